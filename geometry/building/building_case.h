@@ -1,0 +1,19 @@
+// The building case: its geometry dialogue or problem-data record, the checks and
+// re-entry, the report header, spectrum and dose table.
+#pragma once
+
+#include "app/case_data.h"
+#include "physics/gauss_rule.h"
+#include "physics/lbrf_tables.h"
+
+namespace talmero {
+
+// Runs one case of this geometry. Air density, Gauss order and row count are
+// those of caseData (rowCount already holds the number of table rows). Reads
+// the geometry from the problem data file when entryMode is kDataFile, from
+// the keyboard otherwise. Returns to the case loop, or ends the run itself
+// through the orderly stop.
+void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
+                 std::int32_t entryMode);
+
+}  // namespace talmero

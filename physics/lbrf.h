@@ -1,0 +1,15 @@
+// The line-beam response function from its three-parameter approximation:
+// linear interpolation in energy on the values, then in angle on their
+// logarithms, over the built-in energy and angle grids.
+#pragma once
+
+#include "physics/lbrf_tables.h"
+
+namespace talmero {
+
+// R = dose per photon emitted along a beam at angle phi (degrees) from the
+// source-to-detector line, at distance x (m), energy E (MeV), air density rho
+// (g/cm^3). Returns 0 where the logarithm or power would be undefined.
+void EvaluateLbrf(const LbrfTables& tables, double E, double phi, double x, double rho, double& R);
+
+}  // namespace talmero

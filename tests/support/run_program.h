@@ -1,0 +1,32 @@
+// Runs the talmero program in a scratch folder as a user would: standard input
+// from a script, standard output and error captured byte for byte, the exit
+// status, and every file the folder holds afterwards.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace talmero::testing {
+
+struct ProgramRun {
+  std::string input;                          // bytes fed to standard input
+  std::map<std::string, std::string> files;   // files placed in the folder first (name -> bytes)
+  std::vector<std::string> arguments;         // command-line arguments
+  bool fixtureCoefficients = true;            // copy tests/fixtures/LOWGAM.DAT and HIGHGAM.DAT
+  bool shippedCoefficients = false;           // copy data/LOWGAM.DAT and HIGHGAM.DAT instead
+};
+
+struct ProgramResult {
+  std::string out;                            // standard output
+  std::string err;                            // standard error
+  int status = -1;                            // exit status (-1 if killed by a signal)
+  std::map<std::string, std::string> files;   // every regular file of the folder afterwards
+};
+
+ProgramResult RunProgram(const ProgramRun& run);
+
+// Reads a file of the source tree (path relative to the repository root).
+std::string ReadSourceFile(const std::string& relativePath);
+
+}  // namespace talmero::testing
