@@ -1,0 +1,23 @@
+// Reading one case into the case record, before its geometry: the keyboard
+// dialogue of questions and answers, and the same data taken from the problem
+// data file. Both leave rowCount as read (the case loop adds the final row) and
+// leave shieldLabel and slabOpticalThickness alone.
+#pragma once
+
+#include "app/case_data.h"
+
+namespace talmero {
+
+// Asks the case questions on the console. A refused answer is named and the
+// same question asked again; a shielded spectrum above 10 MeV ends the run
+// with the orderly stop; a malformed answer or the end of the keyboard input
+// ends it through the failure exit.
+void ReadCaseFromKeyboard(CaseData& caseData);
+
+// Reads the next case from the problem data file (its channel is open). The
+// end of the file at any of its records ends the run with the orderly stop,
+// silently; a refused value stops it with the data-file error message; a
+// malformed value ends it through the failure exit.
+void ReadCaseFromFile(CaseData& caseData);
+
+}  // namespace talmero

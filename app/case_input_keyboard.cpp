@@ -1,0 +1,160 @@
+// The keyboard dialogue of one case: title, geometry kind, spectrum, air
+// density, number of intermediate distances, overhead shield and Gauss order,
+// each question in its own layout and each numeric answer one list-directed
+// read. An answer the computation cannot use is named and asked again.
+#include <cstdint>
+#include <string_view>
+
+#include "app/case_checks.h"
+#include "app/case_input.h"
+#include "text/console.h"
+#include "text/layout.h"
+#include "text/list_read.h"
+
+namespace talmero {
+namespace {
+
+const Layout& TitleSpacing() {
+  static const Layout layout = ParseLayout("(1X)");
+  return layout;
+}
+
+const Layout& GeometryQuestion() {
+  static const Layout layout = ParseLayout(
+      R"fmt((/, " Enter geometry type for the source containment:",)fmt"
+      R"fmt( /, "  (=1 source on axis of a circular silo     )",)fmt"
+      R"fmt( /, "  (=2 source behind an infinitely long wall )",)fmt"
+      R"fmt( /, "  (=3 source in a rectangular building      )  ==> ", \))fmt");
+  return layout;
+}
+
+const Layout& GroupCountQuestion() {
+  static const Layout layout =
+      ParseLayout(R"fmt((/, " Enter number of source energy groups (<100) ==> ", \))fmt");
+  return layout;
+}
+
+const Layout& GroupQuestion() {
+  static const Layout layout =
+      ParseLayout(R"fmt((" Enter Emid (.02-100MeV) and Frequency for Group ", I2, " ==> ", \))fmt");
+  return layout;
+}
+
+const Layout& AirDensityQuestion() {
+  static const Layout layout =
+      ParseLayout(R"fmt((/, " Enter air density in g/cm^3 (e.g., 0.0012) ==> ", \))fmt");
+  return layout;
+}
+
+const Layout& DistanceCountQuestion() {
+  static const Layout layout =
+      ParseLayout(R"fmt((/, " Enter no. of intermediate distances for calcualtions ==> ", \))fmt");
+  return layout;
+}
+
+const Layout& ShieldQuestion() {
+  static const Layout layout = ParseLayout(
+      R"fmt((/, " Enter material for slab shield above source:",)fmt"
+      R"fmt( /, "  (=0 no shield    =1 water    =2 concrete  )",)fmt"
+      R"fmt( /, "  (=3 for iron     =4 lead                  ) ==> ", \))fmt");
+  return layout;
+}
+
+const Layout& ThicknessQuestion() {
+  static const Layout layout =
+      ParseLayout(R"fmt((/, " Enter mass thickness (g/cm^2) of overhead shielding ==> ", \))fmt");
+  return layout;
+}
+
+// Asks with `ask` and reads one value until `allowed` takes it; every refused
+// answer gets the one-line `refusal` before the question comes again.
+template <typename Value, typename Ask, typename Allowed>
+void AskUntilAllowed(Ask ask, Value& value, Allowed allowed, std::string_view refusal) {
+  for (;;) {
+    ask();
+    ReadListFromConsole({&value});
+    if (allowed(value)) {
+      return;
+    }
+    WriteConsoleList(refusal);
+  }
+}
+
+void AskTitle(CaseData& caseData) {
+  WriteConsole(TitleSpacing());
+  WriteConsoleList(" Enter one-line title for present case:");
+  ReadLineFromConsole(80, caseData.title);
+}
+
+void AskGeometry(CaseData& caseData) {
+  WriteConsole(GeometryQuestion());
+  ReadListFromConsole({&caseData.geometry});
+}
+
+void AskSpectrum(Spectrum& spectrum) {
+  AskUntilAllowed([] { WriteConsole(GroupCountQuestion()); }, spectrum.groupCount,
+                  GroupCountAllowed, "Number of energy groups must be from 0 to 99.");
+  WriteConsole(TitleSpacing());
+  for (std::int32_t group = 1; group <= spectrum.groupCount; ++group) {
+    double& emid = spectrum.emid[group - 1];
+    double& frequency = spectrum.frequency[group - 1];
+    for (;;) {
+      WriteConsole(GroupQuestion(), {group});
+      ReadListFromConsole({&emid, &frequency});
+      if (EmidAllowed(emid)) {
+        break;
+      }
+      WriteConsoleList("Emid must be from .02 to 100 MeV.");
+    }
+  }
+}
+
+void AskAirDensity(CaseData& caseData) {
+  AskUntilAllowed([] { WriteConsole(AirDensityQuestion()); }, caseData.airDensity,
+                  AirDensityAllowed, "Air density must be greater than 0.");
+}
+
+void AskDistanceCount(CaseData& caseData) {
+  WriteConsole(DistanceCountQuestion());
+  ReadListFromConsole({&caseData.rowCount});
+}
+
+void AskShieldMaterial(CaseData& caseData) {
+  AskUntilAllowed([] { WriteConsole(ShieldQuestion()); }, caseData.shieldMaterial,
+                  ShieldCodeAllowed, "Shield material must be 0, 1, 2, 3 or 4.");
+}
+
+void AskShieldThickness(CaseData& caseData) {
+  if (caseData.shieldMaterial > kNoShield) {
+    WriteConsole(ThicknessQuestion());
+    ReadListFromConsole({&caseData.shieldThickness});
+  } else {
+    caseData.shieldThickness = 0.0;
+  }
+}
+
+void AskGaussOrder(CaseData& caseData) {
+  AskUntilAllowed(
+      [] {
+        WriteConsoleList();
+        Prompt("Enter order for Gauss quadrature (4,8,16,32) ==> ");
+      },
+      caseData.gaussOrder, GaussOrderAllowed, "Gauss quadrature order must be 4, 8, 16 or 32.");
+}
+
+}  // namespace
+
+void ReadCaseFromKeyboard(CaseData& caseData) {
+  AskTitle(caseData);
+  AskGeometry(caseData);
+  AskSpectrum(caseData.spectrum);
+  AskAirDensity(caseData);
+  AskDistanceCount(caseData);
+  AskShieldMaterial(caseData);
+  // Right after the material answer, before the thickness is asked.
+  StopIfShieldedEnergyTooHigh(caseData);
+  AskShieldThickness(caseData);
+  AskGaussOrder(caseData);
+}
+
+}  // namespace talmero
