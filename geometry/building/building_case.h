@@ -14,6 +14,6 @@ namespace talmero {
 // the keyboard otherwise. Returns to the case loop, or ends the run itself
 // through the orderly stop.
 void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                 std::int32_t entryMode);
+                     std::int32_t entryMode);
 
 }  // namespace talmero

@@ -1,0 +1,182 @@
+// The building case: the building geometry from the keyboard or the problem
+// data file, its checks, the report header and spectrum, and the dose table,
+// one row per detector distance, each the spectrum-weighted sum of the
+// building group doses.
+#include "geometry/building/building_case.h"
+
+#include <array>
+#include <cmath>
+
+#include "geometry/building/building_dose.h"
+#include "geometry/case_steps.h"
+#include "text/console.h"
+#include "text/layout.h"
+#include "text/report_pair.h"
+
+namespace talmero {
+namespace {
+
+// Metres, in the order of the dialogue and of the geometry record. x runs
+// along the front-wall normal from the source towards the detector, y across
+// it towards the left wall.
+struct BuildingGeometry {
+  double Hs = 0;  // source depth below the wall tops
+  double Hd = 0;  // detector depth below the wall tops (negative: above them)
+  double X1 = 0;  // source to rear wall
+  double X2 = 0;  // source to front wall
+  double Y1 = 0;  // source to left wall
+  double Y2 = 0;  // source to right wall
+  double Yd = 0;  // detector offset from the front-wall normal
+  double Xd = 0;  // detector distance along the normal of the last row
+};
+
+void AskBuildingGeometry(BuildingGeometry& g) {
+  AskGeometryValue("Enter source elevation below top of building (m) Hs ==> ", g.Hs);
+  AskGeometryValue("Enter detector elevation below building top (m) Hd ==> ", g.Hd);
+  AskGeometryValue("Enter perp. distance from source to rear wall (m) X1 ==> ", g.X1);
+  AskGeometryValue("Enter perp. distance from source to front wall (m) X2 ==> ", g.X2);
+  AskGeometryValue("Enter perp. distance from source to left wall (m) Y1 ==> ", g.Y1);
+  AskGeometryValue("Enter perp. distance from source to right wall (m) Y2 ==> ", g.Y2);
+  AskGeometryValue("Enter detector offset from normal to front wall (m) Yd ==> ", g.Yd);
+  AskGeometryValue("Enter source-detector dist. along normal to front wall (m) Xd ==> ", g.Xd);
+}
+
+[[nodiscard]] bool IsValidBuilding(const BuildingGeometry& g) {
+  return g.Hs > 0 && g.Xd > 0 && g.X1 > 0 && g.X2 > 0 && g.Y1 > 0 && g.Y2 > 0 && g.Yd > -g.Y2 &&
+         g.Yd < g.Y1;
+}
+
+void WriteBuildingGeometryError() {
+  static const Layout kError = ParseLayout(R"~((/, " **** Error in geometry input data:", /, )~"
+                                           R"~("      It is required that  (1) Hs > 0", /, )~"
+                                           R"~("                           (2) Xd > 0", /, )~"
+                                           R"~("                           (3) X1,X2 > 0", /, )~"
+                                           R"~("                           (4) Y1,Y2 > 0", /, )~"
+                                           R"~("                           (5) -Y2 < Yd < Y1"))~");
+  WriteConsole(kError);
+}
+
+// The geometry as checked: at the keyboard asked again until it is valid; from
+// the problem data file read once, the run stopping when it is not.
+BuildingGeometry ObtainBuildingGeometry(std::int32_t entryMode) {
+  BuildingGeometry g;
+  for (;;) {
+    if (entryMode == kDataFile) {
+      ReadGeometryRecord({&g.Hs, &g.Hd, &g.X1, &g.X2, &g.Y1, &g.Y2, &g.Yd, &g.Xd});
+    } else {
+      AskBuildingGeometry(g);
+    }
+    if (IsValidBuilding(g)) {
+      return g;
+    }
+    WriteBuildingGeometryError();
+    if (entryMode == kDataFile) {
+      StopOnDataFileError();
+    }
+    WriteConsoleList("RE-ENTER GEOMETRY DATA FOR RECTANGULAR BUILDING...");
+  }
+}
+
+void WriteBuildingHeader(const CaseData& caseData, const BuildingGeometry& g) {
+  static const Layout kHeader =
+      ParseLayout(R"~((/, /, /, A80, /, )~"
+                  R"~("****** TALMERO 2.3: Rectangular Building Geometry", /, )~"
+                  R"~("  Air density (g/cm^3)            =", F10.6, /, )~"
+                  R"~("  Source elevation (m)            =", F10.2, /, )~"
+                  R"~("  Detector elevation (m)          =", F10.2, /, )~"
+                  R"~("  Source-rear wall distance (m)   =", F10.2, /, )~"
+                  R"~("  Source-front wall distance (m)  =", F10.2, /, )~"
+                  R"~("  Source-left wall distance (m)   =", F10.2, /, )~"
+                  R"~("  Source-right wall distance (m)  =", F10.2, /, )~"
+                  R"~("  Detector offset from normal (m) =", F10.2, /, )~"
+                  R"~("  Detector-front wall distance(m) =", F10.2, /, )~"
+                  R"~("  Overhead shield material        =  ", A8, /, )~"
+                  R"~("  Shield mass thickness (g/cm^2)  =", F10.2, /, )~"
+                  R"~("  Gauss quadrature order          =", I10, /, )~"
+                  R"~("  3-parm. approx. LBRF used ", /))~");
+  WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.X1,
+                        g.X2, g.Y1, g.Y2, g.Yd, g.Xd, std::string_view(caseData.shieldLabel),
+                        caseData.shieldThickness, caseData.gaussOrder});
+}
+
+void WriteBuildingTableHead() {
+  static const Layout kHead =
+      ParseLayout(R"~((/, 21X, "SKYSHINE DOSES", /, )~"
+                  R"~(2X, 53("-"), /, )~"
+                  R"~(8X, "X(m)", 6X, "S-D(m)", 5X, "rad/photon", 4X, "R/photon", /, )~"
+                  R"~(2X, 53("-")))~");
+  WriteReport(kHead);
+}
+
+void WriteInsideBuildingWarning() {
+  static const Layout kWarning =
+      ParseLayout(R"~((" **** Warning: Detector inside building at this distance"))~");
+  WriteReport(kWarning);
+}
+
+// X distance along the front-wall normal (m), S slant distance (m), D rad and
+// DR roentgen per source photon.
+void WriteBuildingRow(double X, double S, double D, double DR) {
+  static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
+  WriteReport(kRow, {X, S, D, DR});
+}
+
+void WriteBuildingClosingRule() {
+  static const Layout kRule = ParseLayout(R"~((2X, 53("-")))~");
+  WriteReport(kRule);
+}
+
+// The corner azimuths seen from the detector's half-plane, in the order the
+// integration reads them: front-left, rear-left, rear-right, front-right, and
+// front-right one turn earlier.
+std::array<double, 5> CornerAzimuths(const BuildingGeometry& g, double beta) {
+  const double pi = std::acos(-1.0);
+  return {
+      std::atan(g.Y1 / g.X2) - beta,
+      std::atan(g.X1 / g.Y1) + pi * 0.5 - beta,
+      std::atan(g.Y2 / g.X1) + pi - beta,
+      pi * 2 - beta - std::atan(g.Y2 / g.X2),
+      -std::atan(g.Y2 / g.X2) - beta,
+  };
+}
+
+}  // namespace
+
+void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
+                     std::int32_t entryMode) {
+  const BuildingGeometry g = ObtainBuildingGeometry(entryMode);
+  const double rho = caseData.airDensity;
+  const std::int32_t gaussOrder = caseData.gaussOrder;
+  const std::int32_t N = caseData.rowCount;
+
+  WriteBuildingHeader(caseData, g);
+  WriteSpectrumBlock(caseData.spectrum);
+  WriteBuildingTableHead();
+
+  for (std::int32_t J = 1; J <= N; ++J) {
+    // The rows run out from the source itself: Xd is the detector's distance
+    // from the source along the front-wall normal at the last row.
+    const double X = g.Xd / N * J;
+    const double beta = std::atan(g.Yd / X);
+    const std::array<double, 5> corners = CornerAzimuths(g, beta);
+    const double dz = g.Hs - g.Hd;
+    const double alpha = std::atan(dz / std::sqrt(X * X + g.Yd * g.Yd));
+    const double S = std::sqrt(dz * dz + X * X + g.Yd * g.Yd);
+    if (X < g.X2) {
+      WriteInsideBuildingWarning();
+    }
+    if (dz / X >= g.Hs / g.X2) {
+      WriteSeesSourceWarning();
+    }
+    const double D =
+        SpectrumWeightedDose(caseData, [&](double E, const SlabShield& shield, double& DK) {
+          BuildingDose(tables, rule, shield, E, rho, gaussOrder, g.X1, g.X2, g.Y1, g.Y2, g.Hs, S,
+                       alpha, corners, beta, DK);
+        });
+    const double DR = D * kRoentgenPerRad;
+    WriteBuildingRow(X, S, D, DR);
+  }
+  WriteBuildingClosingRule();
+}
+
+}  // namespace talmero

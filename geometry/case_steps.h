@@ -1,0 +1,57 @@
+// The steps that the silo, wall and building cases share: the geometry
+// questions and the geometry record of the problem data file, the stop on a bad
+// record, the spectrum block of the report, and the spectrum-weighted sum of
+// the group doses of one table row.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string_view>
+
+#include "app/case_data.h"
+#include "geometry/silo/direction_response.h"
+#include "physics/material.h"
+#include "text/list_read.h"
+
+namespace talmero {
+
+// Roentgen per rad in air, held to single precision (1.1449999809265137).
+inline constexpr double kRoentgenPerRad = 1.145f;
+
+// One geometry question at the keyboard: an empty line, the prompt, and one
+// list-directed value read on the prompt's line.
+void AskGeometryValue(std::string_view prompt, double& value);
+
+// The geometry record of the problem data file: one list-directed read of
+// every value in order. At the end of the file or on a value that cannot be
+// read, the run stops with "**** Error in data file: Program stopped".
+void ReadGeometryRecord(std::initializer_list<ListTarget> values);
+
+// "**** Error in data file: Program stopped" on the console, then the orderly stop.
+[[noreturn]] void StopOnDataFileError();
+
+// The warning before a row whose detector is in the line of sight of the source.
+void WriteSeesSourceWarning();
+
+// The report's spectrum block: its heading, then one line per energy group.
+void WriteSpectrumBlock(const Spectrum& spectrum);
+
+// The dose of one table row: for each group K = 1..n in order, sets the
+// slab's optical thickness at Emid(K) in the case record, calls
+// groupDose(E, shield, D_K) and accumulates D = f(K) * D_K + D.
+template <class GroupDose>
+[[nodiscard]] double SpectrumWeightedDose(CaseData& caseData, GroupDose&& groupDose) {
+  const Spectrum& spectrum = caseData.spectrum;
+  double D = 0;
+  for (std::int32_t K = 0; K < spectrum.groupCount; ++K) {
+    const double E = spectrum.emid[K];
+    caseData.slabOpticalThickness =
+        InterpolateMaterial(E, caseData.shieldMaterial + 1) * caseData.shieldThickness;
+    double DK = 0;
+    groupDose(E, SlabShieldOf(caseData), DK);
+    D = spectrum.frequency[K] * DK + D;
+  }
+  return D;
+}
+
+}  // namespace talmero

@@ -1,0 +1,38 @@
+// The per-direction integrand shared by the three skyshine integrations: the
+// scattering angle of the direction, the line-beam response at that angle and
+// the slab transmission along the slant path.
+#include "geometry/silo/direction_response.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "physics/lbrf.h"
+#include "physics/slab_buildup.h"
+
+namespace talmero {
+
+SlabShield SlabShieldOf(const CaseData& caseData) {
+  return SlabShield{caseData.shieldMaterial, caseData.slabOpticalThickness};
+}
+
+double ScatteringAngleDegrees(double alpha, double mu, double phi) {
+  const double pi = std::acos(-1.0);
+  const double cosPsi =
+      std::cos(alpha) * std::cos(phi) * std::sqrt(1.0 - mu * mu) + std::sin(alpha) * mu;
+  return std::acos(std::clamp(cosPsi, -1.0, 1.0)) * 180.0 / pi;
+}
+
+double DirectionResponse(const LbrfTables& tables, const SlabShield& shield, double E, double rho,
+                         double d, double alpha, double mu, double phi) {
+  const double psi = ScatteringAngleDegrees(alpha, mu, phi);
+  double L = 0;
+  EvaluateLbrf(tables, E, psi, d, rho, L);
+  if (shield.shieldMaterial <= kNoShield) {
+    return L;
+  }
+  const double t = shield.slabOpticalThickness / mu;  // slant thickness, mean free paths
+  const double B = SlabBuildup(shield.shieldMaterial + 1, E, t);
+  return L * B * std::exp(-t);
+}
+
+}  // namespace talmero

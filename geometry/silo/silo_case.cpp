@@ -1,0 +1,152 @@
+// The silo case: the silo geometry from the keyboard or the problem data file,
+// its checks, the report header and spectrum, and the dose table, one row per
+// detector distance, each the spectrum-weighted sum of the silo group doses.
+#include "geometry/silo/silo_case.h"
+
+#include <cmath>
+
+#include "geometry/case_steps.h"
+#include "geometry/silo/silo_dose.h"
+#include "text/console.h"
+#include "text/layout.h"
+#include "text/report_pair.h"
+
+namespace talmero {
+namespace {
+
+// Metres, in the order of the dialogue and of the geometry record.
+struct SiloGeometry {
+  double Hs = 0;  // source depth below the silo top
+  double Hd = 0;  // detector depth below the silo top (negative: above the rim)
+  double R = 0;   // silo inner radius
+  double Xd = 0;  // horizontal source-detector distance of the last row
+};
+
+void AskSiloGeometry(SiloGeometry& g) {
+  AskGeometryValue("Enter source elevation below silo top (m) Hs ==> ", g.Hs);
+  AskGeometryValue("Enter detector elevation below silo top (m) Hd ==> ", g.Hd);
+  AskGeometryValue("Enter silo inner radius (m) R ==> ", g.R);
+  AskGeometryValue("Enter horizontal source-to-detector distance (m) Xd ==> ", g.Xd);
+}
+
+[[nodiscard]] bool IsValidSilo(const SiloGeometry& g) {
+  return g.Hs > 0 && g.R > 0 && g.Xd > g.R;
+}
+
+void WriteSiloGeometryError() {
+  static const Layout kError = ParseLayout(R"~((/, " **** Error in geometry input data:", /, )~"
+                                           R"~("      It is required that  (1) Hs > 0", /, )~"
+                                           R"~("                           (2) R  > 0", /, )~"
+                                           R"~("                           (3) Xd > R"))~");
+  WriteConsole(kError);
+}
+
+// The geometry as checked: at the keyboard asked again until it is valid; from
+// the problem data file read once, the run stopping when it is not.
+SiloGeometry ObtainSiloGeometry(std::int32_t entryMode) {
+  SiloGeometry g;
+  for (;;) {
+    if (entryMode == kDataFile) {
+      ReadGeometryRecord({&g.Hs, &g.Hd, &g.R, &g.Xd});
+    } else {
+      AskSiloGeometry(g);
+    }
+    if (IsValidSilo(g)) {
+      return g;
+    }
+    WriteSiloGeometryError();
+    if (entryMode == kDataFile) {
+      StopOnDataFileError();
+    }
+    WriteConsoleList("RE-ENTER GEOMETRY DATA FOR SILO...");
+  }
+}
+
+void WriteSiloHeader(const CaseData& caseData, const SiloGeometry& g, double Omega) {
+  static const Layout kHeader = ParseLayout(R"~((/, /, /, A80, /, )~"
+                                            R"~("****** TALMERO 2.3: Silo Geometry ", /, )~"
+                                            R"~("  Air density (g/cm^3)       =", F10.6, /, )~"
+                                            R"~("  Source elevation (m)       =", F10.2, /, )~"
+                                            R"~("  Detector elevation (m)     =", F10.2, /, )~"
+                                            R"~("  Silo radius (m)            =", F10.2, /, )~"
+                                            R"~("  Source collimation (sr)    =", F10.4, /, )~"
+                                            R"~("  Source-detector dist. (m)  =", F10.1, /, )~"
+                                            R"~("  Overhead shield material   =  ", A8, /, )~"
+                                            R"~("  Shield thickness (g/cm^2)  =", F10.2, /, )~"
+                                            R"~("  Gauss quadrature order     =", I10, /, )~"
+                                            R"~("  3-parm. approx. LBRF used ", /))~");
+  WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
+                        Omega, g.Xd, std::string_view(caseData.shieldLabel),
+                        caseData.shieldThickness, caseData.gaussOrder});
+}
+
+void WriteSiloTableHead() {
+  static const Layout kHead = ParseLayout(
+      R"~((/, 27X, "SKYSHINE DOSES", /, )~"
+      R"~(2X, 66("-"), /, )~"
+      R"~(6X, "S-D(m)", 6X, "g/cm^2", 5X, "rad/photon", 4X, "R/photon", 5X, "R m^2/sr", /, )~"
+      R"~(2X, 66("-")))~");
+  WriteReport(kHead);
+}
+
+void WriteInsideSiloWarning() {
+  static const Layout kWarning =
+      ParseLayout(R"~((" **** Warning: Detector inside silo at this distance"))~");
+  WriteReport(kWarning);
+}
+
+// S slant distance (m), M air mass thickness (g/cm^2), D rad, DR roentgen and
+// Q roentgen m^2 per steradian, all per source photon.
+void WriteSiloRow(double S, double M, double D, double DR, double Q) {
+  static const Layout kRow = ParseLayout("(F12.0, F12.2, 2X, 3(1P, E13.4))");
+  WriteReport(kRow, {S, M, D, DR, Q});
+}
+
+void WriteSiloClosingRule() {
+  static const Layout kRule = ParseLayout(R"~((2X, 66("-")))~");
+  WriteReport(kRule);
+}
+
+}  // namespace
+
+void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
+                 std::int32_t entryMode) {
+  const SiloGeometry g = ObtainSiloGeometry(entryMode);
+  const double pi = std::acos(-1.0);
+  const double rho = caseData.airDensity;
+  const std::int32_t gaussOrder = caseData.gaussOrder;
+  const std::int32_t N = caseData.rowCount;
+
+  // Cosine of the collimation half-angle and the solid angle of the cone of
+  // directions that leave through the open top.
+  const double c = g.Hs / std::sqrt(g.R * g.R + g.Hs * g.Hs);
+  const double Omega = (1.0 - c) * pi * 2;
+
+  WriteSiloHeader(caseData, g, Omega);
+  WriteSpectrumBlock(caseData.spectrum);
+  WriteSiloTableHead();
+
+  for (std::int32_t J = 1; J <= N; ++J) {
+    const double X = g.Xd / N * J;
+    const double dz = g.Hs - g.Hd;
+    const double alpha = std::atan(dz / X);
+    const double S = std::sqrt(dz * dz + X * X);
+    if (X < g.R) {
+      WriteInsideSiloWarning();
+    }
+    if (dz / X >= g.Hs / g.R) {
+      WriteSeesSourceWarning();
+    }
+    const double D =
+        SpectrumWeightedDose(caseData, [&](double E, const SlabShield& shield, double& DK) {
+          SiloDose(tables, rule, shield, E, rho, gaussOrder, c, S, alpha, DK);
+        });
+    const double DR = D * kRoentgenPerRad;
+    const double Q = S * S * D * kRoentgenPerRad / Omega;
+    const double M = S * rho * 100;
+    WriteSiloRow(S, M, D, DR, Q);
+  }
+  WriteSiloClosingRule();
+}
+
+}  // namespace talmero

@@ -1,0 +1,149 @@
+// The wall case: the wall geometry from the keyboard or the problem data file,
+// its checks, the report header and spectrum, and the dose table, one row per
+// detector distance, each the spectrum-weighted sum of the wall group doses.
+#include "geometry/wall/wall_case.h"
+
+#include <cmath>
+
+#include "geometry/case_steps.h"
+#include "geometry/wall/wall_dose.h"
+#include "text/console.h"
+#include "text/layout.h"
+#include "text/report_pair.h"
+
+namespace talmero {
+namespace {
+
+// Metres, in the order of the dialogue and of the geometry record. x runs
+// along the normal from the source to the wall and on through it, z along the wall.
+struct WallGeometry {
+  double Hs = 0;  // source depth below the wall top
+  double Hd = 0;  // detector depth below the wall top (negative: above it)
+  double R = 0;   // perpendicular distance of the source from the wall
+  double Zd = 0;  // detector offset along the wall
+  double Xd = 0;  // detector distance along the normal of the last row
+};
+
+void AskWallGeometry(WallGeometry& g) {
+  AskGeometryValue("Enter source elevation below top of wall (m) Hs ==> ", g.Hs);
+  AskGeometryValue("Enter detector elevation below top of wall (m) Hd ==> ", g.Hd);
+  AskGeometryValue("Enter perpendicular distance of source from wall (m) R ==> ", g.R);
+  AskGeometryValue("Enter horizontal detector offset from source-wall normal (m) Zd ==> ", g.Zd);
+  AskGeometryValue("Enter horiz. source-detector dist. along source-wall normal (m) Xd ==> ",
+                   g.Xd);
+}
+
+[[nodiscard]] bool IsValidWall(const WallGeometry& g) {
+  return g.Hs > 0 && g.R > 0 && g.Xd > g.R;
+}
+
+void WriteWallGeometryError() {
+  static const Layout kError = ParseLayout(R"~((/, " **** Error in geometry input data:", /, )~"
+                                           R"~("      It is required that  (1) Hs > 0", /, )~"
+                                           R"~("                           (2) R  > 0", /, )~"
+                                           R"~("                           (3) Xd > R"))~");
+  WriteConsole(kError);
+}
+
+// The geometry as checked: at the keyboard asked again until it is valid; from
+// the problem data file read once, the run stopping when it is not.
+WallGeometry ObtainWallGeometry(std::int32_t entryMode) {
+  WallGeometry g;
+  for (;;) {
+    if (entryMode == kDataFile) {
+      ReadGeometryRecord({&g.Hs, &g.Hd, &g.R, &g.Zd, &g.Xd});
+    } else {
+      AskWallGeometry(g);
+    }
+    if (IsValidWall(g)) {
+      return g;
+    }
+    WriteWallGeometryError();
+    if (entryMode == kDataFile) {
+      StopOnDataFileError();
+    }
+    WriteConsoleList("RE-ENTER GEOMETRY DATA FOR WALL GEOMETRY...");
+  }
+}
+
+void WriteWallHeader(const CaseData& caseData, const WallGeometry& g) {
+  static const Layout kHeader = ParseLayout(R"~((/, /, /, A80, /, )~"
+                                            R"~("****** TALMERO 2.3: Wall Geometry", /, )~"
+                                            R"~("  Air density (g/cm^3)       =", F10.6, /, )~"
+                                            R"~("  Source elevation (m)       =", F10.2, /, )~"
+                                            R"~("  Detector elevation (m)     =", F10.2, /, )~"
+                                            R"~("  Source-to-wall distance(m) =", F10.2, /, )~"
+                                            R"~("  Detector horiz. offset (m) =", F10.2, /, )~"
+                                            R"~("  Source-detector dist. (m)  =", F10.1, /, )~"
+                                            R"~("  Overhead shield material   =  ", A8, /, )~"
+                                            R"~("  Shield thickness (g/cm^2)  =", F10.2, /, )~"
+                                            R"~("  Gauss quadrature order     =", I10, /, )~"
+                                            R"~("  3-parm. approx. LBRF used ", /))~");
+  WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
+                        g.Zd, g.Xd, std::string_view(caseData.shieldLabel),
+                        caseData.shieldThickness, caseData.gaussOrder});
+}
+
+void WriteWallTableHead() {
+  static const Layout kHead =
+      ParseLayout(R"~((/, 21X, "SKYSHINE DOSES", /, )~"
+                  R"~(2X, 53("-"), /, )~"
+                  R"~(8X, "X(m)", 6X, "S-D(m)", 5X, "rad/photon", 4X, "R/photon", /, )~"
+                  R"~(2X, 53("-")))~");
+  WriteReport(kHead);
+}
+
+void WriteSourceSideWarning() {
+  static const Layout kWarning =
+      ParseLayout(R"~((" **** Warning: Detector on source side at this distance"))~");
+  WriteReport(kWarning);
+}
+
+// X distance along the normal (m), S slant distance (m), D rad and DR
+// roentgen per source photon.
+void WriteWallRow(double X, double S, double D, double DR) {
+  static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
+  WriteReport(kRow, {X, S, D, DR});
+}
+
+void WriteWallClosingRule() {
+  static const Layout kRule = ParseLayout(R"~((2X, 53("-")))~");
+  WriteReport(kRule);
+}
+
+}  // namespace
+
+void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
+                 std::int32_t entryMode) {
+  const WallGeometry g = ObtainWallGeometry(entryMode);
+  const double rho = caseData.airDensity;
+  const std::int32_t gaussOrder = caseData.gaussOrder;
+  const std::int32_t N = caseData.rowCount;
+
+  WriteWallHeader(caseData, g);
+  WriteSpectrumBlock(caseData.spectrum);
+  WriteWallTableHead();
+
+  for (std::int32_t J = 1; J <= N; ++J) {
+    const double X = g.Xd / N * J;
+    const double beta = std::atan(g.Zd / X);
+    const double dz = g.Hs - g.Hd;
+    const double alpha = std::atan(dz / std::sqrt(X * X + g.Zd * g.Zd));
+    const double S = std::sqrt(dz * dz + X * X + g.Zd * g.Zd);
+    if (X < g.R) {
+      WriteSourceSideWarning();
+    }
+    if (dz / X >= g.Hs / g.R) {
+      WriteSeesSourceWarning();
+    }
+    const double D =
+        SpectrumWeightedDose(caseData, [&](double E, const SlabShield& shield, double& DK) {
+          WallDose(tables, rule, shield, E, rho, gaussOrder, g.R, g.Hs, S, alpha, beta, DK);
+        });
+    const double DR = D * kRoentgenPerRad;
+    WriteWallRow(X, S, D, DR);
+  }
+  WriteWallClosingRule();
+}
+
+}  // namespace talmero
