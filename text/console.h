@@ -3,6 +3,7 @@
 // that prompts, answers and report copies land on the right lines.
 #pragma once
 
+#include <initializer_list>
 #include <iosfwd>
 #include <span>
 #include <string>
@@ -25,6 +26,9 @@ void SetCommandLineNames(std::span<const std::string> names);
 void WriteConsole(const Layout& layout, std::span<const Item> items);
 void WriteConsole(const Layout& layout, std::initializer_list<Item> items = {});
 
+// Renders already formatted records on the console (used for report copies).
+void WriteConsoleRecords(const FormattedRecords& formatted);
+
 // List-directed write of one text item (a record " " + text), or of no item
 // (a record of one blank, shown as an empty line).
 void WriteConsoleList(std::string_view text);
@@ -34,8 +38,10 @@ void WriteConsoleList();
 void Prompt(std::string_view text);
 void PromptAfterEmptyLine(std::string_view text);
 
-// Takes the next keyboard line (without its line end; a trailing CR is
-// dropped). Returns false at the end of the keyboard input.
+// A console read of one keyboard line: ends the open console line unless the
+// last statement was a prompt ("\" or "$"), flushes the screen, and takes the
+// next line without its line end (CR LF, LF or CR). Afterwards no line is
+// open. Returns false at the end of the keyboard input.
 [[nodiscard]] bool ReadConsoleLine(std::string& line);
 
 // Ends the open console line, if one is open (orderly stop, failure exit).
