@@ -1,0 +1,104 @@
+// The weighted least-squares fit of the three-parameter form: exact recovery
+// from values made by the form itself, and recovery under noise where the
+// weights 1/s^2 must let precise values outweigh imprecise ones.
+#include <cmath>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tools/lbrf/fit/least_squares.h"
+
+namespace talmero::lbrf {
+namespace {
+
+std::vector<double> LogSpacedDistances(double from, double to, int count) {
+  std::vector<double> x;
+  for (int k = 0; k < count; ++k) {
+    x.push_back(from * std::pow(to / from, k / static_cast<double>(count - 1)));
+  }
+  return x;
+}
+
+struct Case {
+  const char* name;
+  double a, b, c;      // the form's coefficients
+  double upper;        // m, end of the distance range
+};
+
+// Shapes of the kind the response takes: steep low-energy fall-off over a short
+// range, slow high-energy fall-off over 3000 m, rising power at small angles.
+const Case kCases[] = {
+    {"20 keV-like", 3.7, -0.62, 0.093, 160.0},
+    {"1 MeV-like", 1.2, -0.95, 0.0061, 2000.0},
+    {"100 MeV-like", -2.5, -1.31, 0.00125, 3000.0},
+    {"rising power", 0.4, 0.35, 0.02, 500.0},
+};
+
+TEST(FitThreeParameterForm, RecoversTheFormToRounding) {
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.name);
+    std::vector<FitPoint> points;
+    for (double x : LogSpacedDistances(1.0, k.upper, 40)) {
+      points.push_back({x, k.a + k.b * std::log(x) - k.c * x, 0.005 + 0.01 * (x / k.upper)});
+    }
+    const ThreeParameterFit fit = FitThreeParameterForm(points);
+    ASSERT_TRUE(fit.solved);
+    EXPECT_NEAR(fit.a, k.a, 1e-11);
+    EXPECT_NEAR(fit.b, k.b, 1e-11);
+    EXPECT_NEAR(fit.c, k.c, 1e-13);
+    EXPECT_NEAR(ThreeParameterExponent(fit, k.upper), k.a + k.b * std::log(k.upper) - k.c * k.upper,
+                1e-10);
+  }
+}
+
+// Half the values carry 0.2% noise, half 15% noise. Stated as such, the
+// weights let the fit follow the precise half; stated all alike, it cannot.
+TEST(FitThreeParameterForm, WeightsLetPreciseValuesDominate) {
+  const Case& k = kCases[1];
+  std::mt19937_64 random(20261222);
+  std::normal_distribution<double> unit(0.0, 1.0);
+  const std::vector<double> x = LogSpacedDistances(1.0, k.upper, 60);
+  const auto exact = [&](double xi) { return k.a + k.b * std::log(xi) - k.c * xi; };
+  double worstWeighted = 0.0;
+  double worstEqual = 0.0;
+  for (int trial = 0; trial < 20; ++trial) {
+    std::vector<FitPoint> stated;
+    std::vector<FitPoint> alike;
+    for (std::size_t i = 0; i < x.size(); ++i) {
+      const double s = i % 2 == 0 ? 0.002 : 0.15;
+      const double y = exact(x[i]) + s * unit(random);
+      stated.push_back({x[i], y, s});
+      alike.push_back({x[i], y, 0.01});
+    }
+    const ThreeParameterFit weighted = FitThreeParameterForm(stated);
+    const ThreeParameterFit equal = FitThreeParameterForm(alike);
+    ASSERT_TRUE(weighted.solved && equal.solved);
+    for (double xi : x) {
+      worstWeighted = std::max(worstWeighted, std::fabs(ThreeParameterExponent(weighted, xi) - exact(xi)));
+      worstEqual = std::max(worstEqual, std::fabs(ThreeParameterExponent(equal, xi) - exact(xi)));
+    }
+  }
+  // 30 values of 0.2% fix the curve to a few tenths of a per cent, ends included.
+  EXPECT_LT(worstWeighted, 0.01);
+  EXPECT_GT(worstEqual, 5.0 * worstWeighted);
+}
+
+TEST(FitThreeParameterForm, ExactValuesGetTheFloorWeightNotInfinity) {
+  std::vector<FitPoint> points;
+  for (double x : LogSpacedDistances(1.0, 100.0, 10)) {
+    points.push_back({x, 1.0 - 0.5 * std::log(x) - 0.01 * x, 0.0});
+  }
+  const ThreeParameterFit fit = FitThreeParameterForm(points);
+  ASSERT_TRUE(fit.solved);
+  EXPECT_NEAR(fit.b, -0.5, 1e-11);
+}
+
+TEST(FitThreeParameterForm, TooFewOrDegeneratePointsAreNotSolved) {
+  EXPECT_FALSE(FitThreeParameterForm({{1.0, 0.0, 0.01}, {2.0, 0.0, 0.01}}).solved);
+  // Three values at one distance cannot separate a, b and c.
+  EXPECT_FALSE(FitThreeParameterForm({{5.0, 0.0, 0.01}, {5.0, 0.1, 0.01}, {5.0, 0.2, 0.01}}).solved);
+}
+
+}  // namespace
+}  // namespace talmero::lbrf

@@ -1,0 +1,102 @@
+// "talmero-lbrf fit": reads the Monte Carlo response table, fits the
+// three-parameter form at every grid energy and angle of both coefficient
+// sets, and writes LOWGAM.DAT, HIGHGAM.DAT and the fit report.
+#include "tools/lbrf/fit.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tools/lbrf/fit/coefficient_file.h"
+#include "tools/lbrf/fit/coefficient_sets.h"
+#include "tools/lbrf/fit/fit_report.h"
+#include "tools/lbrf/fit/grid_fit.h"
+#include "tools/lbrf/response_table.h"
+
+namespace talmero::lbrf {
+
+namespace {
+
+constexpr const char* kFitUsage =
+    "usage: talmero-lbrf fit [--table FILE] [--output-dir DIR] [--report FILE]\n"
+    "  --table FILE       response table to fit (default data/response/air-response.txt)\n"
+    "  --output-dir DIR   folder that receives LOWGAM.DAT and HIGHGAM.DAT (default data)\n"
+    "  --report FILE      fit report (default DIR/fit-report.txt)\n";
+
+// Parses the options; returns false (after a message) on a bad command line,
+// and sets `help` when only the usage was asked for.
+bool ParseFitOptions(int argc, char** argv, FitOptions& options, bool& help) {
+  help = false;
+  for (int k = 1; k < argc; ++k) {
+    const std::string option = argv[k];
+    if (option == "--help" || option == "-h") {
+      help = true;
+      return true;
+    }
+    if (k + 1 >= argc) {
+      std::fprintf(stderr, "talmero-lbrf fit: %s needs a value.\n%s", option.c_str(), kFitUsage);
+      return false;
+    }
+    const std::string value = argv[++k];
+    if (option == "--table") {
+      options.table = value;
+    } else if (option == "--output-dir") {
+      options.outputDirectory = value;
+    } else if (option == "--report") {
+      options.report = value;
+    } else {
+      std::fprintf(stderr, "talmero-lbrf fit: unknown option %s.\n%s", option.c_str(), kFitUsage);
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int FitResponseTable(const FitOptions& options) {
+  ResponseTable table;
+  if (!ReadResponseTable(options.table, table)) {
+    std::fprintf(stderr, "talmero-lbrf fit: cannot read the response table %s.\n",
+                 options.table.c_str());
+    return 1;
+  }
+  std::vector<GridPointFit> all;
+  for (const CoefficientSet& set : CoefficientSets()) {
+    const SetFit fit = FitCoefficientSet(table, set);
+    if (!fit.error.empty()) {
+      std::fprintf(stderr, "talmero-lbrf fit: %s (%s).\n", fit.error.c_str(), set.fileName.c_str());
+      return 1;
+    }
+    const std::string path = options.outputDirectory + "/" + set.fileName;
+    if (!WriteCoefficientFile(path, set, fit.points)) {
+      std::fprintf(stderr, "talmero-lbrf fit: cannot write %s.\n", path.c_str());
+      return 1;
+    }
+    std::printf("wrote %s\n", path.c_str());
+    all.insert(all.end(), fit.points.begin(), fit.points.end());
+  }
+  const std::string report =
+      options.report.empty() ? options.outputDirectory + "/fit-report.txt" : options.report;
+  if (!WriteFitReport(report, all, table.provenance)) {
+    std::fprintf(stderr, "talmero-lbrf fit: cannot write %s.\n", report.c_str());
+    return 1;
+  }
+  std::printf("wrote %s\n%s", report.c_str(), QualitySummaryText(SummariseQuality(all)).c_str());
+  return 0;
+}
+
+int RunFit(int argc, char** argv) {
+  FitOptions options;
+  bool help = false;
+  if (!ParseFitOptions(argc, argv, options, help)) {
+    return 2;
+  }
+  if (help) {
+    std::printf("%s", kFitUsage);
+    return 0;
+  }
+  return FitResponseTable(options);
+}
+
+}  // namespace talmero::lbrf

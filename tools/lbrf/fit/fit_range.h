@@ -1,0 +1,42 @@
+// The range of distances over which each energy's response is fitted: from
+// 1 m out to a number of mean free paths of the source photons (at most
+// 3000 m), where the response still matters for skyshine, and within it only
+// the Monte Carlo values whose relative error is below 2%.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "tools/lbrf/response_table.h"
+
+namespace talmero::lbrf {
+
+struct FitRange {
+  double lower = 0.0;  // m
+  double upper = 0.0;  // m
+};
+
+inline constexpr double kFitLowerDistance = 1.0;       // m
+inline constexpr double kFitLargestDistance = 3000.0;  // m
+inline constexpr double kFitMeanFreePaths = 15.0;      // upper end, in mean free paths of E
+inline constexpr double kFitLargestRelativeError = 0.02;
+
+// Mean free path (m) of photons of energy E (MeV) in air at 0.0012 g/cm^3,
+// log-log interpolated in the table of the grid energies.
+[[nodiscard]] double AirMeanFreePath(double E);
+
+// The documented distance range for energy E.
+[[nodiscard]] FitRange FitRangeForEnergy(double E);
+
+// Distance indices of table energy e and angle a that the fit uses: inside the
+// range, a positive finite value, relative error below kFitLargestRelativeError.
+[[nodiscard]] std::vector<std::size_t> SelectFitDistances(const ResponseTable& table, std::size_t e,
+                                                          std::size_t a, const FitRange& range);
+
+// The fallback when too few values qualify: every positive finite value inside
+// the range, whatever its error (such a grid point is reported as failing).
+[[nodiscard]] std::vector<std::size_t> PositiveDistancesInRange(const ResponseTable& table,
+                                                                std::size_t e, std::size_t a,
+                                                                const FitRange& range);
+
+}  // namespace talmero::lbrf

@@ -1,0 +1,129 @@
+// One grid point: choose the distances, fit ln(R / (kappa E)) with weights
+// 1 / s^2, round the coefficients as written, then measure the deviations.
+#include "tools/lbrf/fit/grid_fit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "tools/lbrf/fit/coefficient_file.h"
+
+namespace talmero::lbrf {
+
+namespace {
+
+std::vector<FitPoint> MakeFitPoints(const ResponseTable& table, std::size_t e, std::size_t a,
+                                    const std::vector<std::size_t>& distances, double kappaE) {
+  std::vector<FitPoint> points;
+  for (std::size_t x : distances) {
+    const std::size_t k = table.Index(e, a, x);
+    points.push_back(
+        {table.distances[x], std::log(table.value[k] / kappaE), table.relativeError[k]});
+  }
+  return points;
+}
+
+ThreeParameterFit AsWritten(const ThreeParameterFit& fit) {
+  ThreeParameterFit written = fit;
+  written.a = RoundToWritten(fit.a);
+  written.b = RoundToWritten(fit.b);
+  written.c = RoundToWritten(fit.c);
+  return written;
+}
+
+void MeasureDeviations(const ResponseTable& table, std::size_t e, std::size_t a,
+                       const std::vector<std::size_t>& distances, double kappaE,
+                       GridPointFit& result) {
+  double sumSquares = 0.0;
+  for (std::size_t x : distances) {
+    const std::size_t k = table.Index(e, a, x);
+    const double fitted = kappaE * FittedShape(result.coefficients, table.distances[x]);
+    const double deviation = fitted / table.value[k] - 1.0;
+    sumSquares += deviation * deviation;
+    result.largestDeviation = std::max(result.largestDeviation, std::fabs(deviation));
+    result.largestError = std::max(result.largestError, table.relativeError[k]);
+  }
+  result.rms = distances.empty() ? 0.0 : std::sqrt(sumSquares / static_cast<double>(distances.size()));
+  result.firstDistance = distances.empty() ? 0.0 : table.distances[distances.front()];
+  result.lastDistance = distances.empty() ? 0.0 : table.distances[distances.back()];
+  result.pointCount = distances.size();
+}
+
+std::string Percent(double fraction) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.1f%%", 100.0 * fraction);
+  return buffer;
+}
+
+void JudgeQuality(GridPointFit& result, bool fellBack) {
+  if (!result.coefficients.solved) {
+    result.reason = "no fit: fewer than 3 positive values in the range";
+  } else if (fellBack) {
+    result.reason = "fewer than " + std::to_string(kFitMinimumPoints) +
+                    " values with relative error below 2%; fitted on all values of the range";
+  } else if (result.rms > kFitRmsLimit) {
+    result.reason = "RMS " + Percent(result.rms) + " above 5%";
+  } else if (result.largestDeviation > kFitLargestDeviationLimit) {
+    result.reason = "largest deviation " + Percent(result.largestDeviation) + " above 15%";
+  }
+  result.meetsQuality = result.reason.empty();
+}
+
+}  // namespace
+
+double FittedShape(const ThreeParameterFit& fit, double x) {
+  return std::pow(x, fit.b) * std::exp(fit.a - fit.c * x);
+}
+
+GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t a, int set,
+                          double E, double phi) {
+  GridPointFit result;
+  result.set = set;
+  result.energy = E;
+  result.angle = phi;
+  result.range = FitRangeForEnergy(E);
+  const double kappaE = LbrfKappa() * E;
+
+  std::vector<std::size_t> distances = SelectFitDistances(table, e, a, result.range);
+  const bool fellBack = distances.size() < kFitMinimumPoints;
+  if (fellBack) {
+    distances = PositiveDistancesInRange(table, e, a, result.range);
+  }
+  result.coefficients = AsWritten(FitThreeParameterForm(MakeFitPoints(table, e, a, distances, kappaE)));
+  if (result.coefficients.solved) {
+    MeasureDeviations(table, e, a, distances, kappaE, result);
+  } else {
+    // Still write a positive, finite response: the plain factor kappa E.
+    result.coefficients = {0.0, 0.0, 0.0, false};
+    result.pointCount = distances.size();
+  }
+  JudgeQuality(result, fellBack);
+  return result;
+}
+
+SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set) {
+  SetFit fit;
+  for (double E : set.energies) {
+    const int e = FindGridValue(table.energies, E);
+    if (e < 0) {
+      char buffer[96];
+      std::snprintf(buffer, sizeof buffer, "the response table has no energy %g MeV", E);
+      fit.error = buffer;
+      return fit;
+    }
+    for (double phi : set.angles) {
+      const int a = FindGridValue(table.angles, phi);
+      if (a < 0) {
+        char buffer[96];
+        std::snprintf(buffer, sizeof buffer, "the response table has no angle %g degrees", phi);
+        fit.error = buffer;
+        return fit;
+      }
+      fit.points.push_back(FitGridPoint(table, static_cast<std::size_t>(e),
+                                        static_cast<std::size_t>(a), set.number, E, phi));
+    }
+  }
+  return fit;
+}
+
+}  // namespace talmero::lbrf

@@ -1,0 +1,54 @@
+// Fits every grid point (energy, beam angle) of a coefficient set to the
+// simulated response, and measures how well the fitted form, with its
+// coefficients rounded as the file writes them, follows the Monte Carlo values.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "tools/lbrf/fit/coefficient_sets.h"
+#include "tools/lbrf/fit/fit_range.h"
+#include "tools/lbrf/fit/least_squares.h"
+#include "tools/lbrf/response_table.h"
+
+namespace talmero::lbrf {
+
+// Quality limits of one grid point over its fit range.
+inline constexpr double kFitRmsLimit = 0.05;
+inline constexpr double kFitLargestDeviationLimit = 0.15;
+// Fewer qualifying distances than this and the grid point is fitted on every
+// positive value of its range instead (and reported as failing).
+inline constexpr std::size_t kFitMinimumPoints = 5;
+
+struct GridPointFit {
+  int set = 0;
+  double energy = 0.0;  // MeV, grid value
+  double angle = 0.0;   // degrees, grid value
+  FitRange range;       // the documented range for the energy
+  double firstDistance = 0.0;  // m, smallest distance used
+  double lastDistance = 0.0;   // m, largest distance used
+  std::size_t pointCount = 0;
+  ThreeParameterFit coefficients;  // as written to the file
+  double rms = 0.0;                // RMS of R_fit / R_MC - 1 over the points used
+  double largestDeviation = 0.0;   // largest |R_fit / R_MC - 1| over the points used
+  double largestError = 0.0;       // largest relative Monte Carlo error of the points used
+  bool meetsQuality = false;
+  std::string reason;              // why not, when it does not
+};
+
+struct SetFit {
+  std::vector<GridPointFit> points;  // energy-major, in grid order
+  std::string error;                 // non-empty when the table lacks a grid energy or angle
+};
+
+// R_fit / (kappa E) evaluated as the program does at a grid point:
+// x^b exp(a - c x).
+[[nodiscard]] double FittedShape(const ThreeParameterFit& fit, double x);
+
+[[nodiscard]] GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t a,
+                                        int set, double E, double phi);
+
+[[nodiscard]] SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set);
+
+}  // namespace talmero::lbrf

@@ -1,0 +1,130 @@
+// Householder QR solve of the weighted three-column design [1, ln x, -x].
+// Columns are scaled to unit norm first, and the solution unscaled after, so
+// that the triangular solve sees columns of comparable size.
+#include "tools/lbrf/fit/least_squares.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace talmero::lbrf {
+
+namespace {
+
+constexpr std::size_t kColumns = 3;
+
+// Weighted design rows sqrt(w) [1, ln x, -x] and right-hand side sqrt(w) y.
+struct WeightedSystem {
+  std::vector<std::array<double, kColumns>> rows;
+  std::vector<double> rhs;
+};
+
+WeightedSystem BuildWeightedSystem(const std::vector<FitPoint>& points) {
+  WeightedSystem system;
+  for (const FitPoint& p : points) {
+    const double s = std::max(p.relativeError, kRelativeErrorFloor);
+    const double root = 1.0 / s;
+    system.rows.push_back({root, root * std::log(p.x), -root * p.x});
+    system.rhs.push_back(root * p.y);
+  }
+  return system;
+}
+
+// Scales every column to unit Euclidean norm; returns the scale factors.
+std::array<double, kColumns> NormaliseColumns(WeightedSystem& system) {
+  std::array<double, kColumns> scale{};
+  for (std::size_t k = 0; k < kColumns; ++k) {
+    double sum = 0.0;
+    for (const auto& row : system.rows) {
+      sum += row[k] * row[k];
+    }
+    scale[k] = sum > 0.0 ? std::sqrt(sum) : 1.0;
+    for (auto& row : system.rows) {
+      row[k] /= scale[k];
+    }
+  }
+  return scale;
+}
+
+// Householder triangularisation in place, applied to the right-hand side as
+// well; returns false when a column has no component left (rank deficiency).
+bool Triangularise(WeightedSystem& system) {
+  const std::size_t n = system.rows.size();
+  for (std::size_t k = 0; k < kColumns; ++k) {
+    double norm = 0.0;
+    for (std::size_t i = k; i < n; ++i) {
+      norm += system.rows[i][k] * system.rows[i][k];
+    }
+    norm = std::sqrt(norm);
+    if (norm < 1.0e-10) {
+      return false;
+    }
+    const double alpha = system.rows[k][k] > 0.0 ? -norm : norm;
+    // Householder vector v = column - alpha e_k, kept in a scratch array.
+    std::vector<double> v(n - k);
+    for (std::size_t i = k; i < n; ++i) {
+      v[i - k] = system.rows[i][k];
+    }
+    v[0] -= alpha;
+    double vv = 0.0;
+    for (double vi : v) {
+      vv += vi * vi;
+    }
+    if (vv == 0.0) {
+      continue;
+    }
+    for (std::size_t j = k; j < kColumns; ++j) {
+      double dot = 0.0;
+      for (std::size_t i = k; i < n; ++i) {
+        dot += v[i - k] * system.rows[i][j];
+      }
+      const double f = 2.0 * dot / vv;
+      for (std::size_t i = k; i < n; ++i) {
+        system.rows[i][j] -= f * v[i - k];
+      }
+    }
+    double dot = 0.0;
+    for (std::size_t i = k; i < n; ++i) {
+      dot += v[i - k] * system.rhs[i];
+    }
+    const double f = 2.0 * dot / vv;
+    for (std::size_t i = k; i < n; ++i) {
+      system.rhs[i] -= f * v[i - k];
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points) {
+  ThreeParameterFit fit;
+  if (points.size() < kColumns) {
+    return fit;
+  }
+  WeightedSystem system = BuildWeightedSystem(points);
+  const std::array<double, kColumns> scale = NormaliseColumns(system);
+  if (!Triangularise(system)) {
+    return fit;
+  }
+  std::array<double, kColumns> z{};
+  for (std::size_t k = kColumns; k-- > 0;) {
+    double sum = system.rhs[k];
+    for (std::size_t j = k + 1; j < kColumns; ++j) {
+      sum -= system.rows[k][j] * z[j];
+    }
+    z[k] = sum / system.rows[k][k];
+  }
+  fit.a = z[0] / scale[0];
+  fit.b = z[1] / scale[1];
+  fit.c = z[2] / scale[2];
+  fit.solved = std::isfinite(fit.a) && std::isfinite(fit.b) && std::isfinite(fit.c);
+  return fit;
+}
+
+double ThreeParameterExponent(const ThreeParameterFit& fit, double x) {
+  return fit.a + fit.b * std::log(x) - fit.c * x;
+}
+
+}  // namespace talmero::lbrf

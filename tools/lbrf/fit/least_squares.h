@@ -1,0 +1,38 @@
+// Weighted least-squares fit of the three-parameter line-beam form
+// ln(R / (kappa E)) = a + b ln x - c x to a set of distances. The problem is
+// linear in (a, b, c); it is solved by a Householder QR factorisation of the
+// weighted, column-scaled design matrix, which stays well conditioned although
+// ln x and x span very different ranges.
+#pragma once
+
+#include <vector>
+
+namespace talmero::lbrf {
+
+// One distance of the fit: x in m, y = ln(R / (kappa E)) and the relative
+// standard error of R, which is the standard error of y to first order.
+struct FitPoint {
+  double x = 0.0;
+  double y = 0.0;
+  double relativeError = 0.0;
+};
+
+struct ThreeParameterFit {
+  double a = 0.0;
+  double b = 0.0;
+  double c = 0.0;
+  bool solved = false;  // false for fewer than three points or a rank-deficient design
+};
+
+// Relative errors below this floor are raised to it before they become weights,
+// so that exact values (error 0) and near-exact ones do not take the whole fit.
+inline constexpr double kRelativeErrorFloor = 1.0e-3;
+
+// Minimises sum_i w_i (y_i - a - b ln x_i + c x_i)^2 with w_i = 1 / s_i^2,
+// s_i = max(relativeError_i, kRelativeErrorFloor).
+[[nodiscard]] ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points);
+
+// The fitted form's exponent at x: a + b ln x - c x.
+[[nodiscard]] double ThreeParameterExponent(const ThreeParameterFit& fit, double x);
+
+}  // namespace talmero::lbrf
