@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 namespace talmero {
 
@@ -36,5 +37,24 @@ inline constexpr std::array<float, 17> kLbrfHighAngles = {
 inline constexpr float kLbrfKappa = 1.308e-11f;
 // Reference air density of the fits, g/cm^3 (double).
 inline constexpr double kLbrfReferenceDensity = 0.0012;
+// Energies up to this (MeV) use the low-energy set, above it the high-energy set.
+inline constexpr double kLbrfSetSplit = 15.0;
+
+// The grids of one coefficient set.
+struct LbrfSetGrid {
+  std::span<const float> energies;
+  std::span<const float> angles;
+};
+
+// Index 0 is the low-energy set (s = 1), index 1 the high-energy set (s = 2).
+inline constexpr std::array<LbrfSetGrid, 2> kLbrfSetGrids = {{
+    {kLbrfLowEnergies, kLbrfLowAngles},
+    {kLbrfHighEnergies, kLbrfHighAngles},
+}};
+
+// 0-based set index for energy E (MeV).
+inline constexpr std::int32_t LbrfSetIndex(double E) {
+  return E <= kLbrfSetSplit ? 0 : 1;
+}
 
 }  // namespace talmero
