@@ -189,7 +189,8 @@ EditDescriptor ParseNode(LayoutCursor& cursor) {
 // "$" and after a scale factor.
 std::vector<EditDescriptor> ParseList(LayoutCursor& cursor, bool topLevel) {
   std::vector<EditDescriptor> nodes;
-  bool needSeparator = false;
+  bool commaAllowed = false;   // a node precedes: a comma may follow it
+  bool commaRequired = false;  // ... and must, before another node
   while (true) {
     if (AtEnd(cursor)) {
       if (topLevel) {
@@ -206,20 +207,22 @@ std::vector<EditDescriptor> ParseList(LayoutCursor& cursor, bool topLevel) {
       return nodes;
     }
     if (c == ',') {
-      if (!needSeparator) {
+      if (!commaAllowed) {
         FailLayout(cursor, "has an empty item");
       }
       ++cursor.pos;
-      needSeparator = false;
+      commaAllowed = false;
+      commaRequired = false;
       continue;
     }
     const bool selfSeparating = c == '/' || c == '\\' || c == '$';
-    if (needSeparator && !selfSeparating) {
+    if (commaRequired && !selfSeparating) {
       FailLayout(cursor, "lacks a comma");
     }
     nodes.push_back(ParseNode(cursor));
     const char last = nodes.back().letter;
-    needSeparator = !(last == '/' || last == '\\' || last == 'P');
+    commaAllowed = true;
+    commaRequired = !(last == '/' || last == '\\' || last == 'P');
   }
 }
 

@@ -1,0 +1,128 @@
+// File channels: the blank-name rule (command-line names, then the UNIT
+// prompt), names that lead to the same file, and a report file that keeps its
+// old contents until this run writes its first record.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "text/channel.h"
+#include "text/console.h"
+#include "text/list_read.h"
+#include "tests/text/text_fixture.h"
+
+namespace talmero {
+namespace {
+
+using testing::ConsoleTest;
+
+const std::string kAsk = "File name missing or blank - please enter file name\r\n";
+
+TEST_F(ConsoleTest, NamesLoseTheirSurroundingBlanks) {
+  EXPECT_EQ(ResolveFileName(kReportChannel, "  REPORT.OUT  "), "REPORT.OUT");
+  const std::string longName(40, 'n');
+  EXPECT_EQ(ResolveFileName(kReportChannel, longName), longName);  // never cut
+  EXPECT_EQ(Screen(), "");
+}
+
+TEST_F(ConsoleTest, BlankNamesTakeCommandLineNamesThenAsk) {
+  Bind("\n   \n  typed.out \n");
+  const std::vector<std::string> names = {"first.dat", "  ", "second.out"};
+  SetCommandLineNames(names);
+  EXPECT_EQ(ResolveFileName(kDataChannel, " "), "first.dat");
+  EXPECT_EQ(ResolveFileName(kReportChannel, ""), "second.out");
+  EXPECT_EQ(Screen(), "");
+  WriteConsoleList("open line");
+  EXPECT_EQ(ResolveFileName(kReportChannel, ""), "typed.out");
+  EXPECT_EQ(Screen(), "open line\r\n" + kAsk + "UNIT 12? " + kAsk + "UNIT 12? " + kAsk +
+                          "UNIT 12? ");
+}
+
+TEST_F(ConsoleTest, ReadOfAnUnopenedChannelTakesItsNameByTheBlankRule) {
+  testing::ScratchFolder folder;
+  const std::string path = folder.File("problem.dat");
+  testing::WriteBytes(path, "REPORT.OUT\n");
+  Bind(path + "\n");
+  std::string field;
+  ASSERT_EQ(ReadLineFromFile(kDataChannel, 4, field), ReadStatus::ok);
+  EXPECT_EQ(field, "REPO");
+  EXPECT_EQ(Screen(), kAsk + "UNIT 18? ");
+  EXPECT_EQ(ChannelFileName(kDataChannel), path);
+}
+
+TEST_F(ConsoleTest, SameFileFollowsTheFileNotTheSpelling) {
+  testing::ScratchFolder folder;
+  const std::string a = folder.File("a.dat");
+  const std::string b = folder.File("b.dat");
+  testing::WriteBytes(a, "x");
+  testing::WriteBytes(b, "x");
+  const std::string dir = std::filesystem::path(a).parent_path().string();
+  EXPECT_TRUE(SameFile(a, " " + a + " "));
+  EXPECT_TRUE(SameFile(a, dir + "/./sub/../a.dat"));
+  EXPECT_FALSE(SameFile(a, b));
+  EXPECT_TRUE(SameFile(folder.File("new.out"), dir + "/x/../new.out"));  // neither exists yet
+  EXPECT_FALSE(SameFile(a, ""));
+}
+
+TEST_F(ConsoleTest, ReportFileIsEmptiedOnlyByItsFirstRecord) {
+  testing::ScratchFolder folder;
+  const std::string report = folder.File("REPORT.OUT");
+  testing::WriteBytes(report, "previous run\r\n");
+  OpenReportChannel(report);
+  CloseAllChannels();
+  EXPECT_EQ(testing::ReadBytes(report), "previous run\r\n");
+  OpenReportChannel(report);
+  WriteReportRecord("first", false);
+  WriteReportRecord("", false);
+  WriteReportRecord(" no end", true);
+  CloseAllChannels();
+  EXPECT_EQ(testing::ReadBytes(report), "first\r\n\r\n no end");
+
+  const std::string fresh = folder.File("NEW.OUT");
+  OpenReportChannel(fresh);
+  EXPECT_TRUE(std::filesystem::exists(fresh));
+  CloseAllChannels();
+}
+
+struct OpenFailureCase {
+  const char* name;      // in the scratch folder
+  bool report;           // opened as the report file, else as an input file
+  const char* expected;  // first line of the diagnostic, file name appended
+};
+
+TEST(ChannelDeathTest, OpenFailuresNameTheFile) {
+  testing::ScratchFolder folder;
+  std::filesystem::create_directories(folder.File("adir"));
+  const OpenFailureCase kCases[] = {
+      {"missing.dat", false, "File not found during open of file "},
+      {"adir", false, "Not a file during open of file "},
+      {"adir", true, "Not a file during open of file "},
+      {"nodir/REPORT.OUT", true, "Open failure during open of file "},
+  };
+  for (const OpenFailureCase& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder.File(c.name);
+    const std::string errorsPath = folder.File("errors.txt");
+    EXPECT_EXIT(
+        {
+          std::istringstream keyboard;
+          std::ostringstream screen;
+          std::ofstream errors(errorsPath, std::ios::binary);
+          BindConsole(keyboard, screen, errors);
+          if (c.report) {
+            OpenReportChannel(path);
+          } else {
+            OpenInputChannel(kDataChannel, path);
+          }
+        },
+        ::testing::ExitedWithCode(1), "");
+    const std::string errors = testing::ReadBytes(errorsPath);
+    EXPECT_EQ(errors.substr(0, errors.find('\n', 1) + 1), "\n" + std::string(c.expected) + path + "\n");
+    EXPECT_EQ(errors.rfind("\n- ", errors.size() - 2), errors.find('\n', 1));
+  }
+  EXPECT_FALSE(std::filesystem::exists(folder.File("missing.dat")));  // never created
+}
+
+}  // namespace
+}  // namespace talmero

@@ -1,0 +1,140 @@
+// List-directed and line reads from a problem data file and the keyboard:
+// separators, values over several lines, repeats, nulls, the slash, integer
+// and real forms, and the three outcomes (values, end of input, malformed).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "text/channel.h"
+#include "text/list_read.h"
+#include "tests/text/text_fixture.h"
+
+namespace talmero {
+namespace {
+
+using testing::ConsoleTest;
+
+constexpr double kKept = -7.5;  // a target's value before the read; nulls leave it
+
+struct ListCase {
+  const char* input;     // file contents
+  const char* kinds;     // one letter per target: i integer, r real
+  ReadStatus status;
+  std::vector<double> expected;  // per target; kKept where the target keeps its value
+};
+
+const ListCase kListCases[] = {
+    {"2 7\n", "i", ReadStatus::ok, {2}},
+    {"2,7\n", "ii", ReadStatus::ok, {2, 7}},
+    {"  2 ,  7  \n", "ii", ReadStatus::ok, {2, 7}},
+    {"\t3\t4\n", "ii", ReadStatus::ok, {3, 4}},
+    {"+5 -5\n", "ii", ReadStatus::ok, {5, -5}},
+    {"1\n\n   \n2\n", "ii", ReadStatus::ok, {1, 2}},
+    {"1,\n3\n", "ii", ReadStatus::ok, {1, 3}},
+    {"1\r\n2\r\n", "ii", ReadStatus::ok, {1, 2}},
+    {"1, 0.0012, 9, 0, 0., 8, 2\n", "iriirii", ReadStatus::ok, {1, 0.0012, 9, 0, 0, 8, 2}},
+    // Slash and nulls keep the targets.
+    {"1.0 /\n", "rr", ReadStatus::ok, {1.0, kKept}},
+    {"1.0/ 2.0\n", "rr", ReadStatus::ok, {1.0, kKept}},
+    {"/\n", "r", ReadStatus::ok, {kKept}},
+    {",5\n", "ii", ReadStatus::ok, {kKept, 5}},
+    {"1,,3\n", "iii", ReadStatus::ok, {1, kKept, 3}},
+    {"1, ,3\n", "iii", ReadStatus::ok, {1, kKept, 3}},
+    // Repeats.
+    {"3*2.5\n", "rrr", ReadStatus::ok, {2.5, 2.5, 2.5}},
+    {"2*4 9\n", "iii", ReadStatus::ok, {4, 4, 9}},
+    {"2* 9\n", "iii", ReadStatus::ok, {kKept, kKept, 9}},
+    {"2*,9\n", "iii", ReadStatus::ok, {kKept, kKept, 9}},
+    {"4*1\n", "ii", ReadStatus::ok, {1, 1}},
+    // Real forms.
+    {"1.5D2 2d-1 3E+1\n", "rrr", ReadStatus::ok, {150.0, 0.2, 30.0}},
+    {"7 .5 5.\n", "rrr", ReadStatus::ok, {7.0, 0.5, 5.0}},
+    {"-1.25e-3\n", "r", ReadStatus::ok, {-1.25e-3}},
+    // Malformed values and zero repeats.
+    {"3.5\n", "i", ReadStatus::malformed, {kKept}},
+    {"1e3\n", "i", ReadStatus::malformed, {kKept}},
+    {"99999999999\n", "i", ReadStatus::malformed, {kKept}},
+    {"1.2.3\n", "r", ReadStatus::malformed, {kKept}},
+    {"1e\n", "r", ReadStatus::malformed, {kKept}},
+    {".\n", "r", ReadStatus::malformed, {kKept}},
+    {"abc\n", "r", ReadStatus::malformed, {kKept}},
+    {"1.0q5\n", "r", ReadStatus::malformed, {kKept}},
+    {"'x'\n", "r", ReadStatus::malformed, {kKept}},
+    {"0*5\n", "i", ReadStatus::malformed, {kKept}},
+    {"*5\n", "i", ReadStatus::malformed, {kKept}},
+    // The end of the input before all targets are filled.
+    {"1\n", "ii", ReadStatus::end, {1, kKept}},
+    {"", "i", ReadStatus::end, {kKept}},
+    {"\n  \n", "r", ReadStatus::end, {kKept}},
+};
+
+TEST_F(ConsoleTest, ListDirectedFileReads) {
+  testing::ScratchFolder folder;
+  const std::string path = folder.File("case.dat");
+  for (const ListCase& c : kListCases) {
+    SCOPED_TRACE(::testing::Message() << "input \"" << c.input << "\" into " << c.kinds);
+    testing::WriteBytes(path, c.input);
+    OpenInputChannel(kDataChannel, path);
+    std::vector<std::int32_t> integers(c.expected.size(), -7);
+    std::vector<double> reals(c.expected.size(), kKept);
+    std::vector<ListTarget> targets;
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      if (c.kinds[i] == 'i') {
+        targets.emplace_back(&integers[i]);
+      } else {
+        targets.emplace_back(&reals[i]);
+      }
+    }
+    EXPECT_EQ(ReadListFromFile(kDataChannel, targets), c.status);
+    for (std::size_t i = 0; i < c.expected.size(); ++i) {
+      const double got = c.kinds[i] == 'i' ? (integers[i] == -7 ? kKept : integers[i]) : reals[i];
+      EXPECT_EQ(got, c.expected[i]) << "target " << i + 1;
+    }
+    CloseChannel(kDataChannel);
+  }
+}
+
+TEST_F(ConsoleTest, EachFileReadStartsOnANewLine) {
+  testing::ScratchFolder folder;
+  const std::string path = folder.File("case.dat");
+  testing::WriteBytes(path, "5 6\n7\nsep\r\nTitle of the case\r\n\r\nxy");
+  OpenInputChannel(kDataChannel, path);
+  std::int32_t a = 0;
+  std::int32_t b = 0;
+  ASSERT_EQ(ReadListFromFile(kDataChannel, {&a}), ReadStatus::ok);
+  ASSERT_EQ(ReadListFromFile(kDataChannel, {&b}), ReadStatus::ok);
+  EXPECT_EQ(a, 5);
+  EXPECT_EQ(b, 7);
+  // Line reads: the first n characters, padded with blanks, without CR LF.
+  std::string field;
+  const char* kFields[] = {"s", "Title", "     ", "xy   "};
+  const std::size_t kWidths[] = {1, 5, 5, 5};
+  for (std::size_t i = 0; i < 4; ++i) {
+    ASSERT_EQ(ReadLineFromFile(kDataChannel, kWidths[i], field), ReadStatus::ok);
+    EXPECT_EQ(field, kFields[i]);
+  }
+  EXPECT_EQ(ReadLineFromFile(kDataChannel, 5, field), ReadStatus::end);
+}
+
+TEST_F(ConsoleTest, KeyboardReadWaitsThroughBlankLines) {
+  Bind("\n   \n\n4\n");
+  std::int32_t count = 0;
+  Prompt("Enter number ==> ");
+  ReadListFromConsole({&count});
+  EXPECT_EQ(count, 4);
+  EXPECT_EQ(Screen(), "Enter number ==> ");  // no new prompt, no line ends written
+}
+
+TEST_F(ConsoleTest, KeyboardSlashKeepsTheRest) {
+  Bind("1.0 /\n");
+  double emid = 0.0;
+  double frequency = 0.25;
+  ReadListFromConsole({&emid, &frequency});
+  EXPECT_EQ(emid, 1.0);
+  EXPECT_EQ(frequency, 0.25);
+}
+
+}  // namespace
+}  // namespace talmero

@@ -1,0 +1,80 @@
+// Test scaffolding of the text layer: the console bound to string streams,
+// a scratch folder for channel files, and whole-file reads.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include "text/console.h"
+
+namespace talmero::testing {
+
+// A folder of its own per test, removed afterwards.
+class ScratchFolder {
+public:
+  ScratchFolder() {
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string("talmero_text_") + info->test_suite_name() + "_" + info->name();
+    for (char& c : name) {
+      if (c == '/') {
+        c = '_';
+      }
+    }
+    path_ = std::filesystem::temp_directory_path() / name;
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  std::string File(const std::string& name) const {
+    return (path_ / name).string();
+  }
+
+private:
+  std::filesystem::path path_;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+// The console bound to a scripted keyboard and captured screen and errors.
+class ConsoleTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    Bind("");
+  }
+  void TearDown() override {
+    BindConsole(std::cin, std::cout, std::cerr);
+  }
+  void Bind(const std::string& typed) {
+    keyboard_.str(typed);
+    keyboard_.clear();
+    screen_.str("");
+    errors_.str("");
+    BindConsole(keyboard_, screen_, errors_);
+  }
+  std::string Screen() const {
+    return screen_.str();
+  }
+
+  std::istringstream keyboard_;
+  std::ostringstream screen_;
+  std::ostringstream errors_;
+};
+
+}  // namespace talmero::testing
