@@ -1,0 +1,168 @@
+// The shipped coefficient files data/LOWGAM.DAT and data/HIGHGAM.DAT: they load
+// with the program's loader, give positive finite responses at every grid
+// energy and angle of both sets, and reproduce the committed Monte Carlo
+// response table within the deviations that the committed fit report states.
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+
+#include <gtest/gtest.h>
+
+#include "physics/lbrf.h"
+#include "physics/lbrf_tables.h"
+#include "tests/tools/fit_synthetic_table.h"
+#include "tools/lbrf/fit/fit_report.h"
+#include "tools/lbrf/fit/grid_fit.h"
+
+namespace talmero::lbrf {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ScratchFolder;
+
+const fs::path kData = fs::path(TALMERO_SOURCE_DIR) / "data";
+
+struct ReportedDeviation {
+  std::size_t count = 0;
+  double rms = 0.0;      // fraction
+  double largest = 0.0;  // fraction
+};
+using GridKey = std::tuple<int, long, long>;  // set, energy in 1e-4 MeV, angle in 1e-2 degrees
+
+GridKey KeyOf(int set, double E, double phi) {
+  return {set, std::lround(E * 1e4), std::lround(phi * 1e2)};
+}
+
+// The per-grid-point lines of the fit report:
+// set E angle lower-upper first-last n rms% max% err% status.
+std::map<GridKey, ReportedDeviation> ReadReportedDeviations(const std::string& text) {
+  std::map<GridKey, ReportedDeviation> reported;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    for (char& c : line) {
+      c = c == '-' ? ' ' : c;  // the range columns read "lower- upper"
+    }
+    std::istringstream fields(line);
+    int set = 0;
+    double E = 0, phi = 0, lower = 0, upper = 0, first = 0, last = 0, rms = 0, largest = 0;
+    std::size_t n = 0;
+    if (fields >> set >> E >> phi >> lower >> upper >> first >> last >> n >> rms >> largest &&
+        (set == 1 || set == 2)) {
+      reported[KeyOf(set, E, phi)] = {n, rms / 100.0, largest / 100.0};
+    }
+  }
+  return reported;
+}
+
+class ShippedCoefficients : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(kData / "LOWGAM.DAT") || !fs::exists(kData / "HIGHGAM.DAT")) {
+      GTEST_SKIP() << "no shipped coefficient files in " << kData;
+    }
+    for (const char* name : {"LOWGAM.DAT", "HIGHGAM.DAT"}) {
+      fs::copy_file(kData / name, folder_.path() / name);
+    }
+    folder_.Enter();
+    LoadLbrfTables(tables_);
+  }
+
+  // The program's response at a grid point of `set`: through EvaluateLbrf where
+  // the energy selects that set, otherwise (the high set's 10 MeV row) from
+  // the loaded coefficients with the same form.
+  double ResponseAt(const CoefficientSet& set, std::size_t i, std::size_t j, double x) const {
+    const double E = set.energies[i];
+    const bool selected = (set.number == 1) == (E <= 15.0);
+    if (selected) {
+      double R = 0.0;
+      EvaluateLbrf(tables_, E, set.angles[j], x, 0.0012, R);
+      return R;
+    }
+    const std::size_t s = static_cast<std::size_t>(set.number - 1);
+    const ThreeParameterFit fit{tables_.a[s][i][j], tables_.b[s][i][j], tables_.c[s][i][j], true};
+    return ((1.0 * 1.0) * E) * FittedShape(fit, x) * LbrfKappa();
+  }
+
+  ScratchFolder folder_{"talmero-shipped-coefficients"};
+  LbrfTables tables_;
+};
+
+TEST_F(ShippedCoefficients, PositiveFiniteAtEveryGridEnergyAndAngle) {
+  for (const CoefficientSet& set : CoefficientSets()) {
+    for (std::size_t i = 0; i < set.energies.size(); ++i) {
+      for (std::size_t j = 0; j < set.angles.size(); ++j) {
+        for (double x : {1.0, 10.0, 100.0, 300.0, 1000.0, 3000.0}) {
+          const double R = ResponseAt(set, i, j, x);
+          EXPECT_TRUE(std::isfinite(R) && R > 0.0)
+              << set.fileName << " " << set.energies[i] << " MeV " << set.angles[j]
+              << " deg, x = " << x << " m: R = " << R;
+        }
+      }
+    }
+  }
+  // Between 15 and 20 MeV the high set's 10 and 20 MeV rows are interpolated.
+  const CoefficientSet high = CoefficientSets()[1];
+  for (double phi : high.angles) {
+    double R = 0.0;
+    EvaluateLbrf(tables_, 17.5, phi, 500.0, 0.0012, R);
+    EXPECT_TRUE(std::isfinite(R) && R > 0.0) << phi;
+  }
+}
+
+TEST_F(ShippedCoefficients, ReproduceTheResponseTableWithinTheReportedDeviations) {
+  const fs::path tablePath = kData / "response" / "air-response.txt";
+  const fs::path reportPath = kData / "fit-report.txt";
+  ASSERT_TRUE(fs::exists(tablePath)) << "coefficient files shipped without their response table";
+  ASSERT_TRUE(fs::exists(reportPath)) << "coefficient files shipped without their fit report";
+  ResponseTable table;
+  ASSERT_TRUE(ReadResponseTable(tablePath.string(), table));
+  std::ifstream in(reportPath);
+  std::stringstream report;
+  report << in.rdbuf();
+  const std::map<GridKey, ReportedDeviation> reported = ReadReportedDeviations(report.str());
+  EXPECT_NE(report.str().find("required 95%: holds"), std::string::npos);
+
+  std::size_t checked = 0;
+  for (const CoefficientSet& set : CoefficientSets()) {
+    for (std::size_t i = 0; i < set.energies.size(); ++i) {
+      const int e = FindGridValue(table.energies, set.energies[i]);
+      ASSERT_GE(e, 0);
+      for (std::size_t j = 0; j < set.angles.size(); ++j) {
+        const int a = FindGridValue(table.angles, set.angles[j]);
+        ASSERT_GE(a, 0);
+        SCOPED_TRACE(::testing::Message() << set.fileName << " " << set.energies[i] << " MeV "
+                                          << set.angles[j] << " deg");
+        const auto found = reported.find(KeyOf(set.number, set.energies[i], set.angles[j]));
+        ASSERT_NE(found, reported.end()) << "grid point missing from the fit report";
+        const FitRange range = FitRangeForEnergy(set.energies[i]);
+        std::vector<std::size_t> used = SelectFitDistances(table, e, a, range);
+        if (used.size() < kFitMinimumPoints) {
+          used = PositiveDistancesInRange(table, e, a, range);
+        }
+        ASSERT_EQ(used.size(), found->second.count);
+        double sumSquares = 0.0;
+        double largest = 0.0;
+        for (std::size_t x : used) {
+          const double R = ResponseAt(set, i, j, table.distances[x]);
+          const double deviation = R / table.value[table.Index(e, a, x)] - 1.0;
+          sumSquares += deviation * deviation;
+          largest = std::max(largest, std::fabs(deviation));
+        }
+        // The report prints per cent to two decimals.
+        EXPECT_LE(largest, found->second.largest + 5.1e-5);
+        EXPECT_NEAR(std::sqrt(sumSquares / static_cast<double>(used.size())), found->second.rms,
+                    5.1e-5);
+        ++checked;
+      }
+    }
+  }
+  EXPECT_EQ(checked, 385u);
+}
+
+}  // namespace
+}  // namespace talmero::lbrf
