@@ -18,7 +18,7 @@ constexpr std::string_view kKeyboardName = "(keyboard)";
 // A blank name with no command-line name left: ask at the console until a
 // name is given.
 std::string AskForFileName(ChannelNumber channel) {
-  TextLayerState& state = TextState();
+  TextLayerState &state = TextState();
   while (true) {
     EndConsoleLine();
     *state.screen << "File name missing or blank - please enter file name\r\nUNIT "
@@ -38,7 +38,7 @@ std::string AskForFileName(ChannelNumber channel) {
 }
 
 // Refuses names that cannot be opened as files, naming the file.
-void CheckIsFile(const std::string& name, bool mustExist) {
+void CheckIsFile(const std::string &name, bool mustExist) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(name, error);
   if (std::filesystem::is_directory(status)) {
@@ -49,11 +49,11 @@ void CheckIsFile(const std::string& name, bool mustExist) {
   }
 }
 
-}  // namespace
+} // namespace
 
 std::string ResolveFileName(ChannelNumber channel, std::string_view answer) {
   std::string name = TrimBlanks(answer);
-  TextLayerState& state = TextState();
+  TextLayerState &state = TextState();
   while (name.empty() && state.nextCommandLineName < state.commandLineNames.size()) {
     name = TrimBlanks(state.commandLineNames[state.nextCommandLineName++]);
   }
@@ -73,7 +73,7 @@ bool SameFile(std::string_view a, std::string_view b) {
   if (std::filesystem::equivalent(first, second, error)) {
     return true;
   }
-  auto normalised = [](const std::filesystem::path& path) {
+  auto normalised = [](const std::filesystem::path &path) {
     std::error_code ignored;
     std::filesystem::path result = std::filesystem::weakly_canonical(path, ignored);
     if (ignored) {
@@ -84,8 +84,8 @@ bool SameFile(std::string_view a, std::string_view b) {
   return normalised(first) == normalised(second);
 }
 
-void OpenInputChannel(ChannelNumber channel, const std::string& name) {
-  ChannelRecord& record = Channel(channel);
+void OpenInputChannel(ChannelNumber channel, const std::string &name) {
+  ChannelRecord &record = Channel(channel);
   CloseChannel(channel);
   record.name = ResolveFileName(channel, name);
   CheckIsFile(record.name, true);
@@ -100,8 +100,8 @@ void OpenInputChannel(ChannelNumber channel, const std::string& name) {
   record.pendingLineFeed = false;
 }
 
-void OpenReportChannel(const std::string& name) {
-  ChannelRecord& record = Channel(kReportChannel);
+void OpenReportChannel(const std::string &name) {
+  ChannelRecord &record = Channel(kReportChannel);
   CloseChannel(kReportChannel);
   record.name = ResolveFileName(kReportChannel, name);
   CheckIsFile(record.name, false);
@@ -118,7 +118,7 @@ void OpenReportChannel(const std::string& name) {
 }
 
 void WriteReportRecord(std::string_view record, bool noAdvance) {
-  ChannelRecord& channel = Channel(kReportChannel);
+  ChannelRecord &channel = Channel(kReportChannel);
   if (!channel.open) {
     InternalFault("a report record was written before the report file was opened");
   }
@@ -139,7 +139,7 @@ void WriteReportRecord(std::string_view record, bool noAdvance) {
 }
 
 void CloseChannel(ChannelNumber channel) {
-  ChannelRecord& record = Channel(channel);
+  ChannelRecord &record = Channel(channel);
   if (!record.open) {
     return;
   }
@@ -152,14 +152,14 @@ void CloseChannel(ChannelNumber channel) {
   record.open = false;
 }
 
-const std::string& ChannelFileName(ChannelNumber channel) {
+const std::string &ChannelFileName(ChannelNumber channel) {
   return Channel(channel).name;
 }
 
 void CloseAllChannels() {
-  for (ChannelRecord& record : TextState().channels) {
+  for (ChannelRecord &record : TextState().channels) {
     CloseChannel(record.number);
   }
 }
 
-}  // namespace talmero
+} // namespace talmero

@@ -28,13 +28,13 @@ std::string ResolveFileName(ChannelNumber channel, std::string_view answer);
 
 // Opens an input channel on an existing file. A missing or unreadable file,
 // or a directory, ends the run through the failure exit naming the file.
-void OpenInputChannel(ChannelNumber channel, const std::string& name);
+void OpenInputChannel(ChannelNumber channel, const std::string &name);
 
 // Connects the report channel to a file. The file is created if missing and
 // emptied when the first record is written, so an existing report file keeps
 // its contents until this run writes to it. A name that cannot be opened
 // ends the run through the failure exit.
-void OpenReportChannel(const std::string& name);
+void OpenReportChannel(const std::string &name);
 
 // Writes one record to the report file, then CR LF unless noAdvance.
 void WriteReportRecord(std::string_view record, bool noAdvance);
@@ -42,9 +42,9 @@ void WriteReportRecord(std::string_view record, bool noAdvance);
 void CloseChannel(ChannelNumber channel);
 
 // The name a channel was opened with (for diagnostics).
-const std::string& ChannelFileName(ChannelNumber channel);
+const std::string &ChannelFileName(ChannelNumber channel);
 
 // Flushes and closes every open channel (orderly stop and failure exit).
 void CloseAllChannels();
 
-}  // namespace talmero
+} // namespace talmero

@@ -16,8 +16,8 @@ namespace {
 constexpr std::string_view kLineEnd = "\r\n";
 
 void WriteCarriageControl(char c) {
-  TextLayerState& state = TextState();
-  std::ostream& screen = *state.screen;
+  TextLayerState &state = TextState();
+  std::ostream &screen = *state.screen;
   switch (c) {
   case '+':
     screen << '\r';
@@ -37,7 +37,7 @@ void WriteCarriageControl(char c) {
 }
 
 void RenderConsoleRecord(std::string_view record, bool lastOfNoAdvanceStatement) {
-  TextLayerState& state = TextState();
+  TextLayerState &state = TextState();
   // An empty record counts as a single blank.
   const std::string_view shown = record.empty() ? std::string_view(" ") : record;
   if (state.continued) {
@@ -53,11 +53,11 @@ void RenderConsoleRecord(std::string_view record, bool lastOfNoAdvanceStatement)
   }
 }
 
-}  // namespace
+} // namespace
 
-void BindConsole(std::istream& keyboard, std::ostream& screen, std::ostream& errors) {
+void BindConsole(std::istream &keyboard, std::ostream &screen, std::ostream &errors) {
   CloseAllChannels();
-  TextLayerState& state = TextState();
+  TextLayerState &state = TextState();
   state.keyboard = &keyboard;
   state.screen = &screen;
   state.errors = &errors;
@@ -67,30 +67,30 @@ void BindConsole(std::istream& keyboard, std::ostream& screen, std::ostream& err
   state.commandLineNames.clear();
   state.nextCommandLineName = 0;
   state.readFailure.clear();
-  for (ChannelRecord& channel : state.channels) {
+  for (ChannelRecord &channel : state.channels) {
     channel.name.clear();
     channel.pendingLineFeed = false;
   }
 }
 
 void SetCommandLineNames(std::span<const std::string> names) {
-  TextLayerState& state = TextState();
+  TextLayerState &state = TextState();
   state.commandLineNames.assign(names.begin(), names.end());
   state.nextCommandLineName = 0;
 }
 
-void WriteConsoleRecords(const FormattedRecords& formatted) {
+void WriteConsoleRecords(const FormattedRecords &formatted) {
   const std::size_t count = formatted.records.size();
   for (std::size_t i = 0; i < count; ++i) {
     RenderConsoleRecord(formatted.records[i], formatted.noAdvance && i + 1 == count);
   }
 }
 
-void WriteConsole(const Layout& layout, std::span<const Item> items) {
+void WriteConsole(const Layout &layout, std::span<const Item> items) {
   WriteConsoleRecords(FormatRecords(layout, items));
 }
 
-void WriteConsole(const Layout& layout, std::initializer_list<Item> items) {
+void WriteConsole(const Layout &layout, std::initializer_list<Item> items) {
   WriteConsole(layout, std::span<const Item>(items.begin(), items.size()));
 }
 
@@ -114,10 +114,10 @@ void PromptAfterEmptyLine(std::string_view text) {
   WriteConsole(kPrompt, {Item(text)});
 }
 
-bool ReadConsoleLine(std::string& line) {
-  TextLayerState& state = TextState();
+bool ReadConsoleLine(std::string &line) {
+  TextLayerState &state = TextState();
   if (state.lineOpen && !state.continued) {
-    *state.screen << kLineEnd;  // the answer starts on a new line
+    *state.screen << kLineEnd; // the answer starts on a new line
     state.lineOpen = false;
   }
   state.continued = false;
@@ -130,7 +130,7 @@ bool ReadConsoleLine(std::string& line) {
 }
 
 void EndConsoleLine() {
-  TextLayerState& state = TextState();
+  TextLayerState &state = TextState();
   if (state.lineOpen) {
     *state.screen << kLineEnd;
     state.lineOpen = false;
@@ -138,8 +138,8 @@ void EndConsoleLine() {
   state.continued = false;
 }
 
-std::ostream& ErrorStream() {
+std::ostream &ErrorStream() {
   return *TextState().errors;
 }
 
-}  // namespace talmero
+} // namespace talmero

@@ -16,18 +16,18 @@ namespace talmero {
 // Where the console, the keyboard and the error stream really are. The program
 // binds them to std::cin, std::cout and std::cerr; tests bind string streams.
 // Resets both console flags and the record of used command-line arguments.
-void BindConsole(std::istream& keyboard, std::ostream& screen, std::ostream& errors);
+void BindConsole(std::istream &keyboard, std::ostream &screen, std::ostream &errors);
 
 // The program's command-line arguments (without the program name): the file
 // names that a blank file-name answer takes, in order, each used once.
 void SetCommandLineNames(std::span<const std::string> names);
 
 // Formatted write of a layout to the console.
-void WriteConsole(const Layout& layout, std::span<const Item> items);
-void WriteConsole(const Layout& layout, std::initializer_list<Item> items = {});
+void WriteConsole(const Layout &layout, std::span<const Item> items);
+void WriteConsole(const Layout &layout, std::initializer_list<Item> items = {});
 
 // Renders already formatted records on the console (used for report copies).
-void WriteConsoleRecords(const FormattedRecords& formatted);
+void WriteConsoleRecords(const FormattedRecords &formatted);
 
 // List-directed write of one text item (a record " " + text), or of no item
 // (a record of one blank, shown as an empty line).
@@ -42,11 +42,11 @@ void PromptAfterEmptyLine(std::string_view text);
 // last statement was a prompt ("\" or "$"), flushes the screen, and takes the
 // next line without its line end (CR LF, LF or CR). Afterwards no line is
 // open. Returns false at the end of the keyboard input.
-[[nodiscard]] bool ReadConsoleLine(std::string& line);
+[[nodiscard]] bool ReadConsoleLine(std::string &line);
 
 // Ends the open console line, if one is open (orderly stop, failure exit).
 void EndConsoleLine();
 
-std::ostream& ErrorStream();
+std::ostream &ErrorStream();
 
-}  // namespace talmero
+} // namespace talmero

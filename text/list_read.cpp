@@ -38,7 +38,7 @@ bool AllDigits(std::string_view text) {
 }
 
 // An integer: an optional sign and decimal digits, within 32 bits.
-bool ParseInteger(std::string_view token, std::int32_t& value) {
+bool ParseInteger(std::string_view token, std::int32_t &value) {
   std::string_view digits = token;
   if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
     digits.remove_prefix(1);
@@ -53,7 +53,7 @@ bool ParseInteger(std::string_view token, std::int32_t& value) {
 
 // A real: an optional sign, digits with an optional point, and an optional
 // exponent, E or D with an optionally signed integer; at least one digit.
-bool ParseReal(std::string_view token, double& value) {
+bool ParseReal(std::string_view token, double &value) {
   std::string text;
   std::size_t i = 0;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
@@ -103,8 +103,8 @@ std::string Quoted(std::string_view token) {
 
 // Stores one value into its target; false (with the reason kept) when the
 // value does not have the target's form.
-bool StoreValue(std::string_view token, const ListTarget& target, std::string& failure) {
-  if (std::int32_t* const* integer = std::get_if<std::int32_t*>(&target)) {
+bool StoreValue(std::string_view token, const ListTarget &target, std::string &failure) {
+  if (std::int32_t *const *integer = std::get_if<std::int32_t *>(&target)) {
     std::int32_t value = 0;
     if (!ParseInteger(token, value)) {
       failure = "the value " + Quoted(token) + " is not an integer";
@@ -118,7 +118,7 @@ bool StoreValue(std::string_view token, const ListTarget& target, std::string& f
     failure = "the value " + Quoted(token) + " is not a number";
     return false;
   }
-  *std::get<double*>(target) = value;
+  *std::get<double *>(target) = value;
   return true;
 }
 
@@ -126,7 +126,7 @@ bool StoreValue(std::string_view token, const ListTarget& target, std::string& f
 // and whatever follows the last value needed is left unread.
 template <typename NextLine>
 ReadStatus ReadListValues(NextLine nextLine, std::span<const ListTarget> targets,
-                          std::string& failure) {
+                          std::string &failure) {
   std::string line;
   std::size_t pos = 0;
   bool haveLine = false;
@@ -150,7 +150,7 @@ ReadStatus ReadListValues(NextLine nextLine, std::span<const ListTarget> targets
   };
 
   std::size_t item = 0;
-  bool afterValue = false;  // a comma now is the separator after a value
+  bool afterValue = false; // a comma now is the separator after a value
   while (item < targets.size()) {
     if (!skipToValue()) {
       failure = "the file holds fewer values than expected";
@@ -158,12 +158,12 @@ ReadStatus ReadListValues(NextLine nextLine, std::span<const ListTarget> targets
     }
     const char c = line[pos];
     if (c == '/') {
-      return ReadStatus::ok;  // the remaining targets keep their values
+      return ReadStatus::ok; // the remaining targets keep their values
     }
     if (c == ',') {
       ++pos;
       if (!afterValue) {
-        ++item;  // nothing before this comma: a null value
+        ++item; // nothing before this comma: a null value
       }
       afterValue = false;
       continue;
@@ -204,15 +204,15 @@ ReadStatus ReadListValues(NextLine nextLine, std::span<const ListTarget> targets
 }
 
 // A channel read before any open takes its name by the blank-name rule.
-ChannelRecord& InputChannel(ChannelNumber channel) {
-  ChannelRecord& record = Channel(channel);
+ChannelRecord &InputChannel(ChannelNumber channel) {
+  ChannelRecord &record = Channel(channel);
   if (!record.open) {
     OpenInputChannel(channel, std::string());
   }
   return record;
 }
 
-std::string FixedField(const std::string& line, std::size_t width) {
+std::string FixedField(const std::string &line, std::size_t width) {
   std::string field = line.substr(0, width);
   field.resize(width, ' ');
   return field;
@@ -226,11 +226,11 @@ std::string FixedField(const std::string& line, std::size_t width) {
   FailureExit("Malformed value", "read", kKeyboardName, TextState().readFailure);
 }
 
-}  // namespace
+} // namespace
 
 ReadStatus ReadListFromFile(ChannelNumber channel, std::span<const ListTarget> targets) {
-  ChannelRecord& record = InputChannel(channel);
-  auto nextLine = [&record](std::string& line) {
+  ChannelRecord &record = InputChannel(channel);
+  auto nextLine = [&record](std::string &line) {
     return ReadTextLine(record.input, record.pendingLineFeed, line);
   };
   return ReadListValues(nextLine, targets, TextState().readFailure);
@@ -241,7 +241,7 @@ ReadStatus ReadListFromFile(ChannelNumber channel, std::initializer_list<ListTar
 }
 
 void ReadListFromConsole(std::span<const ListTarget> targets) {
-  auto nextLine = [](std::string& line) { return ReadConsoleLine(line); };
+  auto nextLine = [](std::string &line) { return ReadConsoleLine(line); };
   const ReadStatus status = ReadListValues(nextLine, targets, TextState().readFailure);
   if (status != ReadStatus::ok) {
     FailOnKeyboard(status);
@@ -252,8 +252,8 @@ void ReadListFromConsole(std::initializer_list<ListTarget> targets) {
   ReadListFromConsole(std::span<const ListTarget>(targets.begin(), targets.size()));
 }
 
-ReadStatus ReadLineFromFile(ChannelNumber channel, std::size_t width, std::string& field) {
-  ChannelRecord& record = InputChannel(channel);
+ReadStatus ReadLineFromFile(ChannelNumber channel, std::size_t width, std::string &field) {
+  ChannelRecord &record = InputChannel(channel);
   std::string line;
   if (!ReadTextLine(record.input, record.pendingLineFeed, line)) {
     TextState().readFailure = "the file ends before the line that was expected";
@@ -263,7 +263,7 @@ ReadStatus ReadLineFromFile(ChannelNumber channel, std::size_t width, std::strin
   return ReadStatus::ok;
 }
 
-void ReadLineFromConsole(std::size_t width, std::string& field) {
+void ReadLineFromConsole(std::size_t width, std::string &field) {
   std::string line;
   if (!ReadConsoleLine(line)) {
     FailOnKeyboard(ReadStatus::end);
@@ -272,8 +272,8 @@ void ReadLineFromConsole(std::size_t width, std::string& field) {
 }
 
 void FailOnRead(ChannelNumber channel, ReadStatus status) {
-  const std::string& name = ChannelFileName(channel);
-  const std::string& reason = TextState().readFailure;
+  const std::string &name = ChannelFileName(channel);
+  const std::string &reason = TextState().readFailure;
   switch (status) {
   case ReadStatus::end:
     FailureExit("End of file", "read", name,
@@ -285,4 +285,4 @@ void FailOnRead(ChannelNumber channel, ReadStatus status) {
   }
 }
 
-}  // namespace talmero
+} // namespace talmero

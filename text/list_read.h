@@ -15,18 +15,20 @@
 namespace talmero {
 
 // One target of a list-directed read. A null value or a slash leaves it unchanged.
-using ListTarget = std::variant<std::int32_t*, double*>;
+using ListTarget = std::variant<std::int32_t *, double *>;
 
 enum class ReadStatus {
-  ok,         // every target handled
-  end,        // the end of the input came before all targets were filled
-  malformed,  // a value could not be read (or a repeat count of zero)
+  ok,        // every target handled
+  end,       // the end of the input came before all targets were filled
+  malformed, // a value could not be read (or a repeat count of zero)
 };
 
 // Reads from a file channel; the caller takes the end or error branch, or
 // calls FailOnRead for a read that has none.
-[[nodiscard]] ReadStatus ReadListFromFile(ChannelNumber channel, std::span<const ListTarget> targets);
-[[nodiscard]] ReadStatus ReadListFromFile(ChannelNumber channel, std::initializer_list<ListTarget> targets);
+[[nodiscard]] ReadStatus ReadListFromFile(ChannelNumber channel,
+                                          std::span<const ListTarget> targets);
+[[nodiscard]] ReadStatus ReadListFromFile(ChannelNumber channel,
+                                          std::initializer_list<ListTarget> targets);
 
 // Reads from the keyboard. Console reads have no end or error branch: a
 // malformed value or the end of the keyboard input ends the run through the
@@ -37,10 +39,11 @@ void ReadListFromConsole(std::initializer_list<ListTarget> targets);
 // Line reads into a text field of `width` characters: the first `width`
 // characters of the line, padded with blanks. A file line read returns end at
 // the end of the file; the console line read fails at the end of the input.
-[[nodiscard]] ReadStatus ReadLineFromFile(ChannelNumber channel, std::size_t width, std::string& field);
-void ReadLineFromConsole(std::size_t width, std::string& field);
+[[nodiscard]] ReadStatus ReadLineFromFile(ChannelNumber channel, std::size_t width,
+                                          std::string &field);
+void ReadLineFromConsole(std::size_t width, std::string &field);
 
 // Failure exit for a read without the branch that its status calls for.
 [[noreturn]] void FailOnRead(ChannelNumber channel, ReadStatus status);
 
-}  // namespace talmero
+} // namespace talmero

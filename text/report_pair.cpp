@@ -7,7 +7,7 @@
 
 namespace talmero {
 
-void WriteReport(const Layout& layout, std::span<const Item> items) {
+void WriteReport(const Layout &layout, std::span<const Item> items) {
   const FormattedRecords formatted = FormatRecords(layout, items);
   const std::size_t count = formatted.records.size();
   for (std::size_t i = 0; i < count; ++i) {
@@ -16,8 +16,8 @@ void WriteReport(const Layout& layout, std::span<const Item> items) {
   WriteConsoleRecords(formatted);
 }
 
-void WriteReport(const Layout& layout, std::initializer_list<Item> items) {
+void WriteReport(const Layout &layout, std::initializer_list<Item> items) {
   WriteReport(layout, std::span<const Item>(items.begin(), items.size()));
 }
 
-}  // namespace talmero
+} // namespace talmero

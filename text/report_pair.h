@@ -11,7 +11,7 @@
 
 namespace talmero {
 
-void WriteReport(const Layout& layout, std::span<const Item> items);
-void WriteReport(const Layout& layout, std::initializer_list<Item> items = {});
+void WriteReport(const Layout &layout, std::span<const Item> items);
+void WriteReport(const Layout &layout, std::initializer_list<Item> items = {});
 
-}  // namespace talmero
+} // namespace talmero

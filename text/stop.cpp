@@ -14,7 +14,7 @@ namespace talmero {
 
 void StopProgram() {
   EndConsoleLine();
-  TextLayerState& state = TextState();
+  TextLayerState &state = TextState();
   *state.screen << "Stop - Program terminated.\r\n";
   state.screen->flush();
   CloseAllChannels();
@@ -23,9 +23,9 @@ void StopProgram() {
 
 void FailureExit(std::string_view failure, std::string_view operation, std::string_view fileName,
                  std::string_view description) {
-  TextLayerState& state = TextState();
+  TextLayerState &state = TextState();
   state.screen->flush();
-  std::ostream& errors = *state.errors;
+  std::ostream &errors = *state.errors;
   errors << '\n'
          << failure << " during " << operation << " of file " << fileName << '\n'
          << "- " << description << '\n';
@@ -35,13 +35,13 @@ void FailureExit(std::string_view failure, std::string_view operation, std::stri
 }
 
 void InternalFault(std::string_view what) {
-  TextLayerState& state = TextState();
+  TextLayerState &state = TextState();
   state.screen->flush();
-  std::ostream& errors = *state.errors;
+  std::ostream &errors = *state.errors;
   errors << '\n' << "Internal fault of the program" << '\n' << "- " << what << '\n';
   errors.flush();
   CloseAllChannels();
   std::exit(1);
 }
 
-}  // namespace talmero
+} // namespace talmero

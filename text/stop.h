@@ -17,4 +17,4 @@ namespace talmero {
 // A broken internal invariant (a malformed built-in layout): diagnostic, status 1.
 [[noreturn]] void InternalFault(std::string_view what);
 
-}  // namespace talmero
+} // namespace talmero

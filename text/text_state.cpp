@@ -2,15 +2,15 @@
 // keyboard and the file channels.
 #include "text/text_state.h"
 
-#include <istream>
 #include <iostream>
+#include <istream>
 #include <string>
 
 #include "text/stop.h"
 
 namespace talmero {
 
-TextLayerState& TextState() {
+TextLayerState &TextState() {
   static TextLayerState state = [] {
     TextLayerState initial;
     initial.keyboard = &std::cin;
@@ -25,8 +25,8 @@ TextLayerState& TextState() {
   return state;
 }
 
-ChannelRecord& Channel(ChannelNumber channel) {
-  for (ChannelRecord& record : TextState().channels) {
+ChannelRecord &Channel(ChannelNumber channel) {
+  for (ChannelRecord &record : TextState().channels) {
     if (record.number == channel) {
       return record;
     }
@@ -34,9 +34,9 @@ ChannelRecord& Channel(ChannelNumber channel) {
   InternalFault("a channel number outside 12, 18, 21 and 23 was used");
 }
 
-bool ReadTextLine(std::istream& in, bool& pendingLineFeed, std::string& line) {
+bool ReadTextLine(std::istream &in, bool &pendingLineFeed, std::string &line) {
   line.clear();
-  std::streambuf* buffer = in.rdbuf();
+  std::streambuf *buffer = in.rdbuf();
   using Traits = std::char_traits<char>;
   if (!in.good() || buffer == nullptr) {
     return false;
@@ -78,4 +78,4 @@ std::string TrimBlanks(std::string_view name) {
   return std::string(name.substr(first, last - first + 1));
 }
 
-}  // namespace talmero
+} // namespace talmero

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/text/text_fixture.h"
 #include "text/channel.h"
 #include "text/console.h"
 #include "text/list_read.h"
-#include "tests/text/text_fixture.h"
 
 namespace talmero {
 namespace {
@@ -22,7 +22,7 @@ const std::string kAsk = "File name missing or blank - please enter file name\r\
 TEST_F(ConsoleTest, NamesLoseTheirSurroundingBlanks) {
   EXPECT_EQ(ResolveFileName(kReportChannel, "  REPORT.OUT  "), "REPORT.OUT");
   const std::string longName(40, 'n');
-  EXPECT_EQ(ResolveFileName(kReportChannel, longName), longName);  // never cut
+  EXPECT_EQ(ResolveFileName(kReportChannel, longName), longName); // never cut
   EXPECT_EQ(Screen(), "");
 }
 
@@ -35,8 +35,8 @@ TEST_F(ConsoleTest, BlankNamesTakeCommandLineNamesThenAsk) {
   EXPECT_EQ(Screen(), "");
   WriteConsoleList("open line");
   EXPECT_EQ(ResolveFileName(kReportChannel, ""), "typed.out");
-  EXPECT_EQ(Screen(), "open line\r\n" + kAsk + "UNIT 12? " + kAsk + "UNIT 12? " + kAsk +
-                          "UNIT 12? ");
+  EXPECT_EQ(Screen(),
+            "open line\r\n" + kAsk + "UNIT 12? " + kAsk + "UNIT 12? " + kAsk + "UNIT 12? ");
 }
 
 TEST_F(ConsoleTest, ReadOfAnUnopenedChannelTakesItsNameByTheBlankRule) {
@@ -61,7 +61,7 @@ TEST_F(ConsoleTest, SameFileFollowsTheFileNotTheSpelling) {
   EXPECT_TRUE(SameFile(a, " " + a + " "));
   EXPECT_TRUE(SameFile(a, dir + "/./sub/../a.dat"));
   EXPECT_FALSE(SameFile(a, b));
-  EXPECT_TRUE(SameFile(folder.File("new.out"), dir + "/x/../new.out"));  // neither exists yet
+  EXPECT_TRUE(SameFile(folder.File("new.out"), dir + "/x/../new.out")); // neither exists yet
   EXPECT_FALSE(SameFile(a, ""));
 }
 
@@ -86,9 +86,9 @@ TEST_F(ConsoleTest, ReportFileIsEmptiedOnlyByItsFirstRecord) {
 }
 
 struct OpenFailureCase {
-  const char* name;      // in the scratch folder
-  bool report;           // opened as the report file, else as an input file
-  const char* expected;  // first line of the diagnostic, file name appended
+  const char *name;     // in the scratch folder
+  bool report;          // opened as the report file, else as an input file
+  const char *expected; // first line of the diagnostic, file name appended
 };
 
 TEST(ChannelDeathTest, OpenFailuresNameTheFile) {
@@ -100,7 +100,7 @@ TEST(ChannelDeathTest, OpenFailuresNameTheFile) {
       {"adir", true, "Not a file during open of file "},
       {"nodir/REPORT.OUT", true, "Open failure during open of file "},
   };
-  for (const OpenFailureCase& c : kCases) {
+  for (const OpenFailureCase &c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder.File(c.name);
     const std::string errorsPath = folder.File("errors.txt");
@@ -118,11 +118,12 @@ TEST(ChannelDeathTest, OpenFailuresNameTheFile) {
         },
         ::testing::ExitedWithCode(1), "");
     const std::string errors = testing::ReadBytes(errorsPath);
-    EXPECT_EQ(errors.substr(0, errors.find('\n', 1) + 1), "\n" + std::string(c.expected) + path + "\n");
+    EXPECT_EQ(errors.substr(0, errors.find('\n', 1) + 1),
+              "\n" + std::string(c.expected) + path + "\n");
     EXPECT_EQ(errors.rfind("\n- ", errors.size() - 2), errors.find('\n', 1));
   }
-  EXPECT_FALSE(std::filesystem::exists(folder.File("missing.dat")));  // never created
+  EXPECT_FALSE(std::filesystem::exists(folder.File("missing.dat"))); // never created
 }
 
-}  // namespace
-}  // namespace talmero
+} // namespace
+} // namespace talmero

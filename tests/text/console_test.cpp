@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "tests/text/text_fixture.h"
 #include "text/channel.h"
 #include "text/console.h"
 #include "text/layout.h"
 #include "text/list_read.h"
 #include "text/report_pair.h"
-#include "tests/text/text_fixture.h"
 
 namespace talmero {
 namespace {
@@ -29,13 +29,12 @@ TEST_F(ConsoleTest, CarriageControlCharacters) {
   WriteConsole(ParseLayout("(1X)"));
   WriteText("+Overprinted");
   WriteText(" Next");
-  EXPECT_EQ(Screen(),
-            "first"
-            "\r\n\f\b \rTitle on a new page"
-            "\r\n\r\nAfter an empty line"
-            "\r\n"
-            "\rOverprinted"
-            "\r\nNext");
+  EXPECT_EQ(Screen(), "first"
+                      "\r\n\f\b \rTitle on a new page"
+                      "\r\n\r\nAfter an empty line"
+                      "\r\n"
+                      "\rOverprinted"
+                      "\r\nNext");
 }
 
 TEST_F(ConsoleTest, FirstRecordsOfTheRunOpenNoLine) {
@@ -104,8 +103,8 @@ TEST_F(ConsoleTest, GroupPromptsWithTheGroupNumber) {
 TEST_F(ConsoleTest, KeyboardLinesLoseTheirLineEnds) {
   Bind("abc\r\n\r\ndef\rghi");
   std::string line;
-  const char* kExpected[] = {"abc", "", "def", "ghi"};
-  for (const char* expected : kExpected) {
+  const char *kExpected[] = {"abc", "", "def", "ghi"};
+  for (const char *expected : kExpected) {
     ASSERT_TRUE(ReadConsoleLine(line));
     EXPECT_EQ(line, expected);
   }
@@ -124,5 +123,5 @@ TEST_F(ConsoleTest, ReportBlockGoesToFileThenConsole) {
   EXPECT_EQ(Screen(), "\r\n\f\b \rTitle\r\nRows: 12\r\n\r\n-----\r\nopen");
 }
 
-}  // namespace
-}  // namespace talmero
+} // namespace
+} // namespace talmero

@@ -25,8 +25,9 @@ TEST(FormatRecordsTest, BannerWithEmptyRecordsAndRepeatedLiterals) {
   expected.push_back(std::string(22, ' ') + "***** TALMERO 2.3 *****");
   expected.push_back(std::string(22, ' ') + std::string(23, '*'));
   expected.push_back("");
-  EXPECT_EQ(Format(R"((22(/), 22X, 23("*"), /, 22X, "***** TALMERO 2.3 *****", /, 22X, 23("*"), /))"),
-            expected);
+  EXPECT_EQ(
+      Format(R"((22(/), 22X, 23("*"), /, 22X, "***** TALMERO 2.3 *****", /, 22X, 23("*"), /))"),
+      expected);
   EXPECT_EQ(Format(R"((1X, 66"-"))"), Records{" " + std::string(66, '-')});
   EXPECT_EQ(Format(R"((" say ""yes""", 2X, 'it''s'))"), Records{" say \"yes\"  it's"});
 }
@@ -70,8 +71,7 @@ TEST(FormatRecordsTest, NoAdvanceMarksTheLastRecord) {
       ParseLayout(R"((" Enter Emid (.02-100MeV) and Frequency for Group ", I2, " ==> ", \))");
   const Item items[] = {std::int32_t{3}};
   const FormattedRecords formatted = FormatRecords(group, items);
-  EXPECT_EQ(formatted.records,
-            Records{" Enter Emid (.02-100MeV) and Frequency for Group  3 ==> "});
+  EXPECT_EQ(formatted.records, Records{" Enter Emid (.02-100MeV) and Frequency for Group  3 ==> "});
   EXPECT_TRUE(formatted.noAdvance);
   EXPECT_TRUE(ParseLayout("(/, 1X, A, $)").noAdvance);
   EXPECT_FALSE(ParseLayout("(1X)").noAdvance);
@@ -86,8 +86,8 @@ TEST(FormatRecordsTest, TextFieldsAndBareLayouts) {
 }
 
 TEST(FormatRecordsDeathTest, MalformedLayoutIsAnInternalFault) {
-  const char* kMalformed[] = {"(F12)", "(I3", "(\"open)", "(Q5)", "(F12.2 I3)", "(0X)", "(I3,,I4)"};
-  for (const char* notation : kMalformed) {
+  const char *kMalformed[] = {"(F12)", "(I3", "(\"open)", "(Q5)", "(F12.2 I3)", "(0X)", "(I3,,I4)"};
+  for (const char *notation : kMalformed) {
     SCOPED_TRACE(notation);
     EXPECT_EXIT((void)ParseLayout(notation), testing::ExitedWithCode(1), "Internal fault");
   }
@@ -97,5 +97,5 @@ TEST(FormatRecordsDeathTest, ItemOfTheWrongKindIsAnInternalFault) {
   EXPECT_EXIT((void)Format("(I5)", {1.0}), testing::ExitedWithCode(1), "does not suit its I");
 }
 
-}  // namespace
-}  // namespace talmero
+} // namespace
+} // namespace talmero

@@ -19,9 +19,9 @@ namespace talmero::testing {
 class ScratchFolder {
 public:
   ScratchFolder() {
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string("talmero_text_") + info->test_suite_name() + "_" + info->name();
-    for (char& c : name) {
+    for (char &c : name) {
       if (c == '/') {
         c = '_';
       }
@@ -34,7 +34,7 @@ public:
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  std::string File(const std::string& name) const {
+  std::string File(const std::string &name) const {
     return (path_ / name).string();
   }
 
@@ -42,12 +42,12 @@ private:
   std::filesystem::path path_;
 };
 
-inline std::string ReadBytes(const std::string& path) {
+inline std::string ReadBytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
+inline void WriteBytes(const std::string &path, const std::string &bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
 }
@@ -61,7 +61,7 @@ protected:
   void TearDown() override {
     BindConsole(std::cin, std::cout, std::cerr);
   }
-  void Bind(const std::string& typed) {
+  void Bind(const std::string &typed) {
     keyboard_.str(typed);
     keyboard_.clear();
     screen_.str("");
@@ -77,4 +77,4 @@ protected:
   std::ostringstream errors_;
 };
 
-}  // namespace talmero::testing
+} // namespace talmero::testing
