@@ -33,10 +33,10 @@ void ApplyReadBranches(ReadStatus status) {
 
 void ReadCaseRecord(CaseData& caseData) {
   Spectrum& spectrum = caseData.spectrum;
-  ApplyReadBranches(ReadListFromFile(
-      kDataChannel, {&caseData.geometry, &caseData.airDensity, &caseData.rowCount,
-                     &caseData.shieldMaterial, &caseData.shieldThickness, &caseData.gaussOrder,
-                     &spectrum.groupCount}));
+  ApplyReadBranches(
+      ReadListFromFile(kDataChannel, {&caseData.geometry, &caseData.airDensity, &caseData.rowCount,
+                                      &caseData.shieldMaterial, &caseData.shieldThickness,
+                                      &caseData.gaussOrder, &spectrum.groupCount}));
   if (caseData.shieldMaterial == kNoShield) {
     caseData.shieldThickness = 0.0;
   }

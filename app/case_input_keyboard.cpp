@@ -20,11 +20,11 @@ const Layout& TitleSpacing() {
 }
 
 const Layout& GeometryQuestion() {
-  static const Layout layout = ParseLayout(
-      R"fmt((/, " Enter geometry type for the source containment:",)fmt"
-      R"fmt( /, "  (=1 source on axis of a circular silo     )",)fmt"
-      R"fmt( /, "  (=2 source behind an infinitely long wall )",)fmt"
-      R"fmt( /, "  (=3 source in a rectangular building      )  ==> ", \))fmt");
+  static const Layout layout =
+      ParseLayout(R"fmt((/, " Enter geometry type for the source containment:",)fmt"
+                  R"fmt( /, "  (=1 source on axis of a circular silo     )",)fmt"
+                  R"fmt( /, "  (=2 source behind an infinitely long wall )",)fmt"
+                  R"fmt( /, "  (=3 source in a rectangular building      )  ==> ", \))fmt");
   return layout;
 }
 
@@ -53,10 +53,10 @@ const Layout& DistanceCountQuestion() {
 }
 
 const Layout& ShieldQuestion() {
-  static const Layout layout = ParseLayout(
-      R"fmt((/, " Enter material for slab shield above source:",)fmt"
-      R"fmt( /, "  (=0 no shield    =1 water    =2 concrete  )",)fmt"
-      R"fmt( /, "  (=3 for iron     =4 lead                  ) ==> ", \))fmt");
+  static const Layout layout =
+      ParseLayout(R"fmt((/, " Enter material for slab shield above source:",)fmt"
+                  R"fmt( /, "  (=0 no shield    =1 water    =2 concrete  )",)fmt"
+                  R"fmt( /, "  (=3 for iron     =4 lead                  ) ==> ", \))fmt");
   return layout;
 }
 

@@ -35,7 +35,7 @@ struct RunState {
   std::string dataFileName;    // the problem data file as opened (file mode)
   std::string reportFileName;  // as answered or as the data file's first line
   bool reportOpen = false;
-  std::string answer = " ";    // the yes/no answer, one character
+  std::string answer = " ";  // the yes/no answer, one character
 };
 
 void ShowBanner() {
@@ -150,31 +150,31 @@ std::int32_t TableRowCount(std::int32_t intermediateDistances) {
 // 8 characters of display name and a blank; reports print the first 8.
 std::string ShieldLabel(std::int32_t shieldMaterial) {
   switch (shieldMaterial) {
-    case kNoShield:
-      return "    none ";
-    case kWater:
-      return "   water ";
-    case kConcrete:
-      return "concrete ";
-    case kIron:
-      return "    iron ";
-    default:
-      return "    lead ";
+  case kNoShield:
+    return "    none ";
+  case kWater:
+    return "   water ";
+  case kConcrete:
+    return "concrete ";
+  case kIron:
+    return "    iron ";
+  default:
+    return "    lead ";
   }
 }
 
 void RunCaseOfGeometry(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
                        std::int32_t entryMode) {
   switch (caseData.geometry) {
-    case kSilo:
-      RunSiloCase(caseData, rule, tables, entryMode);
-      break;
-    case kWall:
-      RunWallCase(caseData, rule, tables, entryMode);
-      break;
-    default:
-      RunBuildingCase(caseData, rule, tables, entryMode);
-      break;
+  case kSilo:
+    RunSiloCase(caseData, rule, tables, entryMode);
+    break;
+  case kWall:
+    RunWallCase(caseData, rule, tables, entryMode);
+    break;
+  default:
+    RunBuildingCase(caseData, rule, tables, entryMode);
+    break;
   }
 }
 
