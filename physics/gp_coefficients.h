@@ -12,6 +12,12 @@ namespace talmero {
 
 inline constexpr std::int32_t kGpEnergyCount = 25;
 
+// The range of the data: energies (MeV) and slant thickness (mean free paths);
+// outside it the buildup factor is 1.
+inline constexpr double kGpLowestEnergy = 0.015;
+inline constexpr double kGpHighestEnergy = 15.0;
+inline constexpr double kGpThicknessLimit = 40.0;
+
 // Grid energies in MeV, increasing.
 inline constexpr std::array<float, kGpEnergyCount> kGpEnergyGrid = {
     0.015f, 0.02f, 0.03f, 0.04f, 0.05f, 0.06f, 0.08f, 0.1f, 0.15f, 0.2f, 0.3f, 0.4f, 0.5f,

@@ -13,9 +13,6 @@ namespace talmero {
 
 namespace {
 
-constexpr double kGpLowestEnergy = 0.015;   // MeV
-constexpr double kGpHighestEnergy = 15.0;   // MeV
-constexpr double kGpThicknessLimit = 40.0;  // mean free paths
 constexpr double kGpTanhCutOff = 7.0;
 
 // ln E_k of the grid energies (widened from single precision).
