@@ -11,6 +11,7 @@
 #include "physics/lbrf.h"
 #include "physics/lbrf_tables.h"
 #include "tests/tools/fit_synthetic_table.h"
+#include "tests/tools/fit_test_files.h"
 #include "tools/lbrf/fit.h"
 #include "tools/lbrf/fit/coefficient_file.h"
 
@@ -20,34 +21,8 @@ namespace {
 using testing::MakeSyntheticTable;
 using testing::ScratchFolder;
 using testing::SyntheticAt;
-
-std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Label lines at the head of every energy block, one record of four numbers
-// per angle, the grid angle first.
-void ExpectLayout(const std::string& text, const CoefficientSet& set) {
-  std::istringstream lines(text);
-  std::string line;
-  for (double E : set.energies) {
-    ASSERT_TRUE(std::getline(lines, line));
-    EXPECT_LE(line.size(), 15u) << line;
-    EXPECT_NE(line.find("MeV"), std::string::npos) << line;
-    EXPECT_NEAR(std::stod(line), E, 1e-4);
-    for (double phi : set.angles) {
-      ASSERT_TRUE(std::getline(lines, line));
-      std::istringstream fields(line);
-      double angle = 0, a = 0, b = 0, c = 0;
-      ASSERT_TRUE(fields >> angle >> a >> b >> c) << line;
-      EXPECT_DOUBLE_EQ(angle, phi);
-    }
-  }
-  EXPECT_FALSE(std::getline(lines, line)) << "after the last block: " << line;
-}
+using testing::ExpectCoefficientFileLayout;
+using testing::ReadText;
 
 TEST(FitResponseTable, WritesFilesTheProgramLoadsAndEvaluates) {
   ScratchFolder folder("talmero-fit-files");
@@ -60,8 +35,8 @@ TEST(FitResponseTable, WritesFilesTheProgramLoadsAndEvaluates) {
   ASSERT_EQ(RunFit(7, const_cast<char**>(argv)), 0);
 
   const std::vector<CoefficientSet> sets = CoefficientSets();
-  ExpectLayout(ReadText(folder.File("LOWGAM.DAT")), sets[0]);
-  ExpectLayout(ReadText(folder.File("HIGHGAM.DAT")), sets[1]);
+  ExpectCoefficientFileLayout(ReadText(folder.File("LOWGAM.DAT")), sets[0]);
+  ExpectCoefficientFileLayout(ReadText(folder.File("HIGHGAM.DAT")), sets[1]);
   EXPECT_NE(ReadText(report).find("385 of 385 grid points"), std::string::npos);
 
   folder.Enter();

@@ -14,7 +14,7 @@
 
 #include "physics/lbrf.h"
 #include "physics/lbrf_tables.h"
-#include "tests/tools/fit_synthetic_table.h"
+#include "tests/tools/fit_test_files.h"
 #include "tools/lbrf/fit/fit_report.h"
 #include "tools/lbrf/fit/grid_fit.h"
 

@@ -6,11 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <filesystem>
-#include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "tools/lbrf/fit/coefficient_sets.h"
 #include "tools/lbrf/fit/fit_range.h"
@@ -69,33 +65,5 @@ inline ResponseTable MakeSyntheticTable(double error = 0.005, int distanceCount 
   table.provenance = "synthetic table made from the three-parameter form";
   return table;
 }
-
-// A fresh empty folder under the system's temporary folder, removed at the end
-// of the scope; `Enter` makes it the working folder until the scope ends.
-class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() /
-              (name + "-" + std::to_string(::getpid()))),
-        previous_(std::filesystem::current_path()) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-  }
-  ~ScratchFolder() {
-    std::filesystem::current_path(previous_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  void Enter() const { std::filesystem::current_path(path_); }
-
- private:
-  std::filesystem::path path_;
-  std::filesystem::path previous_;
-};
 
 }  // namespace talmero::lbrf::testing

@@ -1,0 +1,64 @@
+// The generator end to end on a tiny configuration: a short Monte Carlo run
+// of every grid energy on a coarse distance grid, then the fit into a scratch
+// folder. Both coefficient files must appear in the program's layout and load
+// with the program's loader; the fit quality of so short a run is not judged.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "physics/lbrf.h"
+#include "physics/lbrf_tables.h"
+#include "tests/tools/fit_test_files.h"
+#include "tools/lbrf/fit.h"
+#include "tools/lbrf/simulate.h"
+
+namespace talmero::lbrf {
+namespace {
+
+using testing::ExpectCoefficientFileLayout;
+using testing::ReadText;
+using testing::ScratchFolder;
+
+int RunCommand(int (*command)(int, char**), std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& a : arguments) {
+    argv.push_back(a.data());
+  }
+  argv.push_back(nullptr);
+  return command(static_cast<int>(arguments.size()), argv.data());
+}
+
+TEST(LbrfGenerator, TinySimulationThenFitWritesBothCoefficientFiles) {
+  ScratchFolder folder("talmero-lbrf-end-to-end");
+  const std::string table = folder.File("air-response.txt");
+  const std::string crossSections = std::string(TALMERO_SOURCE_DIR) + "/data/xs";
+  ASSERT_EQ(RunCommand(RunSimulate, {"simulate", "--histories", "40", "--chunk", "20", "--distances",
+                              "12", "--threads", "2", "--seed", "7", "--data", crossSections,
+                              "--out", table, "--quiet"}),
+            0);
+  ASSERT_EQ(RunCommand(RunFit, {"fit", "--table", table, "--output-dir", folder.path().string()}), 0);
+
+  const std::vector<CoefficientSet> sets = CoefficientSets();
+  ExpectCoefficientFileLayout(ReadText(folder.File("LOWGAM.DAT")), sets[0]);
+  ExpectCoefficientFileLayout(ReadText(folder.File("HIGHGAM.DAT")), sets[1]);
+  const std::string report = ReadText(folder.File("fit-report.txt"));
+  EXPECT_NE(report.find("of 385 grid points"), std::string::npos) << report;
+
+  folder.Enter();
+  LbrfTables tables;
+  LoadLbrfTables(tables);
+  for (const CoefficientSet& set : sets) {
+    for (double E : set.energies) {
+      for (double phi : set.angles) {
+        double R = 0.0;
+        EvaluateLbrf(tables, E, phi, 100.0, 0.0012, R);
+        EXPECT_TRUE(std::isfinite(R) && R > 0.0) << E << " MeV " << phi << " deg: " << R;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talmero::lbrf
