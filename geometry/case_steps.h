@@ -36,19 +36,27 @@ void WriteSeesSourceWarning();
 // The report's spectrum block: its heading, then one line per energy group.
 void WriteSpectrumBlock(const Spectrum& spectrum);
 
+// The slab's optical thickness tau (mean free paths along its normal) at the
+// energy of group K (0-based): the shield material's mass attenuation
+// coefficient at Emid(K) times the shield's mass thickness.
+[[nodiscard]] inline double GroupOpticalThickness(const CaseData& caseData, std::int32_t K) {
+  return InterpolateMaterial(caseData.spectrum.emid[K], caseData.shieldMaterial + 1) *
+         caseData.shieldThickness;
+}
+
 // The dose of one table row: for each group K = 1..n in order, sets the
 // slab's optical thickness at Emid(K) in the case record, calls
-// groupDose(E, shield, D_K) and accumulates D = f(K) * D_K + D.
+// groupDose(K, E, shield, D_K) with the 0-based group index K and
+// accumulates D = f(K) * D_K + D.
 template <class GroupDose>
 [[nodiscard]] double SpectrumWeightedDose(CaseData& caseData, GroupDose&& groupDose) {
   const Spectrum& spectrum = caseData.spectrum;
   double D = 0;
   for (std::int32_t K = 0; K < spectrum.groupCount; ++K) {
     const double E = spectrum.emid[K];
-    caseData.slabOpticalThickness =
-        InterpolateMaterial(E, caseData.shieldMaterial + 1) * caseData.shieldThickness;
+    caseData.slabOpticalThickness = GroupOpticalThickness(caseData, K);
     double DK = 0;
-    groupDose(E, SlabShieldOf(caseData), DK);
+    groupDose(K, E, SlabShieldOf(caseData), DK);
     D = spectrum.frequency[K] * DK + D;
   }
   return D;

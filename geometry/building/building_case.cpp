@@ -8,6 +8,8 @@
 #include <cmath>
 
 #include "geometry/building/building_dose.h"
+#include "geometry/building/building_row_dose.h"
+#include "geometry/direction_nodes.h"
 #include "geometry/case_steps.h"
 #include "text/console.h"
 #include "text/layout.h"
@@ -153,6 +155,12 @@ void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables
   WriteSpectrumBlock(caseData.spectrum);
   WriteBuildingTableHead();
 
+  // Each row lays out its nodes for its corners and detector elevation; no
+  // sector's polar nodes are shared, so the transmissions stay empty and
+  // every node forms its own.
+  const BuildingWalls walls{g.X1, g.X2, g.Y1, g.Y2, g.Hs};
+  DirectionNodes nodes;
+  const GroupTransmission noSharedTransmission;
   for (std::int32_t J = 1; J <= N; ++J) {
     // The rows run out from the source itself: Xd is the detector's distance
     // from the source along the front-wall normal at the last row.
@@ -168,10 +176,11 @@ void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables
     if (dz / X >= g.Hs / g.X2) {
       WriteSeesSourceWarning();
     }
-    const double D =
-        SpectrumWeightedDose(caseData, [&](double E, const SlabShield& shield, double& DK) {
-          BuildingDose(tables, rule, shield, E, rho, gaussOrder, g.X1, g.X2, g.Y1, g.Y2, g.Hs, S,
-                       alpha, corners, beta, DK);
+    MakeBuildingNodes(rule, gaussOrder, walls, corners, beta, nodes);
+    PlaceNodeAngles(alpha, nodes);
+    const double D = SpectrumWeightedDose(
+        caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
+          BuildingDoseOverNodes(tables, nodes, noSharedTransmission, shield, E, rho, S, DK);
         });
     const double DR = D * kRoentgenPerRad;
     WriteBuildingRow(X, S, D, DR);

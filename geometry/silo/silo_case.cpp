@@ -4,9 +4,11 @@
 #include "geometry/silo/silo_case.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "geometry/case_steps.h"
-#include "geometry/silo/silo_dose.h"
+#include "geometry/direction_nodes.h"
+#include "geometry/silo/silo_row_dose.h"
 #include "text/console.h"
 #include "text/layout.h"
 #include "text/report_pair.h"
@@ -126,6 +128,13 @@ void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
   WriteSpectrumBlock(caseData.spectrum);
   WriteSiloTableHead();
 
+  // The cone's nodes and their slab transmissions are the same for every row;
+  // each row places the nodes' scattering angles for its elevation.
+  DirectionNodes nodes;
+  MakeSiloNodes(rule, gaussOrder, c, nodes);
+  CaseTransmission transmission;
+  MakeCaseTransmission(caseData, nodes, transmission);
+
   for (std::int32_t J = 1; J <= N; ++J) {
     const double X = g.Xd / N * J;
     const double dz = g.Hs - g.Hd;
@@ -137,9 +146,11 @@ void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning();
     }
-    const double D =
-        SpectrumWeightedDose(caseData, [&](double E, const SlabShield& shield, double& DK) {
-          SiloDose(tables, rule, shield, E, rho, gaussOrder, c, S, alpha, DK);
+    PlaceNodeAngles(alpha, nodes);
+    const double D = SpectrumWeightedDose(
+        caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
+          SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
+                            rho, S, DK);
         });
     const double DR = D * kRoentgenPerRad;
     const double Q = S * S * D * kRoentgenPerRad / Omega;

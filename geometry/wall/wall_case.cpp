@@ -4,9 +4,11 @@
 #include "geometry/wall/wall_case.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "geometry/case_steps.h"
-#include "geometry/wall/wall_dose.h"
+#include "geometry/direction_nodes.h"
+#include "geometry/wall/wall_row_dose.h"
 #include "text/console.h"
 #include "text/layout.h"
 #include "text/report_pair.h"
@@ -124,6 +126,11 @@ void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
   WriteSpectrumBlock(caseData.spectrum);
   WriteWallTableHead();
 
+  // Each row lays out its nodes for its detector azimuth and elevation; the
+  // away side's polar nodes, and so their slab transmissions, are the same
+  // for every row.
+  DirectionNodes nodes;
+  CaseTransmission transmission;
   for (std::int32_t J = 1; J <= N; ++J) {
     const double X = g.Xd / N * J;
     const double beta = std::atan(g.Zd / X);
@@ -136,9 +143,15 @@ void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning();
     }
-    const double D =
-        SpectrumWeightedDose(caseData, [&](double E, const SlabShield& shield, double& DK) {
-          WallDose(tables, rule, shield, E, rho, gaussOrder, g.R, g.Hs, S, alpha, beta, DK);
+    MakeWallNodes(rule, gaussOrder, g.R, g.Hs, beta, nodes);
+    PlaceNodeAngles(alpha, nodes);
+    if (J == 1) {
+      MakeCaseTransmission(caseData, nodes, transmission);
+    }
+    const double D = SpectrumWeightedDose(
+        caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
+          WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
+                            rho, S, DK);
         });
     const double DR = D * kRoentgenPerRad;
     WriteWallRow(X, S, D, DR);

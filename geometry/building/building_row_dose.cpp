@@ -1,0 +1,62 @@
+// The building's node layout, with the sector bounds, wall-top limits and the
+// node and weight formulas of IntegrateBuildingEscape, and its normalisation
+// of the sector sums.
+#include "geometry/building/building_row_dose.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace talmero {
+namespace {
+
+// Sector k from lo to hi; wallTopAngle(omega) gives the polar angle of the
+// wall top seen along omega = beta + phi.
+template <class WallTopAngle>
+void SetSectorNodes(const GaussRule& rule, std::int32_t N, std::int32_t k, double lo, double hi,
+                    double beta, WallTopAngle&& wallTopAngle, DirectionNodes& nodes) {
+  const auto n = static_cast<std::size_t>(N);
+  for (std::int32_t i = 0; i < N; ++i) {
+    const std::size_t a = static_cast<std::size_t>(k) * n + static_cast<std::size_t>(i);
+    const double phi = (hi + lo) / 2 + rule.x[i] * (hi - lo) / 2;
+    nodes.phi[a] = phi;
+    nodes.W[a] = rule.w[i] * (hi - lo) / 2;
+    const double omega = beta + phi;
+    const double mu0 = std::cos(wallTopAngle(omega));
+    for (std::int32_t j = 0; j < N; ++j) {
+      const std::size_t m = a * n + static_cast<std::size_t>(j);
+      nodes.mu[m] = (1.0 + mu0) / 2 + rule.x[j] * (1.0 - mu0) / 2;
+      nodes.V[m] = rule.w[j] * (1.0 - mu0) / 2;
+    }
+  }
+}
+
+}  // namespace
+
+void MakeBuildingNodes(const GaussRule& rule, std::int32_t N, const BuildingWalls& walls,
+                       const std::array<double, 5>& corners, double beta, DirectionNodes& nodes) {
+  ResizeDirectionNodes(N, 4, nodes);
+  const double Hs = walls.Hs;
+  SetSectorNodes(rule, N, 0, corners[4], corners[0], beta, [&](double omega) {
+    return std::atan(walls.X2 / (Hs * std::cos(omega)));
+  }, nodes);
+  SetSectorNodes(rule, N, 1, corners[0], corners[1], beta, [&](double omega) {
+    return std::atan(walls.Y1 / (Hs * std::sin(omega)));
+  }, nodes);
+  SetSectorNodes(rule, N, 2, corners[1], corners[2], beta, [&](double omega) {
+    return std::atan(-walls.X1 / (Hs * std::cos(omega)));
+  }, nodes);
+  SetSectorNodes(rule, N, 3, corners[2], corners[3], beta, [&](double omega) {
+    return std::atan(-walls.Y2 / (Hs * std::sin(omega)));
+  }, nodes);
+}
+
+void BuildingDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+                           const GroupTransmission& transmission, const SlabShield& shield,
+                           double E, double rho, double d, double& dose) {
+  const double pi = std::acos(-1.0);
+  std::array<double, 4> S{};
+  SumSectorsOverNodes(tables, nodes, transmission, shield, E, rho, d, S);
+  dose = (S[0] + S[1] + S[2] + S[3]) * 0.25 / pi;
+}
+
+}  // namespace talmero

@@ -1,0 +1,135 @@
+// The row's prepared nodes and the per-group sums over them: the line-beam
+// response of a node from its row-and-group part and its angle part, times
+// the slab transmission along the node's slant path when a shield is present,
+// summed in the order of the node-by-node integrations.
+#include "geometry/direction_nodes.h"
+
+#include <cmath>
+#include <cstddef>
+
+#include "geometry/case_steps.h"
+#include "physics/slab_buildup_group.h"
+
+namespace talmero {
+namespace {
+
+// The polar sum S_i = sum_j V_j * L_j of azimuth node `first / N` without a shield.
+double SumPolarNodes(const LbrfRowGroup& row, const DirectionNodes& nodes, std::size_t first) {
+  double Si = 0;
+  for (std::int32_t j = 0; j < nodes.N; ++j) {
+    const std::size_t n = first + static_cast<std::size_t>(j);
+    const double L = EvaluateLbrfNode(row, nodes.angle[n]);
+    Si = Si + nodes.V[n] * L;
+  }
+  return Si;
+}
+
+// The polar sum with the slab transmission of every polar node computed here.
+double SumShieldedPolarNodes(const LbrfRowGroup& row, const DirectionNodes& nodes, std::size_t first,
+                             const SlabBuildupGroup& buildup, double tau) {
+  double Si = 0;
+  for (std::int32_t j = 0; j < nodes.N; ++j) {
+    const std::size_t n = first + static_cast<std::size_t>(j);
+    const double L = EvaluateLbrfNode(row, nodes.angle[n]);
+    const double t = tau / nodes.mu[n];  // slant thickness, mean free paths
+    const double B = EvaluateSlabBuildup(buildup, t);
+    Si = Si + nodes.V[n] * (L * B * std::exp(-t));
+  }
+  return Si;
+}
+
+// The polar sum of the shared sector, whose transmissions are formed per case.
+double SumSharedPolarNodes(const LbrfRowGroup& row, const DirectionNodes& nodes, std::size_t first,
+                           const GroupTransmission& transmission) {
+  double Si = 0;
+  for (std::int32_t j = 0; j < nodes.N; ++j) {
+    const std::size_t n = first + static_cast<std::size_t>(j);
+    const double L = EvaluateLbrfNode(row, nodes.angle[n]);
+    Si = Si + nodes.V[n] * (L * transmission.B[j] * transmission.attenuation[j]);
+  }
+  return Si;
+}
+
+}  // namespace
+
+void ResizeDirectionNodes(std::int32_t N, std::int32_t sectorCount, DirectionNodes& nodes) {
+  const auto azimuths = static_cast<std::size_t>(N) * static_cast<std::size_t>(sectorCount);
+  const auto count = azimuths * static_cast<std::size_t>(N);
+  nodes.N = N;
+  nodes.sectorCount = sectorCount;
+  nodes.sharedSector = -1;
+  nodes.sharedMu.clear();
+  nodes.phi.resize(azimuths);
+  nodes.W.resize(azimuths);
+  nodes.mu.resize(count);
+  nodes.V.resize(count);
+  nodes.angle.resize(count);
+}
+
+void PlaceNodeAngles(double alpha, DirectionNodes& nodes) {
+  const auto N = static_cast<std::size_t>(nodes.N);
+  for (std::size_t a = 0; a < nodes.phi.size(); ++a) {
+    const double phi = nodes.phi[a];
+    for (std::size_t n = a * N; n < (a + 1) * N; ++n) {
+      nodes.angle[n] = MakeLbrfNodeAngle(ScatteringAngleDegrees(alpha, nodes.mu[n], phi));
+    }
+  }
+}
+
+void MakeGroupTransmission(const DirectionNodes& nodes, const SlabShield& shield, double E,
+                           GroupTransmission& transmission) {
+  transmission.B.clear();
+  transmission.attenuation.clear();
+  if (shield.shieldMaterial <= kNoShield || nodes.sharedSector < 0) {
+    return;
+  }
+  const SlabBuildupGroup buildup = MakeSlabBuildupGroup(shield.shieldMaterial + 1, E);
+  for (const double mu : nodes.sharedMu) {
+    const double t = shield.slabOpticalThickness / mu;
+    transmission.B.push_back(EvaluateSlabBuildup(buildup, t));
+    transmission.attenuation.push_back(std::exp(-t));
+  }
+}
+
+void MakeCaseTransmission(const CaseData& caseData, const DirectionNodes& nodes,
+                          CaseTransmission& transmission) {
+  const Spectrum& spectrum = caseData.spectrum;
+  transmission.resize(static_cast<std::size_t>(spectrum.groupCount));
+  for (std::int32_t K = 0; K < spectrum.groupCount; ++K) {
+    const SlabShield shield{caseData.shieldMaterial, GroupOpticalThickness(caseData, K)};
+    MakeGroupTransmission(nodes, shield, spectrum.emid[K], transmission[static_cast<std::size_t>(K)]);
+  }
+}
+
+void SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+                         const GroupTransmission& transmission, const SlabShield& shield, double E,
+                         double rho, double d, std::array<double, 4>& S) {
+  LbrfRowGroup row;
+  MakeLbrfRowGroup(tables, E, d, rho, row);
+  const bool shielded = shield.shieldMaterial > kNoShield;
+  SlabBuildupGroup buildup;
+  if (shielded) {
+    buildup = MakeSlabBuildupGroup(shield.shieldMaterial + 1, E);
+  }
+  const auto N = static_cast<std::size_t>(nodes.N);
+  S.fill(0.0);
+  for (std::int32_t k = 0; k < nodes.sectorCount; ++k) {
+    double Sk = 0;
+    for (std::size_t i = 0; i < N; ++i) {
+      const std::size_t a = static_cast<std::size_t>(k) * N + i;
+      const std::size_t first = a * N;
+      double Si = 0;
+      if (!shielded) {
+        Si = SumPolarNodes(row, nodes, first);
+      } else if (k == nodes.sharedSector) {
+        Si = SumSharedPolarNodes(row, nodes, first, transmission);
+      } else {
+        Si = SumShieldedPolarNodes(row, nodes, first, buildup, shield.slabOpticalThickness);
+      }
+      Sk = Sk + nodes.W[a] * Si;
+    }
+    S[static_cast<std::size_t>(k)] = Sk;
+  }
+}
+
+}  // namespace talmero

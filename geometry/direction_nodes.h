@@ -1,0 +1,76 @@
+// The quadrature nodes of one table row's direction integral, prepared once
+// and then used for every energy group of the row: each node's direction,
+// weights and place in the line-beam response's angle grids. Per group a node
+// then costs one exponential, and with a shield the buildup factor's own
+// exponentials and logarithms and the slab attenuation. The sums keep the
+// order of the node-by-node integrations exactly (per sector, azimuth node,
+// then polar node), so every dose is bit-identical to theirs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "app/case_data.h"
+#include "geometry/silo/direction_response.h"
+#include "physics/lbrf_row.h"
+#include "physics/lbrf_tables.h"
+
+namespace talmero {
+
+// Up to four azimuth sectors of N azimuth nodes, each with N polar nodes.
+// Azimuth node i of sector k sits at [k * N + i], its polar node j at
+// [(k * N + i) * N + j].
+struct DirectionNodes {
+  std::int32_t N = 0;
+  std::int32_t sectorCount = 0;
+  // The sector whose polar nodes are the same for every azimuth node and
+  // every row of the case (the silo's cone, the wall's away side), or -1.
+  // Its slab transmission is formed once per case (CaseTransmission).
+  std::int32_t sharedSector = -1;
+  std::vector<double> sharedMu;  // that sector's polar nodes mu_j, j = 0..N-1
+  std::vector<double> phi;       // azimuth from the detector's half-plane, rad
+  std::vector<double> W;         // azimuth weight
+  std::vector<double> mu;        // direction cosine from the upward vertical
+  std::vector<double> V;         // polar weight
+  std::vector<LbrfNodeAngle> angle;  // the node's scattering angle in both LBRF angle grids
+};
+
+// Sizes the node arrays for sectorCount sectors of order N (no shared sector).
+void ResizeDirectionNodes(std::int32_t N, std::int32_t sectorCount, DirectionNodes& nodes);
+
+// The scattering angle of every node towards a detector at elevation alpha
+// (rad), placed in the LBRF angle grids: once per row, for every group.
+void PlaceNodeAngles(double alpha, DirectionNodes& nodes);
+
+// The slab transmission of the shared sector's polar nodes at one group: the
+// buildup factor B and the attenuation exp(-t), t = tau / mu_j, held apart so
+// that a node's response is still formed as (L * B) * exp(-t).
+struct GroupTransmission {
+  std::vector<double> B;
+  std::vector<double> attenuation;
+};
+
+// The shared sector's transmission of one group, for the slab shield at
+// energy E (MeV). Left empty without a shield or without a shared sector.
+void MakeGroupTransmission(const DirectionNodes& nodes, const SlabShield& shield, double E,
+                           GroupTransmission& transmission);
+
+// One GroupTransmission per energy group of the case, in group order.
+using CaseTransmission = std::vector<GroupTransmission>;
+
+// The transmission of every group of the case, with the slab's optical
+// thickness of each group as the row dose uses it. nodes may be any row's.
+void MakeCaseTransmission(const CaseData& caseData, const DirectionNodes& nodes,
+                          CaseTransmission& transmission);
+
+// The sector sums S_k = sum_i W_i * sum_j V_j * response(mu_j, phi_i) of one
+// energy group E (MeV), air density rho (g/cm^3) and source-detector distance
+// d (m), equal to the node-by-node sums with DirectionResponse. transmission
+// is that group's (read only for the shared sector with a shield). Sectors
+// beyond sectorCount are set to 0.
+void SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+                         const GroupTransmission& transmission, const SlabShield& shield, double E,
+                         double rho, double d, std::array<double, 4>& S);
+
+}  // namespace talmero

@@ -1,0 +1,39 @@
+// The silo's node layout, with the node and weight formulas of
+// IntegrateSiloCone, and its normalisation of the sector sum.
+#include "geometry/silo/silo_row_dose.h"
+
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace talmero {
+
+void MakeSiloNodes(const GaussRule& rule, std::int32_t N, double c, DirectionNodes& nodes) {
+  const double pi = std::acos(-1.0);
+  ResizeDirectionNodes(N, 1, nodes);
+  nodes.sharedSector = 0;
+  nodes.sharedMu.resize(static_cast<std::size_t>(N));
+  for (std::int32_t j = 0; j < N; ++j) {
+    nodes.sharedMu[static_cast<std::size_t>(j)] = (1.0 + c) / 2 + rule.x[j] * (1.0 - c) / 2;
+  }
+  std::size_t n = 0;
+  for (std::int32_t i = 0; i < N; ++i) {
+    nodes.phi[static_cast<std::size_t>(i)] = pi / 2 * (1.0 + rule.x[i]);
+    nodes.W[static_cast<std::size_t>(i)] = pi / 2 * rule.w[i];
+    for (std::int32_t j = 0; j < N; ++j, ++n) {
+      nodes.mu[n] = (1.0 + c) / 2 + rule.x[j] * (1.0 - c) / 2;
+      nodes.V[n] = rule.w[j] * (1.0 - c) / 2;
+    }
+  }
+}
+
+void SiloDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+                       const GroupTransmission& transmission, const SlabShield& shield, double E,
+                       double rho, double d, double& dose) {
+  const double pi = std::acos(-1.0);
+  std::array<double, 4> S{};
+  SumSectorsOverNodes(tables, nodes, transmission, shield, E, rho, d, S);
+  dose = S[0] * 0.5 / pi;
+}
+
+}  // namespace talmero
