@@ -118,9 +118,12 @@ void OpenProblemDataFile(RunState& run) {
   if (ReadLineFromFile(kDataChannel, kFileNameWidth, run.reportFileName) != ReadStatus::ok) {
     StopProgram();
   }
-  if (!IsBlank(run.reportFileName) &&
-      NamesAnInputFile(run, ResolveFileName(kReportChannel, run.reportFileName))) {
-    FailOnReportNamingInput(run.reportFileName);
+  if (IsBlank(run.reportFileName)) {
+    return;
+  }
+  const std::string name = ResolveFileName(kReportChannel, run.reportFileName);
+  if (NamesAnInputFile(run, name)) {
+    FailOnReportNamingInput(name);
   }
 }
 

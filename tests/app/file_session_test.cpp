@@ -153,17 +153,17 @@ TEST(FileSession, ReportNamedAsAnInputFileIsTheFailureExit) {
     std::string typed;
     std::vector<std::string> arguments;
     std::string out;
+    std::string named;  // the name the diagnostic gives
   };
   const Case kCases[] = {
-      {"the data file itself", "problem.inp", "2\nproblem.inp\n", {}, kFileStart},
-      {"the data file by another path", "./problem.inp", "2\nproblem.inp\n", {}, kFileStart},
-      {"a coefficient file", "LOWGAM.DAT", "2\nproblem.inp\n", {}, kFileStart},
-      {"a coefficient file with blanks", "  HIGHGAM.DAT  ", "2\nproblem.inp\n", {}, kFileStart},
-      {"blank, typed at the UNIT prompt",
-       "",
-       "2\n\nproblem.inp\n",
-       {"problem.inp"},
-       kFileStart + BlankNamePrompt(12)},
+      {"the data file itself", "problem.inp", "2\nproblem.inp\n", {}, kFileStart, "problem.inp"},
+      {"the data file by another path", "./problem.inp", "2\nproblem.inp\n", {}, kFileStart,
+       "./problem.inp"},
+      {"a coefficient file", "LOWGAM.DAT", "2\nproblem.inp\n", {}, kFileStart, "LOWGAM.DAT"},
+      {"a coefficient file with blanks", "  HIGHGAM.DAT  ", "2\nproblem.inp\n", {}, kFileStart,
+       "HIGHGAM.DAT"},
+      {"blank, typed at the UNIT prompt", "", "2\n\nproblem.inp\n", {"problem.inp"},
+       kFileStart + BlankNamePrompt(12), "problem.inp"},
   };
   const std::string low = ReadSourceFile("tests/fixtures/LOWGAM.DAT");
   for (const Case& c : kCases) {
@@ -173,6 +173,8 @@ TEST(FileSession, ReportNamedAsAnInputFileIsTheFailureExit) {
     EXPECT_EQ(result.out, c.out);
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(IsFailureDiagnostic(result.err)) << result.err;
+    // The diagnostic names the file as the system knows it, blanks trimmed.
+    EXPECT_NE(result.err.find(" " + c.named + "\n- "), std::string::npos) << result.err;
     EXPECT_EQ(FileNames(result), kInputFiles);
     EXPECT_EQ(result.files.at("problem.inp"), contents);
     EXPECT_EQ(result.files.at("LOWGAM.DAT"), low);
