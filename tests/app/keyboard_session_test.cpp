@@ -3,6 +3,7 @@
 // shielded-source energy check, the report file name and the case loop.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,35 @@ ProgramResult RunTyped(const std::vector<std::string>& lines,
   run.input = Typed(lines);
   run.arguments = std::move(arguments);
   return RunProgram(run);
+}
+
+TEST(KeyboardSession, MissingCoefficientFileEndsTheRunAfterTheDescription) {
+  const std::string question = "\r\n\r\nEnter type of data entry (=1 keyboard; =2 file) ==> ";
+  const std::string description = StartupText().substr(0, StartupText().size() - question.size());
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> files;
+    std::string missing;
+  };
+  const Case kCases[] = {
+      {"neither file", {}, "LOWGAM.DAT"},
+      {"HIGHGAM.DAT missing", {{"LOWGAM.DAT", ReadSourceFile("tests/fixtures/LOWGAM.DAT")}},
+       "HIGHGAM.DAT"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    ProgramRun run;
+    run.fixtureCoefficients = false;
+    run.files = c.files;
+    run.input = Typed({"1", "out.txt"});
+    const ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.out, description);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(IsFailureDiagnostic(result.err)) << result.err;
+    EXPECT_NE(result.err.find(c.missing), std::string::npos) << result.err;
+    // A missing input file is not created.
+    EXPECT_EQ(result.files.size(), c.files.size());
+  }
 }
 
 TEST(KeyboardSession, CaseDialogueOpensTheReportBeforeTheGeometry) {
