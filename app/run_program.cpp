@@ -27,7 +27,9 @@ namespace talmero {
 namespace {
 
 // File names are read whole: a name cut short would silently read or write
-// another file. No path the system can open is longer than this.
+// another file. The field is as wide as the longest path the system takes
+// (PATH_MAX, its terminating zero included), so only a line that could not
+// name a file anyway is cut.
 constexpr std::size_t kFileNameWidth = 4096;
 
 struct RunState {
