@@ -1,0 +1,54 @@
+// Thick-target bremsstrahlung of the secondary electrons (see the header).
+#include "bremsstrahlung.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace talmero::lbrf {
+namespace {
+
+// Width parameter b of the angular density for an electron of kinetic energy T.
+double AngularParameter(const AirData& air, double T) {
+  const double total = T + kElectronMass;
+  const double natural = kElectronMass / total;
+  const double pBeta = (T * T + 2.0 * T * kElectronMass) / total;  // p c beta, MeV
+  const double path = std::max(air.ElectronRange(T) / 3.0, 1e-6) / kAirRadiationLength;
+  // Highland's plane angle, times sqrt(2) for the space angle.
+  const double plane = 13.6 / pBeta * std::sqrt(path) * std::max(1.0 + 0.038 * std::log(path), 0.1);
+  const double width2 = natural * natural + 2.0 * plane * plane;
+  return width2 >= 1.0 ? 0.0 : std::sqrt(1.0 - width2);
+}
+
+}  // namespace
+
+bool SampleBremsstrahlung(const AirData& air, double T, RandomState& r, BremsstrahlungEmission& out) {
+  const double kmin = kBremsstrahlungMinPhotonEnergy;
+  if (T < kBremsstrahlungMinElectronEnergy || T <= kmin) {
+    return false;
+  }
+  const double Y = air.RadiationYield(T);
+  // Number above kmin: integral of (2Y/T)(1 - k/T)/k dk from kmin to T.
+  out.number = 2.0 * Y / T * (T * std::log(T / kmin) - (T - kmin));
+  const double logSpan = std::log(T / kmin);
+  for (;;) {
+    const double k = kmin * std::exp(logSpan * UniformRandom(r));
+    if (UniformRandom(r) * T <= T - k) {
+      out.energy = k;
+      break;
+    }
+  }
+  out.b = AngularParameter(air, T);
+  return true;
+}
+
+double SampleBremsstrahlungCosine(double b, RandomState& r) {
+  const double u = UniformRandom(r);
+  if (b < 1e-6) {
+    return 2.0 * u - 1.0;
+  }
+  // CDF(mu) = (1 - b^2)/(2b) (1/(1 - b mu) - 1/(1 + b)).
+  const double inv = 1.0 / (1.0 + b) + 2.0 * b * u / (1.0 - b * b);
+  return std::clamp((1.0 - 1.0 / inv) / b, -1.0, 1.0);
+}
+
+}  // namespace talmero::lbrf

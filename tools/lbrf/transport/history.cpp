@@ -1,0 +1,405 @@
+// Photon transport and next-event scoring of one history (see the header).
+//
+// Collision physics: photoelectric absorption by survival biasing (the weight
+// is multiplied by 1 - sigma_pe/sigma_t at every collision), then coherent
+// scattering, incoherent scattering or pair production chosen in proportion
+// to their cross sections. Pair production ends the photon and emits two
+// 0.511 MeV photons back to back in an isotropic direction, and the two
+// electrons (each (E - 2 m c^2)/2, along the photon) radiate bremsstrahlung.
+// Cut-offs: energy below cutoffEnergy, weight roulette, and photons so far
+// beyond the largest scored distance that no detector is within
+// skipOpticalDistance mean free paths.
+//
+// Near collisions: the ring azimuth is sampled in proportion to 1/L^2 (see
+// ForDetectorsInReach), which turns the point singularity of the estimator
+// into the mild logarithmic one of a ring, bounded by the averaging radius.
+#include "history.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bremsstrahlung.h"
+
+namespace talmero::lbrf {
+namespace {
+
+struct Photon {
+  double p[3];             // position, cm
+  double u[3];             // direction
+  double E;                // MeV
+  double w;                // weight
+  int shell = 0;           // importance shell: importance 2^shell
+  bool atCollision = false;  // a split copy starts with the collision at p
+  bool first = false;      // the source photon's first collision lies ahead
+};
+
+int ImportanceShell(const TransportSettings& s, const double* p) {
+  if (s.splitShellMeanFreePaths <= 0) {
+    return 0;
+  }
+  const double r = std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+  const int shell = static_cast<int>(r * s.sourceTotalAttenuation / s.splitShellMeanFreePaths);
+  return std::min(shell, s.maxShell);
+}
+
+void Normalize(double* u) {
+  const double n = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+  u[0] /= n;
+  u[1] /= n;
+  u[2] /= n;
+}
+
+// Turns u by the polar cosine mu about itself, at a random azimuth.
+void Rotate(double* u, double mu, RandomState& r) {
+  const double phi = 2.0 * kPi * UniformRandom(r);
+  const double c = std::cos(phi);
+  const double s = std::sin(phi);
+  const double sinT = std::sqrt(std::max(0.0, 1.0 - mu * mu));
+  const double a = std::sqrt(std::max(0.0, 1.0 - u[2] * u[2]));
+  double v[3];
+  if (a > 1e-10) {
+    v[0] = mu * u[0] + sinT * (u[0] * u[2] * c - u[1] * s) / a;
+    v[1] = mu * u[1] + sinT * (u[1] * u[2] * c + u[0] * s) / a;
+    v[2] = mu * u[2] - sinT * a * c;
+  } else {
+    v[0] = sinT * c;
+    v[1] = sinT * s;
+    v[2] = u[2] > 0 ? mu : -mu;
+  }
+  u[0] = v[0];
+  u[1] = v[1];
+  u[2] = v[2];
+  Normalize(u);
+}
+
+void IsotropicDirection(double* u, RandomState& r) {
+  const double mu = 2.0 * UniformRandom(r) - 1.0;
+  const double phi = 2.0 * kPi * UniformRandom(r);
+  const double s = std::sqrt(std::max(0.0, 1.0 - mu * mu));
+  u[0] = s * std::cos(phi);
+  u[1] = s * std::sin(phi);
+  u[2] = mu;
+}
+
+double Norm(const double* p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]); }
+
+// Calls score(i, L, v, g) for every detector within reach of point q: i the
+// detector index, v the vector from q to the scored point of the ring
+// (length L), g the geometric factor that stands for 1/L^2.
+//
+// The scored point of the ring: where 1/L^2 varies little around the ring, at
+// one uniform azimuth shared by the whole collision, with g = 1/L^2. Near the
+// ring (4 rho R > 3 d^2, with d the distance of q from the ring's circle, rho
+// the distance of q from the axis and R the ring radius) the azimuth offset
+// delta from q's own azimuth is drawn with density proportional to
+// 1/L^2 = 1/(d^2 + 4 rho R sin^2(delta/2)), through tan(delta/2) =
+// sqrt(d^2/(d^2 + 4 rho R)) tan(theta') with theta' uniform; the score then
+// carries the exact ring mean of 1/L^2, g = 1/sqrt(d^2 (d^2 + 4 rho R)). That
+// leaves only a logarithmic singularity on the ring itself, which the
+// averaging radius a bounds: d below a is taken as a.
+template <typename Score>
+void ForDetectorsInReach(const RingDetectors& d, std::size_t distances, const double* q, double reach,
+                         double capRadius2, RandomState& r, Score score) {
+  const double psi = 2.0 * kPi * UniformRandom(r);
+  const double cp = std::cos(psi);
+  const double sp = std::sin(psi);
+  const double rq = Norm(q);
+  const double rhoQ = std::sqrt(q[0] * q[0] + q[1] * q[1]);
+  const double psiQ = std::atan2(q[1], q[0]);
+  const double reach2 = reach * reach;
+  const std::size_t angles = d.anglesDeg.size();
+  for (std::size_t k = 0; k < distances; ++k) {
+    if (std::fabs(rq - d.distancesCm[k]) > reach) {
+      continue;
+    }
+    for (std::size_t a = 0; a < angles; ++a) {
+      const std::size_t i = d.Index(a, k);
+      const double R = d.radial[i];
+      const double dz = d.axial[i] - q[2];
+      const double dr = rhoQ - R;
+      const double ring2 = std::max(dr * dr + dz * dz, std::min(d.sphereRadius2[i], capRadius2));
+      const double B = 4.0 * rhoQ * R;
+      if (ring2 > reach2) {
+        continue;
+      }
+      if (B > 3.0 * ring2) {
+        const double t = std::sqrt(ring2 / (ring2 + B)) * std::tan(kPi * (UniformRandom(r) - 0.5));
+        const double angle = psiQ + 2.0 * std::atan(t);
+        const double v[3] = {R * std::cos(angle) - q[0], R * std::sin(angle) - q[1], dz};
+        const double L2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        if (L2 > reach2) {
+          continue;
+        }
+        score(i, std::sqrt(L2), v, 1.0 / std::sqrt(ring2 * (ring2 + B)));
+      } else {
+        const double v[3] = {R * cp - q[0], R * sp - q[1], dz};
+        const double L2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        if (L2 > reach2) {
+          continue;
+        }
+        score(i, std::sqrt(L2), v, 1.0 / std::max(L2, ring2));
+      }
+    }
+  }
+}
+
+// Next-event estimate of coherent plus incoherent scattering at a collision.
+void ScoreScattering(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
+                     const Photon& ph, RandomState& r, std::vector<double>& out) {
+  const AirData& air = t.air;
+  const ScatteringData& sc = t.scattering;
+  const double rho = t.density;
+  const EnergyNode n = air.Locate(ph.E);
+  const double total = air.At(air.total, n);
+  const double muT = rho * total;
+  const double coherentWeight = ph.w * air.At(air.coherent, n) / total / air.At(sc.coherentNorm, n) / (2.0 * kPi);
+  const double incoherentWeight =
+      ph.w * air.At(air.incoherent, n) / total / air.At(sc.incoherentNorm, n) / (2.0 * kPi);
+  const double dose = air.At(air.doseFactor, n);
+  const double alpha = ph.E / kElectronMass;
+  const double kx = 1e3 * ph.E / kHcKevAngstrom;
+  const double lnE = std::log(ph.E);
+  const double reach = s.skipOpticalDistance / (rho * air.At(air.minTotalBelow, n));
+  const double cap2 = std::pow(s.sphereMeanFreePaths / muT, 2);
+  ForDetectorsInReach(d, s.scoredDistances, ph.p, reach, cap2, r,
+                      [&](std::size_t i, double L, const double* v, double g) {
+    const double mu = std::clamp((ph.u[0] * v[0] + ph.u[1] * v[1] + ph.u[2] * v[2]) / L, -1.0, 1.0);
+    const double x = kx * std::sqrt(0.5 * (1.0 - mu));
+    double sum = 0;
+    const double F2 = sc.F2(x);
+    if (F2 > 0) {
+      sum += coherentWeight * (1.0 + mu * mu) * F2 * std::exp(-muT * L) * dose;
+    }
+    const double k = 1.0 / (1.0 + alpha * (1.0 - mu));
+    const double u = (lnE + std::log(k) - air.lnEmin) / air.dlnE;
+    const int j = std::clamp(static_cast<int>(u), 0, air.count - 2);
+    const EnergyNode np{j, std::min(u - j, 1.0)};
+    sum += incoherentWeight * k * k * (k + 1.0 / k - 1.0 + mu * mu) * sc.S(x) *
+           std::exp(-rho * air.At(air.total, np) * L) * air.At(air.doseFactor, np);
+    out[i] += sum * g;
+  });
+}
+
+// Where secondaries are emitted. At the source photon's first collision the
+// emission point is any point of the beam, with the collision density
+// mu0 exp(-mu0 s), independent of what is emitted; there each detector scores
+// at its own depth s, drawn with density proportional to 1/L^2 along the beam
+// (through s = x cos(phi) - h cot(theta), theta uniform on [phi, pi], h =
+// x sin(phi)), which leaves the bounded factor mu0 exp(-mu0 s) (pi - phi) / h
+// in place of the density over L^2. `beamWeight` is then the weight per
+// source photon of the emission, without the first-flight bias.
+struct EmissionSite {
+  const double* q = nullptr;
+  bool alongBeam = false;
+  double beamAttenuation = 0;  // mu0, 1/cm
+  double beamWeight = 0;
+};
+
+// Next-event estimate of photons emitted at the site with energy E, weight w,
+// and angular density density(mu) per unit cosine about the axis `axis`
+// (isotropic when axis is null).
+template <typename Density>
+void ScoreEmission(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
+                   const EmissionSite& site, double E, double w, const double* axis, Density density,
+                   RandomState& r, std::vector<double>& out) {
+  const AirData& air = t.air;
+  const EnergyNode n = air.Locate(E);
+  const double muT = t.density * air.At(air.total, n);
+  const double reach = s.skipOpticalDistance / muT;
+  auto angular = [&](const double* v, double L) {
+    return axis == nullptr ? 0.5
+                           : density(std::clamp((axis[0] * v[0] + axis[1] * v[1] + axis[2] * v[2]) / L, -1.0, 1.0));
+  };
+  if (!site.alongBeam) {
+    const double factor = w * air.At(air.doseFactor, n) / (2.0 * kPi);
+    const double cap2 = std::pow(s.sphereMeanFreePaths / muT, 2);
+    ForDetectorsInReach(d, s.scoredDistances, site.q, reach, cap2, r,
+                        [&](std::size_t i, double L, const double* v, double g) {
+                          out[i] += factor * angular(v, L) * std::exp(-muT * L) * g;
+                        });
+    return;
+  }
+  const double factor = site.beamWeight * air.At(air.doseFactor, n) / (2.0 * kPi);
+  const double mu0 = site.beamAttenuation;
+  const double psi = 2.0 * kPi * UniformRandom(r);
+  const double cp = std::cos(psi);
+  const double sp = std::sin(psi);
+  for (std::size_t a = 0; a < d.anglesDeg.size(); ++a) {
+    const double phi = d.anglesDeg[a] * kPi / 180.0;
+    for (std::size_t k = 0; k < s.scoredDistances; ++k) {
+      const std::size_t i = d.Index(a, k);
+      const double h = d.radial[i];
+      const double theta = phi + (kPi - phi) * UniformRandom(r);
+      const double sinT = std::sin(theta);
+      const double depth = d.axial[i] - h * std::cos(theta) / sinT;
+      const double L = h / sinT;
+      if (L > reach || !(depth >= 0)) {
+        continue;
+      }
+      const double v[3] = {h * cp, h * sp, d.axial[i] - depth};
+      out[i] += factor * angular(v, L) * std::exp(-muT * L) * mu0 * std::exp(-mu0 * depth) * (kPi - phi) / h;
+    }
+  }
+}
+
+// Bremsstrahlung of `electrons` electrons of kinetic energy T moving along
+// `axis` from point q, carried by weight w: scored, then queued.
+void EmitBremsstrahlung(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
+                        EmissionSite site, const double* axis, double T, double electrons, double w,
+                        int shell, RandomState& r, std::vector<double>& out, std::vector<Photon>& queue) {
+  BremsstrahlungEmission b;
+  if (!SampleBremsstrahlung(t.air, T, r, b) || b.energy < s.cutoffEnergy) {
+    return;
+  }
+  const double weight = w * electrons * b.number;
+  site.beamWeight *= electrons * b.number;
+  ScoreEmission(
+      t, d, s, site, b.energy, weight, axis, [&](double mu) { return BremsstrahlungAngularDensity(b.b, mu); }, r,
+      out);
+  const double* q = site.q;
+  Photon ph{{q[0], q[1], q[2]}, {axis[0], axis[1], axis[2]}, b.energy, weight, shell, false, false};
+  Rotate(ph.u, SampleBremsstrahlungCosine(b.b, r), r);
+  queue.push_back(ph);
+}
+
+// Depth of the source photon's first collision along the beam, drawn from the
+// mixture (1 - f) mu exp(-mu s) + f q(s), q uniform on [0, sMin] and
+// proportional to 1/s on [sMin, sMax] (continuous at sMin), so that the
+// collisions near the source, which feed the near detectors, are sampled
+// often; the weight takes the ratio of the true density to the mixture.
+double SampleFirstFlight(const TransportSettings& s, double mu, double farthest, double& w, RandomState& r) {
+  const double f = s.firstFlightLogFraction;
+  const double sMin = s.firstFlightMinDepth;
+  const double sMax = std::max(farthest, 2.0 * sMin);
+  const double logSpan = std::log(sMax / sMin);
+  const double norm = 1.0 / (sMin * (1.0 + logSpan));
+  double depth = 0;
+  if (UniformRandom(r) < f) {
+    depth = UniformRandom(r) * (1.0 + logSpan) < 1.0 ? sMin * UniformRandom(r)
+                                                     : sMin * std::exp(logSpan * UniformRandom(r));
+  } else {
+    depth = -std::log(UniformRandom(r)) / mu;
+  }
+  const double exact = mu * std::exp(-mu * depth);
+  const double q = depth <= sMin ? norm : depth <= sMax ? norm * sMin / depth : 0.0;
+  w *= exact / ((1.0 - f) * exact + f * q);
+  return depth;
+}
+
+}  // namespace
+
+void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s, double E0,
+                RandomState& r, HistoryScores& scores) {
+  const AirData& air = t.air;
+  const double rho = t.density;
+  const double farthest = s.scoredDistances > 0 ? d.distancesCm[s.scoredDistances - 1] : 0.0;
+  std::vector<Photon> queue;
+  Photon source{{0, 0, 0}, {0, 0, 1}, E0, 1.0, 0, false, true};
+  queue.push_back(source);
+  double firstFlightBias = 1.0;  // first-flight weight factor of the source photon
+  while (!queue.empty()) {
+    Photon ph = queue.back();
+    queue.pop_back();
+    for (;;) {
+      EnergyNode n = air.Locate(ph.E);
+      const double total = air.At(air.total, n);
+      if (!ph.atCollision) {
+        const double before = ph.w;
+        const double flight = ph.first ? SampleFirstFlight(s, rho * total, farthest, ph.w, r)
+                                       : -std::log(UniformRandom(r)) / (rho * total);
+        firstFlightBias = ph.w / before;
+        for (int c = 0; c < 3; ++c) {
+          ph.p[c] += flight * ph.u[c];
+        }
+        const double reach = s.skipOpticalDistance / (rho * air.At(air.minTotalBelow, n));
+        if (Norm(ph.p) > farthest + reach) {
+          break;
+        }
+        // Splitting and roulette between importance shells.
+        const int shell = ImportanceShell(s, ph.p);
+        if (shell < ph.shell) {
+          const double survive = std::ldexp(1.0, shell - ph.shell);
+          if (UniformRandom(r) >= survive) {
+            break;
+          }
+          ph.w /= survive;
+          ph.shell = shell;
+        } else if (shell > ph.shell) {
+          const int copies = 1 << std::min(shell - ph.shell, 10);
+          ph.w /= copies;
+          ph.shell = shell;
+          Photon copy = ph;
+          copy.atCollision = true;
+          for (int k = 1; k < copies; ++k) {
+            queue.push_back(copy);
+          }
+        }
+      }
+      ph.atCollision = false;
+      EmissionSite site;
+      site.q = ph.p;
+      site.alongBeam = ph.first;
+      site.beamAttenuation = rho * total;
+      if (!ph.first) {
+        ScoreScattering(t, d, s, ph, r, scores.main);
+      } else if (s.analogFirstCollision) {
+        ScoreScattering(t, d, s, ph, r, scores.first);
+      }
+      ph.first = false;
+      const double coherent = air.At(air.coherent, n);
+      const double incoherent = air.At(air.incoherent, n);
+      const double pair = air.At(air.pair, n);
+      ph.w *= 1.0 - air.At(air.photoelectric, n) / total;
+      site.beamWeight = ph.w / firstFlightBias;
+      const double pick = UniformRandom(r) * (coherent + incoherent + pair);
+      if (pick < coherent) {
+        Rotate(ph.u, SampleCoherentCosine(t.scattering, ph.E, r), r);
+      } else if (pick < coherent + incoherent) {
+        const double mu = SampleIncoherentCosine(t.scattering, ph.E, r);
+        const double before[3] = {ph.u[0], ph.u[1], ph.u[2]};
+        Rotate(ph.u, mu, r);
+        const double Ep = ph.E * ComptonEnergyRatio(ph.E / kElectronMass, mu);
+        const double T = ph.E - Ep;
+        if (s.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {
+          double electron[3];
+          for (int c = 0; c < 3; ++c) {
+            electron[c] = ph.E * before[c] - Ep * ph.u[c];
+          }
+          Normalize(electron);
+          EmitBremsstrahlung(t, d, s, site, electron, T, 1.0, ph.w, ph.shell, r, scores.main, queue);
+        }
+        ph.E = Ep;
+      } else {
+        const double T = 0.5 * (ph.E - 2.0 * kElectronMass);
+        if (s.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {
+          EmitBremsstrahlung(t, d, s, site, ph.u, T, 2.0, ph.w, ph.shell, r, scores.main, queue);
+        }
+        site.beamWeight *= 2.0;
+        ScoreEmission(t, d, s, site, kElectronMass, 2.0 * ph.w, nullptr, [](double) { return 0.5; }, r,
+                      scores.main);
+        Photon a{{ph.p[0], ph.p[1], ph.p[2]}, {0, 0, 1}, kElectronMass, ph.w, ph.shell, false, false};
+        IsotropicDirection(a.u, r);
+        Photon b = a;
+        for (int c = 0; c < 3; ++c) {
+          b.u[c] = -a.u[c];
+        }
+        queue.push_back(a);
+        queue.push_back(b);
+        break;
+      }
+      if (ph.E < s.cutoffEnergy) {
+        break;
+      }
+      // Weight roulette, relative to the importance of the photon's shell.
+      const double importance = std::ldexp(1.0, ph.shell);
+      if (ph.w * importance < s.rouletteWeight) {
+        if (UniformRandom(r) * s.survivalWeight >= ph.w * importance) {
+          break;
+        }
+        ph.w = s.survivalWeight / importance;
+      }
+    }
+  }
+}
+
+}  // namespace talmero::lbrf

@@ -1,0 +1,51 @@
+// One photon history in infinite homogeneous air with next-event scoring on
+// the ring detectors. The source photon leaves the origin along +z; its first
+// collision is sampled along the beam (weight unchanged) and its scattering
+// is not scored there, because the first-collision quadrature holds it. Every
+// later collision scores the coherent and incoherent next-event estimate; the
+// secondaries (annihilation photons of pair production and the bremsstrahlung
+// of secondary electrons) score at their point of emission with their own
+// angular densities, and are then transported like any photon.
+#pragma once
+
+#include <vector>
+
+#include "physics_tables.h"
+#include "random.h"
+#include "ring_detectors.h"
+
+namespace talmero::lbrf {
+
+struct TransportSettings {
+  double cutoffEnergy = 0.01;       // MeV: photons below end (absorbed locally)
+  double rouletteWeight = 0.01;     // weights below play Russian roulette ...
+  double survivalWeight = 0.05;     // ... and survive with this weight
+  double skipOpticalDistance = 30;  // next-event contributions beyond are not evaluated
+  double sphereMeanFreePaths = 0.1; // averaging sphere no larger than this many mean free paths
+  // Radial splitting: the importance of a photon doubles with every
+  // splitShellMeanFreePaths mean free paths (at the source energy) of distance
+  // from the source; photons split when they move out and play roulette when
+  // they move in (0 turns it off).
+  double splitShellMeanFreePaths = 1.0;
+  double sourceTotalAttenuation = 0;  // 1/cm, mu_t at the source energy
+  int maxShell = 0;                   // importance stops growing beyond this shell
+  // First collision of the source photon: this fraction of histories draws its
+  // depth uniformly below firstFlightMinDepth (cm) and log-uniformly from there
+  // to the largest distance.
+  double firstFlightLogFraction = 0.5;
+  double firstFlightMinDepth = 2.0;
+  bool bremsstrahlung = true;
+  bool analogFirstCollision = false;  // also score the first collision, in its own tally
+  std::size_t scoredDistances = 0;    // distances 0 .. scoredDistances-1 are scored
+};
+
+// The scores of one history, indexed like RingDetectors.
+struct HistoryScores {
+  std::vector<double> main;   // later collisions and secondaries
+  std::vector<double> first;  // analog first collision (validation only)
+};
+
+void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s, double E0,
+                RandomState& r, HistoryScores& scores);
+
+}  // namespace talmero::lbrf

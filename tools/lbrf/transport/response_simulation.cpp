@@ -1,0 +1,142 @@
+// Assembly of the simulated line-beam response table (see the header).
+#include "response_simulation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "physics/lbrf_grid.h"
+
+#include "energy_run.h"
+#include "first_collision.h"
+#include "physics_tables.h"
+#include "ring_detectors.h"
+
+namespace talmero::lbrf {
+namespace {
+
+std::vector<double> SortedUnion(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  return v;
+}
+
+}  // namespace
+
+std::vector<double> DefaultEnergies() {
+  std::vector<double> v;
+  for (float e : kLbrfLowEnergies) {
+    v.push_back(static_cast<double>(e));
+  }
+  for (float e : kLbrfHighEnergies) {
+    v.push_back(static_cast<double>(e));
+  }
+  return SortedUnion(v);
+}
+
+std::vector<double> DefaultAngles() {
+  std::vector<double> v;
+  for (float a : kLbrfLowAngles) {
+    v.push_back(static_cast<double>(a));
+  }
+  for (float a : kLbrfHighAngles) {
+    v.push_back(static_cast<double>(a));
+  }
+  return SortedUnion(v);
+}
+
+std::vector<double> DefaultDistances(int count) {
+  std::vector<double> v;
+  for (int i = 0; i < count; ++i) {
+    v.push_back(std::exp(std::log(3000.0) * i / (count - 1)));
+  }
+  return v;
+}
+
+bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, SimulationExtras& extras,
+                      std::string& error) {
+  PhysicsTables physics;
+  if (!BuildPhysicsTables(options.dataFolder, kLbrfReferenceDensity, physics, error)) {
+    return false;
+  }
+  ResponseTable out;
+  out.energies = options.energies.empty() ? DefaultEnergies() : options.energies;
+  out.angles = options.angles.empty() ? DefaultAngles() : options.angles;
+  out.distances = options.distances.empty() ? DefaultDistances() : options.distances;
+  const std::size_t count = out.energies.size() * out.angles.size() * out.distances.size();
+  out.value.assign(count, 0.0);
+  out.relativeError.assign(count, 0.0);
+  out.singleScattered.assign(count, 0.0);
+  SimulationExtras ex;
+  ex.monteCarlo.assign(count, 0.0);
+  if (options.analogFirstCollision) {
+    ex.analogFirst.assign(count, 0.0);
+    ex.analogFirstError.assign(count, 0.0);
+  }
+  const RingDetectors detectors = MakeRingDetectors(out.angles, out.distances, options.sphereFraction);
+  const std::size_t nA = out.angles.size();
+  const std::size_t nX = out.distances.size();
+  for (std::size_t e = 0; e < out.energies.size(); ++e) {
+    const double E = out.energies[e];
+    const double mfpCm = 1.0 / (physics.density * physics.air.At(physics.air.total, physics.air.Locate(E)));
+    std::size_t scored = 0;
+    while (scored < nX && detectors.distancesCm[scored] <= options.maxMeanFreePaths * mfpCm) {
+      ++scored;
+    }
+    EnergyRunConfig c;
+    c.energy = E;
+    c.histories = options.histories;
+    c.chunkSize = options.chunkSize;
+    c.seed = options.seed;
+    c.threads = options.threads;
+    c.seconds = options.seconds > 0 ? options.seconds / static_cast<double>(out.energies.size()) : 0;
+    c.settings.bremsstrahlung = options.bremsstrahlung;
+    c.settings.analogFirstCollision = options.analogFirstCollision;
+    c.settings.scoredDistances = scored;
+    c.settings.splitShellMeanFreePaths = options.splitShellMeanFreePaths;
+    c.settings.sourceTotalAttenuation = 1.0 / mfpCm;
+    c.settings.maxShell =
+        scored > 0 && options.splitShellMeanFreePaths > 0
+            ? static_cast<int>(detectors.distancesCm[scored - 1] / mfpCm / options.splitShellMeanFreePaths)
+            : 0;
+    if (options.progress) {
+      char label[64];
+      std::snprintf(label, sizeof label, "simulate %g MeV", E);
+      c.progressLabel = label;
+    }
+    EnergyRunResult mc;
+    RunEnergy(physics, detectors, c, mc);
+    ex.histories.push_back(mc.histories);
+    ex.seconds.push_back(mc.seconds);
+    for (std::size_t a = 0; a < nA; ++a) {
+      for (std::size_t k = 0; k < scored; ++k) {
+        const std::size_t i = out.Index(e, a, k);
+        const std::size_t j = detectors.Index(a, k);
+        const double single = FirstCollisionResponse(physics, E, out.angles[a], detectors.distancesCm[k]);
+        out.singleScattered[i] = single;
+        out.value[i] = single + mc.mean[j];
+        out.relativeError[i] = out.value[i] > 0 ? mc.error[j] / out.value[i] : 0.0;
+        ex.monteCarlo[i] = mc.mean[j];
+        if (options.analogFirstCollision) {
+          ex.analogFirst[i] = mc.firstMean[j];
+          ex.analogFirstError[i] = mc.firstError[j];
+        }
+      }
+    }
+  }
+  char provenance[512];
+  std::snprintf(provenance, sizeof provenance,
+                "talmero-lbrf simulate: dry air %.4f g/cm3, XCOM C N O Ar by mass fraction, xraylib S and F, "
+                "seed %llu, %zu histories per energy in chunks of %zu%s, bremsstrahlung %s, distances scored "
+                "to %g mean free paths, radial splitting every %g mean free paths",
+                kLbrfReferenceDensity, static_cast<unsigned long long>(options.seed), options.histories,
+                options.chunkSize, options.seconds > 0 ? " (time-limited)" : "",
+                options.bremsstrahlung ? "on" : "off", options.maxMeanFreePaths,
+                options.splitShellMeanFreePaths);
+  out.provenance = provenance;
+  table = std::move(out);
+  extras = std::move(ex);
+  return true;
+}
+
+}  // namespace talmero::lbrf

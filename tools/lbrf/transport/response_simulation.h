@@ -1,0 +1,49 @@
+// The simulate step as a library call: for every source energy, the
+// first-collision quadrature plus the Monte Carlo of later collisions and
+// secondaries, on one rectangular grid of energies, beam angles and
+// distances, gathered into a ResponseTable.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../response_table.h"
+
+namespace talmero::lbrf {
+
+struct SimulationOptions {
+  std::string dataFolder = "data/xs";
+  std::vector<double> energies;   // MeV; empty: both coefficient grids
+  std::vector<double> angles;     // degrees; empty: union of both angle grids
+  std::vector<double> distances;  // m; empty: DefaultDistances()
+  std::size_t histories = 20000;  // per energy
+  std::size_t chunkSize = 250;
+  double seconds = 0;             // time budget of the whole run, 0 for none
+  int threads = 1;
+  std::uint64_t seed = 20261222;
+  bool bremsstrahlung = true;
+  bool analogFirstCollision = false;
+  double maxMeanFreePaths = 30;   // distances beyond this many mean free paths of E are not scored
+  double sphereFraction = 0.01;   // averaging radius / distance
+  double splitShellMeanFreePaths = 1.0;  // radial splitting shell width (0: off)
+  bool progress = false;
+};
+
+struct SimulationExtras {
+  std::vector<double> analogFirst, analogFirstError;  // like table.value, when asked for
+  std::vector<double> monteCarlo;                     // Monte Carlo part of table.value
+  std::vector<std::size_t> histories;                 // per energy
+  std::vector<double> seconds;                        // per energy
+};
+
+std::vector<double> DefaultEnergies();
+std::vector<double> DefaultAngles();
+// count distances log-spaced from 1 m to 3000 m.
+std::vector<double> DefaultDistances(int count = 45);
+
+[[nodiscard]] bool SimulateResponse(const SimulationOptions& options, ResponseTable& table,
+                                    SimulationExtras& extras, std::string& error);
+
+}  // namespace talmero::lbrf
