@@ -25,8 +25,8 @@ double SumPolarNodes(const LbrfRowGroup& row, const DirectionNodes& nodes, std::
 }
 
 // The polar sum with the slab transmission of every polar node computed here.
-double SumShieldedPolarNodes(const LbrfRowGroup& row, const DirectionNodes& nodes, std::size_t first,
-                             const SlabBuildupGroup& buildup, double tau) {
+double SumShieldedPolarNodes(const LbrfRowGroup& row, const DirectionNodes& nodes,
+                             std::size_t first, const SlabBuildupGroup& buildup, double tau) {
   double Si = 0;
   for (std::int32_t j = 0; j < nodes.N; ++j) {
     const std::size_t n = first + static_cast<std::size_t>(j);
@@ -97,7 +97,8 @@ void MakeCaseTransmission(const CaseData& caseData, const DirectionNodes& nodes,
   transmission.resize(static_cast<std::size_t>(spectrum.groupCount));
   for (std::int32_t K = 0; K < spectrum.groupCount; ++K) {
     const SlabShield shield{caseData.shieldMaterial, GroupOpticalThickness(caseData, K)};
-    MakeGroupTransmission(nodes, shield, spectrum.emid[K], transmission[static_cast<std::size_t>(K)]);
+    GroupTransmission& group = transmission[static_cast<std::size_t>(K)];
+    MakeGroupTransmission(nodes, shield, spectrum.emid[K], group);
   }
 }
 

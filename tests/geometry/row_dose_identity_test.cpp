@@ -67,7 +67,9 @@ class RandomInputs {
  public:
   explicit RandomInputs(std::uint64_t seed) : random_(seed) {}
 
-  double Uniform(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); }
+  double Uniform(double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(random_);
+  }
   std::int32_t Integer(std::int32_t lo, std::int32_t hi) {
     return std::uniform_int_distribution<std::int32_t>(lo, hi)(random_);
   }
@@ -93,7 +95,9 @@ class RandomInputs {
   std::int32_t Material() { return Integer(kNoShield, kLead); }
 
   // Mass thickness in g/cm^2: a fifth of the slabs have none.
-  double Thickness() { return Integer(0, 4) == 0 ? 0.0 : std::exp(Uniform(std::log(0.1), std::log(80.0))); }
+  double Thickness() {
+    return Integer(0, 4) == 0 ? 0.0 : std::exp(Uniform(std::log(0.1), std::log(80.0)));
+  }
 
   double AirDensity() { return Uniform(0.0005, 0.0025); }
 
@@ -162,10 +166,13 @@ std::array<double, 5> CornerAzimuths(const BuildingWalls& w, double beta) {
           -std::atan(w.Y2 / w.X2) - beta};
 }
 
-// A random detector row: distance out to 800 m, height difference from 40 m
-// below the source to 20 m above it, offset within +-offsetLimit.
+// A random detector row: distance out to 800 m, height difference dz = Hs - Hd
+// from 20 m below the source (detector lower) to 40 m above it, offset from
+// offsetLo to offsetHi.
 Detector RandomDetector(RandomInputs& in, double offsetLo, double offsetHi) {
-  return DetectorAt(in.Uniform(0.3, 800.0), in.Uniform(offsetLo, offsetHi), in.Uniform(-20.0, 40.0));
+  const double X = in.Uniform(0.3, 800.0);
+  const double offset = in.Uniform(offsetLo, offsetHi);
+  return DetectorAt(X, offset, in.Uniform(-20.0, 40.0));
 }
 
 // The nodes in the order the integration visits them, for comparing layouts.

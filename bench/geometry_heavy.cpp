@@ -1,0 +1,267 @@
+// The heavy case of each geometry, without a shield and under a lead slab:
+// order 32 (and, for comparison, the light order 4), 99 energy groups, 100
+// table rows, the rows evaluated as the case
+// drivers evaluate them (nodes prepared per row, the LBRF energy part per row
+// and group). In the same run the node-by-node evaluation with
+// DirectionResponse is timed on a few of the rows; both are reported per node
+// and group, with the speed-up, and the rows they share must agree bit for bit.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "app/case_data.h"
+#include "geometry/building/building_dose.h"
+#include "geometry/building/building_row_dose.h"
+#include "geometry/case_steps.h"
+#include "geometry/direction_nodes.h"
+#include "geometry/silo/silo_dose.h"
+#include "geometry/silo/silo_row_dose.h"
+#include "geometry/wall/wall_dose.h"
+#include "geometry/wall/wall_row_dose.h"
+#include "physics/gauss_rule.h"
+#include "physics/lbrf_tables.h"
+
+namespace {
+
+using namespace talmero;
+
+constexpr std::int32_t kGroups = 99;
+constexpr std::int32_t kRows = 100;
+// The rows that the node-by-node evaluation also runs.
+const std::vector<std::int32_t> kDirectRows = {34, 67, 100};
+
+const LbrfTables& FixtureTables() {
+  static const LbrfTables tables = [] {
+    LbrfTables loaded;
+    const std::filesystem::path here = std::filesystem::current_path();
+    std::filesystem::current_path(TALMERO_FIXTURE_DIR);
+    LoadLbrfTables(loaded);
+    std::filesystem::current_path(here);
+    return loaded;
+  }();
+  return tables;
+}
+
+// 99 groups log-spaced from 0.1 to 10 MeV; with a shield 10 g/cm^2 of lead
+// (about 0.9 cm), which leaves most slant paths inside the buildup data.
+CaseData HeavyCaseData(bool lead, std::int32_t order) {
+  CaseData caseData;
+  caseData.airDensity = 0.00122;
+  caseData.gaussOrder = order;
+  caseData.rowCount = kRows;
+  caseData.shieldMaterial = lead ? kLead : kNoShield;
+  caseData.shieldThickness = lead ? 10.0 : 0.0;
+  caseData.spectrum.groupCount = kGroups;
+  for (std::int32_t K = 0; K < kGroups; ++K) {
+    caseData.spectrum.emid[K] = 0.1 * std::pow(100.0, K / (kGroups - 1.0));
+    caseData.spectrum.frequency[K] = 1.0 / kGroups;
+  }
+  return caseData;
+}
+
+std::vector<std::int32_t> AllRows() {
+  std::vector<std::int32_t> rows;
+  for (std::int32_t J = 1; J <= kRows; ++J) {
+    rows.push_back(J);
+  }
+  return rows;
+}
+
+// Silo: Hs 3, Hd 0, R 2, Xd 500 (m).
+struct Silo {
+  static constexpr std::int32_t kSectors = 1;
+  double Hs = 3.0, Hd = 0.0, R = 2.0, Xd = 500.0;
+
+  std::vector<double> Rows(CaseData& caseData, const GaussRule& rule,
+                           const std::vector<std::int32_t>& rows, bool direct) const {
+    const LbrfTables& tables = FixtureTables();
+    const double rho = caseData.airDensity;
+    const std::int32_t N = caseData.gaussOrder;
+    const double c = Hs / std::sqrt(R * R + Hs * Hs);
+    DirectionNodes nodes;
+    CaseTransmission transmission;
+    if (!direct) {
+      MakeSiloNodes(rule, N, c, nodes);
+      MakeCaseTransmission(caseData, nodes, transmission);
+    }
+    std::vector<double> doses;
+    for (const std::int32_t J : rows) {
+      const double X = Xd / kRows * J;
+      const double dz = Hs - Hd;
+      const double alpha = std::atan(dz / X);
+      const double S = std::sqrt(dz * dz + X * X);
+      if (direct) {
+        doses.push_back(SpectrumWeightedDose(
+            caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
+              SiloDose(tables, rule, shield, E, rho, N, c, S, alpha, DK);
+            }));
+        continue;
+      }
+      PlaceNodeAngles(alpha, nodes);
+      doses.push_back(SpectrumWeightedDose(
+          caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
+            SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
+                              rho, S, DK);
+          }));
+    }
+    return doses;
+  }
+};
+
+// Wall: Hs 3, Hd 0, R 2, Zd 40, Xd 500 (m).
+struct Wall {
+  static constexpr std::int32_t kSectors = 3;
+  double Hs = 3.0, Hd = 0.0, R = 2.0, Zd = 40.0, Xd = 500.0;
+
+  std::vector<double> Rows(CaseData& caseData, const GaussRule& rule,
+                           const std::vector<std::int32_t>& rows, bool direct) const {
+    const LbrfTables& tables = FixtureTables();
+    const double rho = caseData.airDensity;
+    const std::int32_t N = caseData.gaussOrder;
+    DirectionNodes nodes;
+    CaseTransmission transmission;
+    std::vector<double> doses;
+    for (const std::int32_t J : rows) {
+      const double X = Xd / kRows * J;
+      const double beta = std::atan(Zd / X);
+      const double dz = Hs - Hd;
+      const double alpha = std::atan(dz / std::sqrt(X * X + Zd * Zd));
+      const double S = std::sqrt(dz * dz + X * X + Zd * Zd);
+      if (direct) {
+        doses.push_back(SpectrumWeightedDose(
+            caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
+              WallDose(tables, rule, shield, E, rho, N, R, Hs, S, alpha, beta, DK);
+            }));
+        continue;
+      }
+      MakeWallNodes(rule, N, R, Hs, beta, nodes);
+      PlaceNodeAngles(alpha, nodes);
+      if (transmission.empty()) {
+        MakeCaseTransmission(caseData, nodes, transmission);
+      }
+      doses.push_back(SpectrumWeightedDose(
+          caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
+            WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
+                              rho, S, DK);
+          }));
+    }
+    return doses;
+  }
+};
+
+// Building: Hs 3, Hd 0, X1 5, X2 5, Y1 8, Y2 6, Yd 4, Xd 500 (m).
+struct Building {
+  static constexpr std::int32_t kSectors = 4;
+  BuildingWalls walls{5.0, 5.0, 8.0, 6.0, 3.0};
+  double Hd = 0.0, Yd = 4.0, Xd = 500.0;
+
+  std::vector<double> Rows(CaseData& caseData, const GaussRule& rule,
+                           const std::vector<std::int32_t>& rows, bool direct) const {
+    const LbrfTables& tables = FixtureTables();
+    const double pi = std::acos(-1.0);
+    const double rho = caseData.airDensity;
+    const std::int32_t N = caseData.gaussOrder;
+    const BuildingWalls& g = walls;
+    DirectionNodes nodes;
+    const GroupTransmission none;
+    std::vector<double> doses;
+    for (const std::int32_t J : rows) {
+      const double X = Xd / kRows * J;
+      const double beta = std::atan(Yd / X);
+      const std::array<double, 5> corners = {
+          std::atan(g.Y1 / g.X2) - beta, std::atan(g.X1 / g.Y1) + pi * 0.5 - beta,
+          std::atan(g.Y2 / g.X1) + pi - beta, pi * 2 - beta - std::atan(g.Y2 / g.X2),
+          -std::atan(g.Y2 / g.X2) - beta};
+      const double dz = g.Hs - Hd;
+      const double alpha = std::atan(dz / std::sqrt(X * X + Yd * Yd));
+      const double S = std::sqrt(dz * dz + X * X + Yd * Yd);
+      if (direct) {
+        doses.push_back(SpectrumWeightedDose(
+            caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
+              BuildingDose(tables, rule, shield, E, rho, N, g.X1, g.X2, g.Y1, g.Y2, g.Hs, S,
+                           alpha, corners, beta, DK);
+            }));
+        continue;
+      }
+      MakeBuildingNodes(rule, N, g, corners, beta, nodes);
+      PlaceNodeAngles(alpha, nodes);
+      doses.push_back(SpectrumWeightedDose(
+          caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
+            BuildingDoseOverNodes(tables, nodes, none, shield, E, rho, S, DK);
+          }));
+    }
+    return doses;
+  }
+};
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One iteration: the whole case by prepared nodes (the reported time), then
+// the direct rows. Counters: fast_ns and direct_ns per node and group,
+// speedup, and the node-group evaluations of the whole case.
+template <class Geometry>
+void BM_HeavyCase(benchmark::State& state) {
+  const bool lead = state.range(0) != 0;
+  const Geometry geometry;
+  const auto order = static_cast<std::int32_t>(state.range(1));
+  CaseData caseData = HeavyCaseData(lead, order);
+  GaussRule rule;
+  MakeGaussRule(order, rule);
+  const std::vector<std::int32_t> rows = AllRows();
+  const double nodeGroupsPerRow = double(Geometry::kSectors) * order * order * kGroups;
+
+  double fastSeconds = 0;
+  double directSeconds = 0;
+  for (auto _ : state) {
+    const auto fastStart = std::chrono::steady_clock::now();
+    const std::vector<double> fast = geometry.Rows(caseData, rule, rows, false);
+    const double fastTime = SecondsSince(fastStart);
+    state.SetIterationTime(fastTime);
+    fastSeconds += fastTime;
+
+    const auto directStart = std::chrono::steady_clock::now();
+    const std::vector<double> direct = geometry.Rows(caseData, rule, kDirectRows, true);
+    directSeconds += SecondsSince(directStart);
+
+    for (std::size_t r = 0; r < kDirectRows.size(); ++r) {
+      const std::size_t J = static_cast<std::size_t>(kDirectRows[r]);
+      if (std::bit_cast<std::uint64_t>(fast[J - 1]) != std::bit_cast<std::uint64_t>(direct[r])) {
+        state.SkipWithError("the prepared-node dose differs from the direct dose");
+      }
+    }
+    benchmark::DoNotOptimize(fast.data());
+  }
+  const double iterations = static_cast<double>(state.iterations());
+  const double fastNs = fastSeconds * 1e9 / (iterations * nodeGroupsPerRow * kRows);
+  const auto directRows = static_cast<double>(kDirectRows.size());
+  const double directNs = directSeconds * 1e9 / (iterations * nodeGroupsPerRow * directRows);
+  state.counters["fast_ns"] = fastNs;
+  state.counters["direct_ns"] = directNs;
+  state.counters["speedup"] = directNs / fastNs;
+  state.counters["node_groups"] = nodeGroupsPerRow * kRows;
+}
+
+// Arguments: lead (0 no shield, 1 lead slab) and the Gauss order.
+#define TALMERO_HEAVY_CASE(Geometry)                                                   \
+  BENCHMARK_TEMPLATE(BM_HeavyCase, Geometry)                                           \
+      ->ArgNames({"lead", "order"})                                                    \
+      ->Args({0, 32})                                                                  \
+      ->Args({1, 32})                                                                  \
+      ->Args({0, 4})                                                                   \
+      ->Args({1, 4})                                                                   \
+      ->UseManualTime()                                                                \
+      ->MinTime(0.5)                                                                   \
+      ->Unit(benchmark::kMillisecond)
+TALMERO_HEAVY_CASE(Silo);
+TALMERO_HEAVY_CASE(Wall);
+TALMERO_HEAVY_CASE(Building);
+
+}  // namespace
