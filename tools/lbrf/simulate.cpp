@@ -12,7 +12,7 @@
 //   --data DIR         folder of the cross-section data (default data/xs)
 //   --out FILE         response table (default data/response/air-response.txt)
 //   --no-bremsstrahlung  leave out the bremsstrahlung of secondary electrons
-//   --split M          radial splitting: importance doubles every M mean free paths (default 1, 0 off)
+//   --split M          radial splitting: importance doubles every M mean free paths (default 2, 0 off)
 //   --analog-first-out FILE  validation: also score the first collision by analog
 //                      sampling and write that tally (value, error) with the quadrature
 //   --quiet            no progress lines
@@ -63,7 +63,7 @@ int Usage(const char* message) {
   std::fprintf(stderr,
                "usage: talmero-lbrf simulate [--histories N] [--seconds S] [--threads T] [--seed S]\n"
                "       [--energies E1,E2,...] [--distances N] [--chunk N] [--data DIR] [--out FILE]\n"
-               "       [--no-bremsstrahlung] [--quiet]\n");
+               "       [--split M] [--no-bremsstrahlung] [--analog-first-out FILE] [--quiet]\n");
   return 2;
 }
 
@@ -80,6 +80,10 @@ int RunSimulate(int argc, char** argv) {
     const std::string arg = argv[k];
     const bool hasValue = k + 1 < argc;
     std::size_t n = 0;
+    if (arg == "--help" || arg == "-h") {
+      Usage("Monte Carlo line-beam response of dry air.");
+      return 0;
+    }
     if (arg == "--histories" && hasValue) {
       if (!ParseCount(argv[++k], options.histories)) {
         return Usage("--histories needs a positive whole number.");

@@ -26,7 +26,7 @@ struct TransportSettings {
   // splitShellMeanFreePaths mean free paths (at the source energy) of distance
   // from the source; photons split when they move out and play roulette when
   // they move in (0 turns it off).
-  double splitShellMeanFreePaths = 1.0;
+  double splitShellMeanFreePaths = 2.0;
   double sourceTotalAttenuation = 0;  // 1/cm, mu_t at the source energy
   int maxShell = 0;                   // importance stops growing beyond this shell
   // First collision of the source photon: this fraction of histories draws its

@@ -27,7 +27,7 @@ struct SimulationOptions {
   bool analogFirstCollision = false;
   double maxMeanFreePaths = 30;   // distances beyond this many mean free paths of E are not scored
   double sphereFraction = 0.01;   // averaging radius / distance
-  double splitShellMeanFreePaths = 1.0;  // radial splitting shell width (0: off)
+  double splitShellMeanFreePaths = 2.0;  // radial splitting shell width (0: off)
   bool progress = false;
 };
 

@@ -1,0 +1,448 @@
+// Checks of the simulated line-beam response of air, each written to its own
+// text file in the output folder:
+//   single-scattering.txt  the Monte Carlo's analog first collision against
+//                          the quadrature of single scattering along the beam;
+//   sum-rule.txt           (1/2) integral R sin(phi) dphi against (B - 1) times
+//                          the uncollided dose, B the G-P buildup factor of air;
+//   statistics.txt         the relative errors of the response table;
+//   bremsstrahlung.txt     the response with and without the bremsstrahlung of
+//                          secondary electrons (when a table without it is given);
+//   energy-absorption.txt  mu_en/rho of air above 20 MeV and its join at 20 MeV.
+#include "validate.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "physics/slab_buildup.h"
+#include "response_table.h"
+#include "transport/first_collision.h"
+#include "transport/physics_tables.h"
+#include "transport/response_simulation.h"
+
+namespace talmero::lbrf {
+namespace {
+
+struct ValidateOptions {
+  std::string table = "data/response/air-response.txt";
+  std::string noBremsstrahlungTable;
+  std::string dataFolder = "data/xs";
+  std::string outFolder = "data/validation";
+  std::size_t histories = 40000;
+  int threads = 1;
+  bool singleScattering = true;
+};
+
+constexpr double kDegree = 3.14159265358979323846 / 180.0;
+
+// File output that remembers a failure.
+struct Report {
+  std::FILE* file = nullptr;
+  explicit Report(const std::string& path) : file(std::fopen(path.c_str(), "wb")) {}
+  ~Report() {
+    if (file != nullptr) {
+      std::fclose(file);
+    }
+  }
+  Report(const Report&) = delete;
+  Report& operator=(const Report&) = delete;
+  bool ok() const { return file != nullptr; }
+};
+
+// ---- check 1: single scattering ------------------------------------------------
+
+[[nodiscard]] bool CheckSingleScattering(const ValidateOptions& o, const PhysicsTables& physics) {
+  SimulationOptions s;
+  s.dataFolder = o.dataFolder;
+  s.energies = {0.1, 1.0, 10.0};
+  s.angles = {5.0, 15.0, 45.0, 90.0, 135.0, 170.0};
+  s.distances = {2.0, 5.0, 10.0, 20.0, 50.0, 100.0};
+  s.histories = o.histories;
+  s.threads = o.threads;
+  s.analogFirstCollision = true;
+  s.progress = true;
+  ResponseTable table;
+  SimulationExtras extras;
+  std::string error;
+  if (!SimulateResponse(s, table, extras, error)) {
+    std::fprintf(stderr, "talmero-lbrf validate: %s\n", error.c_str());
+    return false;
+  }
+  Report out(o.outFolder + "/single-scattering.txt");
+  if (!out.ok()) {
+    return false;
+  }
+  std::FILE* f = out.file;
+  std::fprintf(f,
+               "# Single scattering: analog first collision of the Monte Carlo (MC) against the quadrature\n"
+               "# of single scattering along the beam (Q), rad per photon along the beam.\n"
+               "# %zu histories per energy, seed %llu. z = (MC - Q) / sigma_MC.\n"
+               "# Quadrature convergence: Q2 with twice the panels; dQ = Q2/Q - 1.\n",
+               o.histories, static_cast<unsigned long long>(s.seed));
+  std::fprintf(f, "%9s %7s %8s %13s %13s %8s %7s %10s\n", "E(MeV)", "phi", "x(m)", "Q", "MC", "err(%)", "z",
+               "dQ");
+  int within2 = 0, within3 = 0, count = 0;
+  double maxZ = 0, chi2 = 0, maxQuadratureChange = 0;
+  for (std::size_t e = 0; e < table.energies.size(); ++e) {
+    for (std::size_t a = 0; a < table.angles.size(); ++a) {
+      for (std::size_t k = 0; k < table.distances.size(); ++k) {
+        const std::size_t i = table.Index(e, a, k);
+        const double q = table.singleScattered[i];
+        const double mc = extras.analogFirst[i];
+        const double sigma = extras.analogFirstError[i];
+        if (!(q > 0) || !(sigma > 0)) {
+          continue;
+        }
+        const double q2 =
+            FirstCollisionResponse(physics, table.energies[e], table.angles[a], 100.0 * table.distances[k], 80);
+        const double z = (mc - q) / sigma;
+        ++count;
+        within2 += std::fabs(z) <= 2.0 ? 1 : 0;
+        within3 += std::fabs(z) <= 3.0 ? 1 : 0;
+        maxZ = std::max(maxZ, std::fabs(z));
+        chi2 += z * z;
+        maxQuadratureChange = std::max(maxQuadratureChange, std::fabs(q2 / q - 1.0));
+        std::fprintf(f, "%9.4g %7.1f %8.1f %13.5e %13.5e %8.2f %7.2f %10.2e\n", table.energies[e],
+                     table.angles[a], table.distances[k], q, mc, 100.0 * sigma / mc, z, q2 / q - 1.0);
+      }
+    }
+  }
+  std::fprintf(f,
+               "# Summary: %d points; |z| <= 2 at %d (%.0f %%), |z| <= 3 at %d, largest |z| %.2f, chi2/point %.2f;\n"
+               "# largest quadrature change on doubling the panels %.1e.\n",
+               count, within2, 100.0 * within2 / std::max(count, 1), within3, maxZ, chi2 / std::max(count, 1),
+               maxQuadratureChange);
+  std::fprintf(stderr, "single scattering: %d points, |z| <= 2 at %d, largest |z| %.2f, chi2/point %.2f\n", count,
+               within2, maxZ, chi2 / std::max(count, 1));
+  return true;
+}
+
+// ---- check 2: sum rule ---------------------------------------------------------
+
+// (1/2) integral_0^pi R sin(phi) dphi over the grid angles: ln R linear between
+// grid angles, R sin(phi) constant below the first angle (R grows as 1/phi
+// there), ln R extrapolated linearly from the last two angles up to 180.
+// `values` holds R at `angles` (degrees); returns 0 when a value is not positive.
+double IntegrateOverDirections(const std::vector<double>& anglesDeg, const std::vector<double>& values) {
+  for (double v : values) {
+    if (!(v > 0)) {
+      return 0;
+    }
+  }
+  const std::size_t n = anglesDeg.size();
+  auto logR = [&](std::size_t j, double phiDeg) {
+    const double f = (phiDeg - anglesDeg[j]) / (anglesDeg[j + 1] - anglesDeg[j]);
+    return std::log(values[j]) + f * (std::log(values[j + 1]) - std::log(values[j]));
+  };
+  const double first = anglesDeg[0] * kDegree;
+  double sum = values[0] * std::sin(first) * first;
+  const int steps = 40;
+  for (std::size_t j = 0; j + 1 < n; ++j) {
+    const double width = (anglesDeg[j + 1] - anglesDeg[j]) * kDegree;
+    for (int m = 0; m < steps; ++m) {
+      const double phiDeg = anglesDeg[j] + (m + 0.5) / steps * (anglesDeg[j + 1] - anglesDeg[j]);
+      sum += std::exp(logR(j, phiDeg)) * std::sin(phiDeg * kDegree) * width / steps;
+    }
+  }
+  const double width = (180.0 - anglesDeg[n - 1]) * kDegree;
+  for (int m = 0; m < steps; ++m) {
+    const double phiDeg = anglesDeg[n - 1] + (m + 0.5) / steps * (180.0 - anglesDeg[n - 1]);
+    sum += std::exp(logR(n - 2, phiDeg)) * std::sin(phiDeg * kDegree) * width / steps;
+  }
+  return 0.5 * sum;
+}
+
+[[nodiscard]] bool CheckSumRule(const ValidateOptions& o, const PhysicsTables& physics, const ResponseTable& t) {
+  Report out(o.outFolder + "/sum-rule.txt");
+  if (!out.ok()) {
+    return false;
+  }
+  std::FILE* f = out.file;
+  std::fprintf(f,
+               "# Point-source sum rule in infinite dry air (%.4f g/cm3).\n"
+               "# Ds = (1/2) integral R sin(phi) dphi over the grid angles; Du = E (mu_en/rho) exp(-mu x) / (4 pi x^2).\n"
+               "# Column 'with coh.': mu with coherent scattering, t = mu x, ratio = (Ds/Du) / (B(t) - 1).\n"
+               "# Column 'no coh.': the G-P convention without coherent scattering: t' = mu' x (mu' without\n"
+               "#   coherent), ratio' = (Du + Ds - Du') / ((B(t') - 1) Du'), Du' with mu'.\n"
+               "# B from the G-P coefficients of air (material 1). err: relative error of Ds (linear sum over\n"
+               "#   angles of the weighted errors, an upper bound since the angles share histories).\n",
+               physics.density);
+  std::fprintf(f, "%9s %8s %7s %10s %10s %9s %7s %10s %9s\n", "E(MeV)", "x(m)", "t", "B(t)-1", "Ds/Du",
+               "with coh.", "err(%)", "t'", "no coh.");
+  std::vector<double> worst, worstNoCoherent;
+  for (std::size_t e = 0; e < t.energies.size(); ++e) {
+    const double E = t.energies[e];
+    if (E < 0.099 || E > 10.01) {
+      continue;
+    }
+    const AirData& air = physics.air;
+    const EnergyNode n = air.Locate(E);
+    const double mu = physics.density * air.At(air.total, n);
+    const double muNoCoherent = mu - physics.density * air.At(air.coherent, n);
+    const double dose = air.At(air.doseFactor, n);
+    const GpParameters gp = InterpolateGpParameters(1, E);
+    double largest = 0, largestNoCoherent = 0;
+    for (std::size_t k = 0; k < t.distances.size(); ++k) {
+      const double x = 100.0 * t.distances[k];
+      const double tau = mu * x;
+      const double tauNoCoherent = muNoCoherent * x;
+      if (tau < 1.0 || tau > 20.0) {
+        continue;
+      }
+      std::vector<double> values, upper;
+      for (std::size_t a = 0; a < t.angles.size(); ++a) {
+        const std::size_t i = t.Index(e, a, k);
+        values.push_back(t.value[i]);
+        upper.push_back(t.value[i] * (1.0 + t.relativeError[i]));
+      }
+      const double scattered = IntegrateOverDirections(t.angles, values);
+      if (!(scattered > 0)) {
+        continue;
+      }
+      const double error = IntegrateOverDirections(t.angles, upper) / scattered - 1.0;
+      const double uncollided = dose * std::exp(-tau) / (4.0 * 3.14159265358979323846 * x * x);
+      const double uncollidedNoCoherent = dose * std::exp(-tauNoCoherent) / (4.0 * 3.14159265358979323846 * x * x);
+      const double b1 = GpBuildupFactor(gp, tau) - 1.0;
+      const double b1NoCoherent = GpBuildupFactor(gp, tauNoCoherent) - 1.0;
+      const double ratio = scattered / uncollided / b1;
+      const double ratioNoCoherent =
+          (uncollided + scattered - uncollidedNoCoherent) / (b1NoCoherent * uncollidedNoCoherent);
+      largest = std::max(largest, std::fabs(ratio - 1.0));
+      largestNoCoherent = std::max(largestNoCoherent, std::fabs(ratioNoCoherent - 1.0));
+      std::fprintf(f, "%9.4g %8.1f %7.2f %10.4g %10.4g %9.4f %7.2f %10.2f %9.4f\n", E, t.distances[k], tau, b1,
+                   scattered / uncollided, ratio, 100.0 * error, tauNoCoherent, ratioNoCoherent);
+    }
+    worst.push_back(largest);
+    worstNoCoherent.push_back(largestNoCoherent);
+    std::fprintf(f, "# E = %g MeV: largest |ratio - 1| %.3f (with coherent), %.3f (G-P convention)\n", E, largest,
+                 largestNoCoherent);
+  }
+  return true;
+}
+
+// ---- check 3: statistics -------------------------------------------------------
+
+[[nodiscard]] bool CheckStatistics(const ValidateOptions& o, const ResponseTable& t) {
+  Report out(o.outFolder + "/statistics.txt");
+  if (!out.ok()) {
+    return false;
+  }
+  std::FILE* f = out.file;
+  std::fprintf(f,
+               "# Relative standard errors of the simulated response (%s).\n"
+               "# %s\n"
+               "# For each energy and angle: the largest distance x2 (m) up to which every value has a\n"
+               "# relative error below 2 %% (from the first distance on), and the largest error up to\n"
+               "# 300 m, 1000 m and 3000 m ('-' where the distance is not scored).\n",
+               o.table.c_str(), t.provenance.c_str());
+  std::fprintf(f, "%9s %7s %9s %9s %9s %9s\n", "E(MeV)", "phi", "x2(m)", "e<=300", "e<=1000", "e<=3000");
+  for (std::size_t e = 0; e < t.energies.size(); ++e) {
+    double reachAll = 1e300;
+    for (std::size_t a = 0; a < t.angles.size(); ++a) {
+      double reach = 0;
+      bool broken = false;
+      double worst[3] = {0, 0, 0};
+      bool scored[3] = {false, false, false};
+      const double limits[3] = {300.0, 1000.0, 3000.0};
+      for (std::size_t k = 0; k < t.distances.size(); ++k) {
+        const std::size_t i = t.Index(e, a, k);
+        if (!(t.value[i] > 0)) {
+          broken = true;
+          continue;
+        }
+        const double err = t.relativeError[i];
+        if (!broken && err < 0.02) {
+          reach = t.distances[k];
+        } else {
+          broken = true;
+        }
+        for (int l = 0; l < 3; ++l) {
+          if (t.distances[k] <= limits[l] * 1.0001) {
+            worst[l] = std::max(worst[l], err);
+            scored[l] = true;
+          }
+        }
+      }
+      reachAll = std::min(reachAll, reach);
+      std::fprintf(f, "%9.4g %7.1f %9.1f", t.energies[e], t.angles[a], reach);
+      for (int l = 0; l < 3; ++l) {
+        if (scored[l]) {
+          std::fprintf(f, " %8.2f%%", 100.0 * worst[l]);
+        } else {
+          std::fprintf(f, " %9s", "-");
+        }
+      }
+      std::fprintf(f, "\n");
+    }
+    std::fprintf(f, "# E = %g MeV: every angle below 2 %% up to %.1f m\n", t.energies[e], reachAll);
+  }
+  return true;
+}
+
+// ---- bremsstrahlung ------------------------------------------------------------
+
+[[nodiscard]] bool CheckBremsstrahlung(const ValidateOptions& o, const ResponseTable& with) {
+  ResponseTable without;
+  if (!ReadResponseTable(o.noBremsstrahlungTable, without)) {
+    std::fprintf(stderr, "talmero-lbrf validate: cannot read %s.\n", o.noBremsstrahlungTable.c_str());
+    return false;
+  }
+  Report out(o.outFolder + "/bremsstrahlung.txt");
+  if (!out.ok()) {
+    return false;
+  }
+  std::FILE* f = out.file;
+  std::fprintf(f,
+               "# Effect of the bremsstrahlung of secondary electrons: R with / R without.\n"
+               "# with:    %s\n# without: %s\n"
+               "# Ratio and its relative error (both tables' errors combined); columns are distances (m).\n",
+               with.provenance.c_str(), without.provenance.c_str());
+  const double shown[] = {1.0, 10.0, 100.0, 300.0, 1000.0, 3000.0};
+  for (std::size_t e = 0; e < with.energies.size(); ++e) {
+    std::size_t ew = without.energies.size();
+    for (std::size_t j = 0; j < without.energies.size(); ++j) {
+      if (std::fabs(without.energies[j] / with.energies[e] - 1.0) < 1e-6) {
+        ew = j;
+      }
+    }
+    if (ew == without.energies.size() || without.angles != with.angles || without.distances != with.distances) {
+      continue;
+    }
+    std::fprintf(f, "E = %g MeV\n%7s", with.energies[e], "phi");
+    std::vector<std::size_t> columns;
+    for (double x : shown) {
+      std::size_t best = 0;
+      for (std::size_t k = 0; k < with.distances.size(); ++k) {
+        if (std::fabs(std::log(with.distances[k] / x)) < std::fabs(std::log(with.distances[best] / x))) {
+          best = k;
+        }
+      }
+      columns.push_back(best);
+      std::fprintf(f, " %15.0f", with.distances[best]);
+    }
+    std::fprintf(f, "\n");
+    double sum = 0;
+    int count = 0;
+    for (std::size_t a = 0; a < with.angles.size(); ++a) {
+      std::fprintf(f, "%7.1f", with.angles[a]);
+      for (std::size_t k : columns) {
+        const std::size_t i = with.Index(e, a, k);
+        const std::size_t j = without.Index(ew, a, k);
+        if (with.value[i] > 0 && without.value[j] > 0) {
+          const double ratio = with.value[i] / without.value[j];
+          const double err = std::hypot(with.relativeError[i], without.relativeError[j]);
+          std::fprintf(f, " %8.3f +-%4.1f%%", ratio, 100.0 * err);
+          if (err < 0.05) {
+            sum += ratio;
+            ++count;
+          }
+        } else {
+          std::fprintf(f, " %15s", "-");
+        }
+      }
+      std::fprintf(f, "\n");
+    }
+    std::fprintf(f, "# E = %g MeV: mean ratio over the entries above with error below 5 %%: %.3f (%d entries)\n",
+                 with.energies[e], count > 0 ? sum / count : 0.0, count);
+  }
+  return true;
+}
+
+// ---- energy absorption above 20 MeV -------------------------------------------
+
+[[nodiscard]] bool WriteEnergyAbsorption(const ValidateOptions& o, const PhysicsTables& physics) {
+  Report out(o.outFolder + "/energy-absorption.txt");
+  if (!out.ok()) {
+    return false;
+  }
+  const AirData& air = physics.air;
+  std::FILE* f = out.file;
+  std::fprintf(f,
+               "# mu_en/rho of dry air used for the dose (cm2/g). To 20 MeV: Hubbell-Seltzer table, log-log.\n"
+               "# Above: mu_tr/rho from the XCOM partials (incoherent x Klein-Nishina mean energy-transfer\n"
+               "# fraction, pair x (1 - 2 m c^2 / E), photoelectric x 1) less the radiative loss of the\n"
+               "# secondary electrons (ESTAR radiation yield: energy-weighted over the Compton recoil spectrum;\n"
+               "# at (E - 2 m c^2)/2 for pair electrons), scaled to join the table at 20 MeV.\n"
+               "# At 20 MeV: table %.5f, derived %.5f (derived/table - 1 = %+.2f %%); scale factor %.5f.\n",
+               air.tabulatedEnergyAbsorptionAt20, air.derivedEnergyAbsorptionAt20,
+               100.0 * (air.derivedEnergyAbsorptionAt20 / air.tabulatedEnergyAbsorptionAt20 - 1.0),
+               air.tabulatedEnergyAbsorptionAt20 / air.derivedEnergyAbsorptionAt20);
+  std::fprintf(f, "%9s %12s %12s\n", "E(MeV)", "mu/rho", "mu_en/rho");
+  for (double E : {1.0, 2.0, 5.0, 10.0, 15.0, 20.0, 30.0, 40.0, 50.0, 70.0, 100.0}) {
+    const EnergyNode n = air.Locate(E);
+    std::fprintf(f, "%9.4g %12.5f %12.5f\n", E, air.At(air.total, n), air.At(air.energyAbsorption, n));
+  }
+  return true;
+}
+
+int Usage(const char* message) {
+  std::fprintf(stderr, "talmero-lbrf validate: %s\n", message);
+  std::fprintf(stderr,
+               "usage: talmero-lbrf validate [--table FILE] [--no-bremsstrahlung-table FILE] [--data DIR]\n"
+               "       [--out DIR] [--histories N] [--threads T] [--skip-single-scattering]\n");
+  return 2;
+}
+
+}  // namespace
+
+int RunValidate(int argc, char** argv) {
+  ValidateOptions o;
+  o.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  for (int k = 1; k < argc; ++k) {
+    const std::string arg = argv[k];
+    const bool hasValue = k + 1 < argc;
+    if (arg == "--help" || arg == "-h") {
+      Usage("checks of the simulated line-beam response.");
+      return 0;
+    }
+    if (arg == "--table" && hasValue) {
+      o.table = argv[++k];
+    } else if (arg == "--no-bremsstrahlung-table" && hasValue) {
+      o.noBremsstrahlungTable = argv[++k];
+    } else if (arg == "--data" && hasValue) {
+      o.dataFolder = argv[++k];
+    } else if (arg == "--out" && hasValue) {
+      o.outFolder = argv[++k];
+    } else if (arg == "--histories" && hasValue) {
+      o.histories = std::strtoull(argv[++k], nullptr, 10);
+      if (o.histories < 2) {
+        return Usage("--histories needs a whole number of at least 2.");
+      }
+    } else if (arg == "--threads" && hasValue) {
+      o.threads = std::max(1, std::atoi(argv[++k]));
+    } else if (arg == "--skip-single-scattering") {
+      o.singleScattering = false;
+    } else {
+      return Usage(("unknown or incomplete option " + arg + ".").c_str());
+    }
+  }
+  PhysicsTables physics;
+  std::string error;
+  if (!BuildPhysicsTables(o.dataFolder, 0.0012, physics, error)) {
+    std::fprintf(stderr, "talmero-lbrf validate: %s\n", error.c_str());
+    return 1;
+  }
+  ResponseTable table;
+  if (!ReadResponseTable(o.table, table)) {
+    std::fprintf(stderr, "talmero-lbrf validate: cannot read %s.\n", o.table.c_str());
+    return 1;
+  }
+  bool ok = WriteEnergyAbsorption(o, physics) && CheckSumRule(o, physics, table) && CheckStatistics(o, table);
+  if (ok && !o.noBremsstrahlungTable.empty()) {
+    ok = CheckBremsstrahlung(o, table);
+  }
+  if (ok && o.singleScattering) {
+    ok = CheckSingleScattering(o, physics);
+  }
+  if (!ok) {
+    std::fprintf(stderr, "talmero-lbrf validate: cannot write the checks to %s.\n", o.outFolder.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace talmero::lbrf
