@@ -78,6 +78,8 @@ struct Silo {
   static constexpr std::int32_t kSectors = 1;
   double Hs = 3.0, Hd = 0.0, R = 2.0, Xd = 500.0;
 
+  void PutDetectorOnNormal() {}  // it always is
+
   std::vector<double> Rows(CaseData& caseData, const GaussRule& rule,
                            const std::vector<std::int32_t>& rows, bool direct) const {
     const LbrfTables& tables = FixtureTables();
@@ -88,7 +90,7 @@ struct Silo {
     CaseTransmission transmission;
     if (!direct) {
       MakeSiloNodes(rule, N, c, nodes);
-      MakeCaseTransmission(caseData, nodes, transmission);
+      MakeCaseTransmission(caseData, nodes, false, transmission);
     }
     std::vector<double> doses;
     for (const std::int32_t J : rows) {
@@ -114,16 +116,19 @@ struct Silo {
   }
 };
 
-// Wall: Hs 3, Hd 0, R 2, Zd 40, Xd 500 (m).
+// Wall: Hs 3, Hd 0, R 2, Zd 40 (or 0 on the normal), Xd 500 (m).
 struct Wall {
   static constexpr std::int32_t kSectors = 3;
   double Hs = 3.0, Hd = 0.0, R = 2.0, Zd = 40.0, Xd = 500.0;
+
+  void PutDetectorOnNormal() { Zd = 0.0; }
 
   std::vector<double> Rows(CaseData& caseData, const GaussRule& rule,
                            const std::vector<std::int32_t>& rows, bool direct) const {
     const LbrfTables& tables = FixtureTables();
     const double rho = caseData.airDensity;
     const std::int32_t N = caseData.gaussOrder;
+    const bool sameNodes = SameAzimuthEveryRow(Zd, Xd, kRows);
     DirectionNodes nodes;
     CaseTransmission transmission;
     std::vector<double> doses;
@@ -143,7 +148,7 @@ struct Wall {
       MakeWallNodes(rule, N, R, Hs, beta, nodes);
       PlaceNodeAngles(alpha, nodes);
       if (transmission.empty()) {
-        MakeCaseTransmission(caseData, nodes, transmission);
+        MakeCaseTransmission(caseData, nodes, sameNodes, transmission);
       }
       doses.push_back(SpectrumWeightedDose(
           caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
@@ -155,11 +160,14 @@ struct Wall {
   }
 };
 
-// Building: Hs 3, Hd 0, X1 5, X2 5, Y1 8, Y2 6, Yd 4, Xd 500 (m).
+// Building: Hs 3, Hd 0, X1 5, X2 5, Y1 8, Y2 6, Yd 4 (or 0 on the normal),
+// Xd 500 (m).
 struct Building {
   static constexpr std::int32_t kSectors = 4;
   BuildingWalls walls{5.0, 5.0, 8.0, 6.0, 3.0};
   double Hd = 0.0, Yd = 4.0, Xd = 500.0;
+
+  void PutDetectorOnNormal() { Yd = 0.0; }
 
   std::vector<double> Rows(CaseData& caseData, const GaussRule& rule,
                            const std::vector<std::int32_t>& rows, bool direct) const {
@@ -168,8 +176,9 @@ struct Building {
     const double rho = caseData.airDensity;
     const std::int32_t N = caseData.gaussOrder;
     const BuildingWalls& g = walls;
+    const bool sameNodes = SameAzimuthEveryRow(Yd, Xd, kRows);
     DirectionNodes nodes;
-    const GroupTransmission none;
+    CaseTransmission transmission;
     std::vector<double> doses;
     for (const std::int32_t J : rows) {
       const double X = Xd / kRows * J;
@@ -191,9 +200,13 @@ struct Building {
       }
       MakeBuildingNodes(rule, N, g, corners, beta, nodes);
       PlaceNodeAngles(alpha, nodes);
+      if (transmission.empty()) {
+        MakeCaseTransmission(caseData, nodes, sameNodes, transmission);
+      }
       doses.push_back(SpectrumWeightedDose(
-          caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
-            BuildingDoseOverNodes(tables, nodes, none, shield, E, rho, S, DK);
+          caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
+            BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield,
+                                  E, rho, S, DK);
           }));
     }
     return doses;
@@ -210,7 +223,10 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 template <class Geometry>
 void BM_HeavyCase(benchmark::State& state) {
   const bool lead = state.range(0) != 0;
-  const Geometry geometry;
+  Geometry geometry;
+  if (state.range(2) != 0) {
+    geometry.PutDetectorOnNormal();
+  }
   const auto order = static_cast<std::int32_t>(state.range(1));
   CaseData caseData = HeavyCaseData(lead, order);
   GaussRule rule;
@@ -249,19 +265,21 @@ void BM_HeavyCase(benchmark::State& state) {
   state.counters["node_groups"] = nodeGroupsPerRow * kRows;
 }
 
-// Arguments: lead (0 no shield, 1 lead slab) and the Gauss order.
-#define TALMERO_HEAVY_CASE(Geometry)                                                   \
-  BENCHMARK_TEMPLATE(BM_HeavyCase, Geometry)                                           \
-      ->ArgNames({"lead", "order"})                                                    \
-      ->Args({0, 32})                                                                  \
-      ->Args({1, 32})                                                                  \
-      ->Args({0, 4})                                                                   \
-      ->Args({1, 4})                                                                   \
-      ->UseManualTime()                                                                \
-      ->MinTime(0.5)                                                                   \
+// Arguments: lead (0 no shield, 1 lead slab), the Gauss order, and normal
+// (1: the detector on the wall normal, so that every row has the same nodes
+// and the slab transmissions are formed once per case).
+#define TALMERO_HEAVY_CASE(Geometry)         \
+  BENCHMARK_TEMPLATE(BM_HeavyCase, Geometry) \
+      ->ArgNames({"lead", "order", "normal"}) \
+      ->Args({0, 32, 0})                     \
+      ->Args({1, 32, 0})                     \
+      ->Args({0, 4, 0})                      \
+      ->Args({1, 4, 0})                      \
+      ->UseManualTime()                      \
+      ->MinTime(0.5)                         \
       ->Unit(benchmark::kMillisecond)
 TALMERO_HEAVY_CASE(Silo);
-TALMERO_HEAVY_CASE(Wall);
-TALMERO_HEAVY_CASE(Building);
+TALMERO_HEAVY_CASE(Wall)->Args({1, 32, 1});
+TALMERO_HEAVY_CASE(Building)->Args({1, 32, 1});
 
 }  // namespace

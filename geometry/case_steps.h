@@ -4,6 +4,8 @@
 // the group doses of one table row.
 #pragma once
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -42,6 +44,24 @@ void WriteSpectrumBlock(const Spectrum& spectrum);
 [[nodiscard]] inline double GroupOpticalThickness(const CaseData& caseData, std::int32_t K) {
   return InterpolateMaterial(caseData.spectrum.emid[K], caseData.shieldMaterial + 1) *
          caseData.shieldThickness;
+}
+
+// Whether the detector of every row J = 1..rowCount, at X = (Xd / rowCount) x J
+// along the normal and offset across it, is seen at the same azimuth
+// atan(offset / X) to the last bit (as with no offset): the rows then have the
+// same integration nodes, and their slab transmissions can be formed once.
+[[nodiscard]] inline bool SameAzimuthEveryRow(double offset, double Xd, std::int32_t rowCount) {
+  if (rowCount < 1) {
+    return true;
+  }
+  const auto first = std::bit_cast<std::uint64_t>(std::atan(offset / (Xd / rowCount * 1)));
+  for (std::int32_t J = 2; J <= rowCount; ++J) {
+    const double X = Xd / rowCount * J;
+    if (std::bit_cast<std::uint64_t>(std::atan(offset / X)) != first) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // The dose of one table row: for each group K = 1..n in order, sets the

@@ -38,14 +38,17 @@ double SumShieldedPolarNodes(const LbrfRowGroup& row, const DirectionNodes& node
   return Si;
 }
 
-// The polar sum of the shared sector, whose transmissions are formed per case.
-double SumSharedPolarNodes(const LbrfRowGroup& row, const DirectionNodes& nodes, std::size_t first,
-                           const GroupTransmission& transmission) {
+// The polar sum with transmissions formed per case; polar node j's are at
+// [base + j] (base 0 for the shared sector's, first for every node's).
+double SumPolarNodesTransmitted(const LbrfRowGroup& row, const DirectionNodes& nodes,
+                                std::size_t first, const GroupTransmission& transmission,
+                                std::size_t base) {
   double Si = 0;
   for (std::int32_t j = 0; j < nodes.N; ++j) {
     const std::size_t n = first + static_cast<std::size_t>(j);
+    const std::size_t m = base + static_cast<std::size_t>(j);
     const double L = EvaluateLbrfNode(row, nodes.angle[n]);
-    Si = Si + nodes.V[n] * (L * transmission.B[j] * transmission.attenuation[j]);
+    Si = Si + nodes.V[n] * (L * transmission.B[m] * transmission.attenuation[m]);
   }
   return Si;
 }
@@ -77,28 +80,29 @@ void PlaceNodeAngles(double alpha, DirectionNodes& nodes) {
 }
 
 void MakeGroupTransmission(const DirectionNodes& nodes, const SlabShield& shield, double E,
-                           GroupTransmission& transmission) {
+                           bool everyNode, GroupTransmission& transmission) {
+  transmission.everyNode = everyNode;
   transmission.B.clear();
   transmission.attenuation.clear();
-  if (shield.shieldMaterial <= kNoShield || nodes.sharedSector < 0) {
+  if (shield.shieldMaterial <= kNoShield || (!everyNode && nodes.sharedSector < 0)) {
     return;
   }
   const SlabBuildupGroup buildup = MakeSlabBuildupGroup(shield.shieldMaterial + 1, E);
-  for (const double mu : nodes.sharedMu) {
+  for (const double mu : everyNode ? nodes.mu : nodes.sharedMu) {
     const double t = shield.slabOpticalThickness / mu;
     transmission.B.push_back(EvaluateSlabBuildup(buildup, t));
     transmission.attenuation.push_back(std::exp(-t));
   }
 }
 
-void MakeCaseTransmission(const CaseData& caseData, const DirectionNodes& nodes,
+void MakeCaseTransmission(const CaseData& caseData, const DirectionNodes& nodes, bool everyNode,
                           CaseTransmission& transmission) {
   const Spectrum& spectrum = caseData.spectrum;
   transmission.resize(static_cast<std::size_t>(spectrum.groupCount));
   for (std::int32_t K = 0; K < spectrum.groupCount; ++K) {
     const SlabShield shield{caseData.shieldMaterial, GroupOpticalThickness(caseData, K)};
     GroupTransmission& group = transmission[static_cast<std::size_t>(K)];
-    MakeGroupTransmission(nodes, shield, spectrum.emid[K], group);
+    MakeGroupTransmission(nodes, shield, spectrum.emid[K], everyNode, group);
   }
 }
 
@@ -122,8 +126,10 @@ void SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
       double Si = 0;
       if (!shielded) {
         Si = SumPolarNodes(row, nodes, first);
+      } else if (transmission.everyNode) {
+        Si = SumPolarNodesTransmitted(row, nodes, first, transmission, first);
       } else if (k == nodes.sharedSector) {
-        Si = SumSharedPolarNodes(row, nodes, first, transmission);
+        Si = SumPolarNodesTransmitted(row, nodes, first, transmission, 0);
       } else {
         Si = SumShieldedPolarNodes(row, nodes, first, buildup, shield.slabOpticalThickness);
       }

@@ -43,32 +43,37 @@ void ResizeDirectionNodes(std::int32_t N, std::int32_t sectorCount, DirectionNod
 // (rad), placed in the LBRF angle grids: once per row, for every group.
 void PlaceNodeAngles(double alpha, DirectionNodes& nodes);
 
-// The slab transmission of the shared sector's polar nodes at one group: the
-// buildup factor B and the attenuation exp(-t), t = tau / mu_j, held apart so
-// that a node's response is still formed as (L * B) * exp(-t).
+// The slab transmission at one group of the nodes that are the same in every
+// row: the buildup factor B and the attenuation exp(-t), t = tau / mu, held
+// apart so that a node's response is still formed as (L * B) * exp(-t).
+// Either the shared sector's polar nodes (index j), or, when every row has
+// the same nodes (a detector on the wall normal), every node (index as mu).
 struct GroupTransmission {
+  bool everyNode = false;
   std::vector<double> B;
   std::vector<double> attenuation;
 };
 
-// The shared sector's transmission of one group, for the slab shield at
-// energy E (MeV). Left empty without a shield or without a shared sector.
+// The transmission of one group for the slab shield at energy E (MeV): of
+// every node when everyNode, else of the shared sector's polar nodes. Left
+// empty without a shield, or without a shared sector when not everyNode.
 void MakeGroupTransmission(const DirectionNodes& nodes, const SlabShield& shield, double E,
-                           GroupTransmission& transmission);
+                           bool everyNode, GroupTransmission& transmission);
 
 // One GroupTransmission per energy group of the case, in group order.
 using CaseTransmission = std::vector<GroupTransmission>;
 
 // The transmission of every group of the case, with the slab's optical
-// thickness of each group as the row dose uses it. nodes may be any row's.
-void MakeCaseTransmission(const CaseData& caseData, const DirectionNodes& nodes,
+// thickness of each group as the row dose uses it. nodes may be any row's;
+// everyNode only when every row has the same nodes.
+void MakeCaseTransmission(const CaseData& caseData, const DirectionNodes& nodes, bool everyNode,
                           CaseTransmission& transmission);
 
 // The sector sums S_k = sum_i W_i * sum_j V_j * response(mu_j, phi_i) of one
 // energy group E (MeV), air density rho (g/cm^3) and source-detector distance
 // d (m), equal to the node-by-node sums with DirectionResponse. transmission
-// is that group's (read only for the shared sector with a shield). Sectors
-// beyond sectorCount are set to 0.
+// is that group's (read only with a shield: for every node or for the shared
+// sector; the other nodes form their own). Sectors beyond sectorCount are 0.
 void SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
                          const GroupTransmission& transmission, const SlabShield& shield, double E,
                          double rho, double d, std::array<double, 4>& S);

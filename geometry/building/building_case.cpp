@@ -6,11 +6,12 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 
 #include "geometry/building/building_dose.h"
 #include "geometry/building/building_row_dose.h"
-#include "geometry/direction_nodes.h"
 #include "geometry/case_steps.h"
+#include "geometry/direction_nodes.h"
 #include "text/console.h"
 #include "text/layout.h"
 #include "text/report_pair.h"
@@ -155,12 +156,14 @@ void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables
   WriteSpectrumBlock(caseData.spectrum);
   WriteBuildingTableHead();
 
-  // Each row lays out its nodes for its corners and detector elevation; no
-  // sector's polar nodes are shared, so the transmissions stay empty and
-  // every node forms its own.
+  // Each row lays out its nodes for its corners and detector elevation. With
+  // the detector on the front-wall normal every row has the same nodes and
+  // the slab transmissions of all of them are formed once; otherwise every
+  // node forms its own.
   const BuildingWalls walls{g.X1, g.X2, g.Y1, g.Y2, g.Hs};
+  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Yd, g.Xd, N);
   DirectionNodes nodes;
-  const GroupTransmission noSharedTransmission;
+  CaseTransmission transmission;
   for (std::int32_t J = 1; J <= N; ++J) {
     // The rows run out from the source itself: Xd is the detector's distance
     // from the source along the front-wall normal at the last row.
@@ -178,9 +181,13 @@ void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables
     }
     MakeBuildingNodes(rule, gaussOrder, walls, corners, beta, nodes);
     PlaceNodeAngles(alpha, nodes);
+    if (J == 1) {
+      MakeCaseTransmission(caseData, nodes, sameNodesEveryRow, transmission);
+    }
     const double D = SpectrumWeightedDose(
-        caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
-          BuildingDoseOverNodes(tables, nodes, noSharedTransmission, shield, E, rho, S, DK);
+        caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
+          BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield,
+                                E, rho, S, DK);
         });
     const double DR = D * kRoentgenPerRad;
     WriteBuildingRow(X, S, D, DR);

@@ -133,7 +133,7 @@ void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
   DirectionNodes nodes;
   MakeSiloNodes(rule, gaussOrder, c, nodes);
   CaseTransmission transmission;
-  MakeCaseTransmission(caseData, nodes, transmission);
+  MakeCaseTransmission(caseData, nodes, false, transmission);
 
   for (std::int32_t J = 1; J <= N; ++J) {
     const double X = g.Xd / N * J;

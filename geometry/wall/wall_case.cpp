@@ -126,9 +126,10 @@ void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
   WriteSpectrumBlock(caseData.spectrum);
   WriteWallTableHead();
 
-  // Each row lays out its nodes for its detector azimuth and elevation; the
+  // Each row lays out its nodes for its detector azimuth and elevation. The
   // away side's polar nodes, and so their slab transmissions, are the same
-  // for every row.
+  // for every row; with the detector on the wall normal all nodes are.
+  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Zd, g.Xd, N);
   DirectionNodes nodes;
   CaseTransmission transmission;
   for (std::int32_t J = 1; J <= N; ++J) {
@@ -146,7 +147,7 @@ void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
     MakeWallNodes(rule, gaussOrder, g.R, g.Hs, beta, nodes);
     PlaceNodeAngles(alpha, nodes);
     if (J == 1) {
-      MakeCaseTransmission(caseData, nodes, transmission);
+      MakeCaseTransmission(caseData, nodes, sameNodesEveryRow, transmission);
     }
     const double D = SpectrumWeightedDose(
         caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {

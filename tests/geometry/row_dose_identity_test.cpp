@@ -112,12 +112,14 @@ struct Detector {
   double beta = 0;
 };
 
-// One group of one row, as the dose integrations receive it.
+// One group of one row, as the dose integrations receive it, and whether the
+// slab transmissions are formed ahead for every node or only for the shared sector.
 struct Group {
   std::int32_t N = 0;
   double E = 0;
   double rho = 0;
   SlabShield shield;
+  bool everyNode = false;
 };
 
 Group RandomGroup(RandomInputs& in) {
@@ -127,6 +129,7 @@ Group RandomGroup(RandomInputs& in) {
   g.E = in.Energy(material > kNoShield);
   g.rho = in.AirDensity();
   g.shield = SlabShield{material, InterpolateMaterial(g.E, material + 1) * in.Thickness()};
+  g.everyNode = in.Integer(0, 1) == 1;
   return g;
 }
 
@@ -256,7 +259,7 @@ TEST(RowDoseIdentity, SiloGroupDoseIsBitIdentical) {
     SiloDose(tables, rule, g.shield, g.E, g.rho, g.N, s.c, at.d, at.alpha, direct);
     MakeSiloNodes(rule, g.N, s.c, nodes);
     PlaceNodeAngles(at.alpha, nodes);
-    MakeGroupTransmission(nodes, g.shield, g.E, transmission);
+    MakeGroupTransmission(nodes, g.shield, g.E, g.everyNode, transmission);
     double fast = -1;
     SiloDoseOverNodes(tables, nodes, transmission, g.shield, g.E, g.rho, at.d, fast);
     EXPECT_SAME_BITS(direct, fast);
@@ -280,7 +283,7 @@ TEST(RowDoseIdentity, WallGroupDoseIsBitIdentical) {
     WallDose(tables, rule, g.shield, g.E, g.rho, g.N, w.R, w.Hs, at.d, at.alpha, at.beta, direct);
     MakeWallNodes(rule, g.N, w.R, w.Hs, at.beta, nodes);
     PlaceNodeAngles(at.alpha, nodes);
-    MakeGroupTransmission(nodes, g.shield, g.E, transmission);
+    MakeGroupTransmission(nodes, g.shield, g.E, g.everyNode, transmission);
     double fast = -1;
     WallDoseOverNodes(tables, nodes, transmission, g.shield, g.E, g.rho, at.d, fast);
     EXPECT_SAME_BITS(direct, fast);
@@ -291,7 +294,7 @@ TEST(RowDoseIdentity, BuildingGroupDoseIsBitIdentical) {
   const LbrfTables& tables = FixtureTables();
   RandomInputs in(404);
   DirectionNodes nodes;
-  const GroupTransmission none;
+  GroupTransmission transmission;
   for (std::int32_t k = 0; k < kGroupCases; ++k) {
     const Group g = RandomGroup(in);
     const BuildingWalls b = RandomBuilding(in);
@@ -306,8 +309,9 @@ TEST(RowDoseIdentity, BuildingGroupDoseIsBitIdentical) {
                  at.alpha, corners, at.beta, direct);
     MakeBuildingNodes(rule, g.N, b, corners, at.beta, nodes);
     PlaceNodeAngles(at.alpha, nodes);
+    MakeGroupTransmission(nodes, g.shield, g.E, g.everyNode, transmission);
     double fast = -1;
-    BuildingDoseOverNodes(tables, nodes, none, g.shield, g.E, g.rho, at.d, fast);
+    BuildingDoseOverNodes(tables, nodes, transmission, g.shield, g.E, g.rho, at.d, fast);
     EXPECT_SAME_BITS(direct, fast);
   }
 }
@@ -329,8 +333,9 @@ CaseData RandomCase(RandomInputs& in) {
 }
 
 // Rows 1..4 of a case run as the case drivers do (nodes per row, slab
-// transmissions from the first row on) against the row sums of the
-// node-by-node doses.
+// transmissions formed at the first row: of the shared sector, or of every
+// node when no offset gives every row the same nodes) against the row sums of
+// the node-by-node doses.
 constexpr std::int32_t kRowCases = 20;
 constexpr std::int32_t kRows = 4;
 
@@ -347,7 +352,7 @@ TEST(RowDoseIdentity, SiloRowsOfSeveralGroupsAreBitIdentical) {
     DirectionNodes nodes;
     MakeSiloNodes(rule, N, s.c, nodes);
     CaseTransmission transmission;
-    MakeCaseTransmission(caseData, nodes, transmission);
+    MakeCaseTransmission(caseData, nodes, false, transmission);
     for (std::int32_t J = 1; J <= kRows; ++J) {
       SCOPED_TRACE(::testing::Message() << "case " << k << ", row " << J << ", material "
                                         << caseData.shieldMaterial);
@@ -376,8 +381,10 @@ TEST(RowDoseIdentity, WallRowsOfSeveralGroupsAreBitIdentical) {
     const GaussRule& rule = RuleOfOrder(N);
     const WallShape w = RandomWall(in);
     const double dz = in.Uniform(-20.0, 40.0);
-    const double Zd = in.Uniform(-300.0, 300.0);
+    const double Zd = in.Integer(0, 2) == 0 ? 0.0 : in.Uniform(-300.0, 300.0);
     const double Xd = in.Uniform(1.0, 800.0);
+    const bool sameNodes = SameAzimuthEveryRow(Zd, Xd, kRows);
+    EXPECT_EQ(sameNodes, Zd == 0.0);
     DirectionNodes nodes;
     CaseTransmission transmission;
     for (std::int32_t J = 1; J <= kRows; ++J) {
@@ -392,7 +399,7 @@ TEST(RowDoseIdentity, WallRowsOfSeveralGroupsAreBitIdentical) {
       MakeWallNodes(rule, N, w.R, w.Hs, at.beta, nodes);
       PlaceNodeAngles(at.alpha, nodes);
       if (J == 1) {
-        MakeCaseTransmission(caseData, nodes, transmission);
+        MakeCaseTransmission(caseData, nodes, sameNodes, transmission);
       }
       const double fast = SpectrumWeightedDose(
           caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
@@ -407,16 +414,18 @@ TEST(RowDoseIdentity, WallRowsOfSeveralGroupsAreBitIdentical) {
 TEST(RowDoseIdentity, BuildingRowsOfSeveralGroupsAreBitIdentical) {
   const LbrfTables& tables = FixtureTables();
   RandomInputs in(707);
-  const GroupTransmission none;
   for (std::int32_t k = 0; k < kRowCases; ++k) {
     CaseData caseData = RandomCase(in);
     const std::int32_t N = caseData.gaussOrder;
     const GaussRule& rule = RuleOfOrder(N);
     const BuildingWalls b = RandomBuilding(in);
     const double dz = in.Uniform(-20.0, 40.0);
-    const double Yd = in.Uniform(-b.Y2, b.Y1);
+    const double Yd = in.Integer(0, 2) == 0 ? 0.0 : in.Uniform(-b.Y2, b.Y1);
     const double Xd = in.Uniform(1.0, 800.0);
+    const bool sameNodes = SameAzimuthEveryRow(Yd, Xd, kRows);
+    EXPECT_EQ(sameNodes, Yd == 0.0);
     DirectionNodes nodes;
+    CaseTransmission transmission;
     for (std::int32_t J = 1; J <= kRows; ++J) {
       SCOPED_TRACE(::testing::Message() << "case " << k << ", row " << J << ", material "
                                         << caseData.shieldMaterial);
@@ -429,9 +438,13 @@ TEST(RowDoseIdentity, BuildingRowsOfSeveralGroupsAreBitIdentical) {
           });
       MakeBuildingNodes(rule, N, b, corners, at.beta, nodes);
       PlaceNodeAngles(at.alpha, nodes);
+      if (J == 1) {
+        MakeCaseTransmission(caseData, nodes, sameNodes, transmission);
+      }
       const double fast = SpectrumWeightedDose(
-          caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
-            BuildingDoseOverNodes(tables, nodes, none, shield, E, caseData.airDensity, at.d, DK);
+          caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
+            BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield,
+                                  E, caseData.airDensity, at.d, DK);
           });
       EXPECT_SAME_BITS(direct, fast);
     }
