@@ -60,6 +60,9 @@ QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits) {
     ++summary.total;
     summary.largestRms = std::max(summary.largestRms, f.rms);
     summary.largestDeviation = std::max(summary.largestDeviation, f.largestDeviation);
+    if (!f.meetsQuality && f.tooFewPreciseValues) {
+      ++summary.failingForStatistics;
+    }
     if (f.meetsQuality) {
       ++summary.passing;
       summary.largestDeviationPassing = std::max(summary.largestDeviationPassing, f.largestDeviation);
@@ -71,16 +74,20 @@ QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits) {
 }
 
 std::string QualitySummaryText(const QualitySummary& s) {
-  char buffer[400];
+  char buffer[600];
   std::snprintf(buffer, sizeof buffer,
                 "Fit quality (RMS <= 5%% and largest deviation <= 15%%): %zu of %zu grid points "
                 "(%.1f%%), required 95%%: %s.\n"
                 "Largest RMS %.2f%%, largest deviation %.2f%% (%.2f%% over the grid points within "
-                "the limits).\n",
+                "the limits).\n"
+                "Outside the limits: %zu for the Monte Carlo statistics (fewer than %zu values "
+                "with relative error below 2%%), %zu for the fitted form.\n",
                 s.passing, s.total,
                 s.total > 0 ? 100.0 * static_cast<double>(s.passing) / static_cast<double>(s.total) : 0.0,
                 s.holds ? "holds" : "DOES NOT HOLD", 100.0 * s.largestRms,
-                100.0 * s.largestDeviation, 100.0 * s.largestDeviationPassing);
+                100.0 * s.largestDeviation, 100.0 * s.largestDeviationPassing,
+                s.failingForStatistics, kFitMinimumPoints,
+                s.total - s.passing - s.failingForStatistics);
   return buffer;
 }
 

@@ -18,6 +18,7 @@ inline constexpr double kFitPassingFractionRequired = 0.95;
 struct QualitySummary {
   std::size_t total = 0;
   std::size_t passing = 0;
+  std::size_t failingForStatistics = 0;  // too few values with relative error below 2%
   double largestRms = 0.0;
   double largestDeviation = 0.0;
   double largestDeviationPassing = 0.0;  // over the grid points that meet the limits

@@ -66,6 +66,7 @@ void JudgeQuality(GridPointFit& result, bool fellBack) {
   } else if (result.largestDeviation > kFitLargestDeviationLimit) {
     result.reason = "largest deviation " + Percent(result.largestDeviation) + " above 15%";
   }
+  result.tooFewPreciseValues = fellBack;
   result.meetsQuality = result.reason.empty();
 }
 

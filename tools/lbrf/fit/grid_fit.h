@@ -34,6 +34,7 @@ struct GridPointFit {
   double largestDeviation = 0.0;   // largest |R_fit / R_MC - 1| over the points used
   double largestError = 0.0;       // largest relative Monte Carlo error of the points used
   bool meetsQuality = false;
+  bool tooFewPreciseValues = false;  // fitted on every value of the range instead
   std::string reason;              // why not, when it does not
 };
 
