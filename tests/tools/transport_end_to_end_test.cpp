@@ -1,0 +1,132 @@
+// The simulate step end to end on a tiny configuration: the table is written
+// and reads back exactly, every scored value is positive and finite with a
+// relative error, the once-scattered part never exceeds the total, and the
+// result does not depend on the number of threads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/lbrf/response_table.h"
+#include "tools/lbrf/simulate.h"
+#include "tools/lbrf/transport/response_simulation.h"
+#include "transport_test_data.h"
+
+namespace talmero::lbrf {
+namespace {
+
+SimulationOptions TinyRun(int threads) {
+  SimulationOptions o;
+  o.dataFolder = transport_test::AirDataFolder();
+  o.energies = {0.1, 20.0};
+  o.distances = DefaultDistances(6);
+  o.histories = 300;
+  o.chunkSize = 50;
+  o.threads = threads;
+  return o;
+}
+
+TEST(SimulateEndToEnd, WritesAPositiveFiniteTableWithErrors) {
+  ResponseTable table;
+  SimulationExtras extras;
+  std::string error;
+  ASSERT_TRUE(SimulateResponse(TinyRun(2), table, extras, error)) << error;
+  ASSERT_EQ(table.angles.size(), 32u);
+  ASSERT_EQ(table.value.size(), 2u * 32u * 6u);
+  int scored = 0;
+  for (std::size_t e = 0; e < table.energies.size(); ++e) {
+    for (std::size_t a = 0; a < table.angles.size(); ++a) {
+      for (std::size_t k = 0; k < table.distances.size(); ++k) {
+        SCOPED_TRACE(::testing::Message() << "E " << table.energies[e] << " phi " << table.angles[a] << " x "
+                                        << table.distances[k]);
+        const std::size_t i = table.Index(e, a, k);
+        if (table.value[i] == 0) {
+          // Not scored: only beyond 30 mean free paths (0.1 MeV: about 1600 m).
+          EXPECT_GT(table.distances[k], 1000.0);
+          EXPECT_EQ(table.relativeError[i], 0.0);
+          continue;
+        }
+        ++scored;
+        EXPECT_TRUE(std::isfinite(table.value[i]));
+        EXPECT_GT(table.value[i], 0.0);
+        EXPECT_GT(table.singleScattered[i], 0.0);
+        EXPECT_LE(table.singleScattered[i], table.value[i]);
+        EXPECT_GT(table.relativeError[i], 0.0);
+        EXPECT_LT(table.relativeError[i], 1.0);
+      }
+      // The response falls with distance at every angle.
+      for (std::size_t k = 1; k < table.distances.size(); ++k) {
+        const double nearer = table.value[table.Index(e, a, k - 1)];
+        const double farther = table.value[table.Index(e, a, k)];
+        if (farther > 0) {
+          EXPECT_LT(farther, nearer) << "phi " << table.angles[a] << " x " << table.distances[k];
+        }
+      }
+    }
+  }
+  EXPECT_GT(scored, 2 * 32 * 5);
+
+  const std::string path = (std::filesystem::temp_directory_path() / "talmero-transport-e2e.txt").string();
+  ASSERT_TRUE(WriteResponseTable(path, table));
+  ResponseTable read;
+  ASSERT_TRUE(ReadResponseTable(path, read));
+  EXPECT_EQ(read.provenance, table.provenance);
+  EXPECT_EQ(read.energies, table.energies);
+  EXPECT_EQ(read.angles, table.angles);
+  EXPECT_EQ(read.distances, table.distances);
+  EXPECT_EQ(read.value, table.value);
+  EXPECT_EQ(read.relativeError, table.relativeError);
+  EXPECT_EQ(read.singleScattered, table.singleScattered);
+  std::filesystem::remove(path);
+}
+
+TEST(SimulateEndToEnd, ResultDoesNotDependOnTheThreadCount) {
+  ResponseTable one, three;
+  SimulationExtras extras;
+  std::string error;
+  SimulationOptions o = TinyRun(1);
+  o.energies = {20.0};
+  ASSERT_TRUE(SimulateResponse(o, one, extras, error)) << error;
+  o.threads = 3;
+  ASSERT_TRUE(SimulateResponse(o, three, extras, error)) << error;
+  EXPECT_EQ(one.value, three.value);
+  EXPECT_EQ(one.relativeError, three.relativeError);
+}
+
+TEST(SimulateCommand, RunsFromTheCommandLineAndRejectsBadOptions) {
+  const std::string path = (std::filesystem::temp_directory_path() / "talmero-transport-cli.txt").string();
+  const std::string data = transport_test::AirDataFolder();
+  std::vector<std::string> args = {"simulate", "--energies", "0.4", "--histories", "100",  "--distances", "4",
+                                   "--threads", "2",         "--data", data,        "--out", path,          "--quiet"};
+  std::vector<char*> argv;
+  for (std::string& s : args) {
+    argv.push_back(s.data());
+  }
+  ASSERT_EQ(RunSimulate(static_cast<int>(argv.size()), argv.data()), 0);
+  ResponseTable table;
+  ASSERT_TRUE(ReadResponseTable(path, table));
+  EXPECT_EQ(table.energies, std::vector<double>{0.4});
+  EXPECT_EQ(table.distances.size(), 4u);
+  std::filesystem::remove(path);
+
+  struct Bad {
+    std::vector<std::string> args;
+  };
+  const Bad kBad[] = {{{"simulate", "--histories", "0"}},
+                      {{"simulate", "--energies", "1,,2"}},
+                      {{"simulate", "--frobnicate"}},
+                      {{"simulate", "--out"}}};
+  for (const Bad& b : kBad) {
+    std::vector<std::string> copy = b.args;
+    std::vector<char*> bad;
+    for (std::string& s : copy) {
+      bad.push_back(s.data());
+    }
+    EXPECT_EQ(RunSimulate(static_cast<int>(bad.size()), bad.data()), 2) << copy.back();
+  }
+}
+
+}  // namespace
+}  // namespace talmero::lbrf
