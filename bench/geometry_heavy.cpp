@@ -1,10 +1,10 @@
 // The heavy case of each geometry, without a shield and under a lead slab:
 // order 32 (and, for comparison, the light order 4), 99 energy groups, 100
-// table rows, the rows evaluated as the case
-// drivers evaluate them (nodes prepared per row, the LBRF energy part per row
-// and group). In the same run the node-by-node evaluation with
-// DirectionResponse is timed on a few of the rows; both are reported per node
-// and group, with the speed-up, and the rows they share must agree bit for bit.
+// table rows, evaluated as the case drivers evaluate them (nodes prepared per
+// row, the LBRF energy part per row and group, shared slab transmissions per
+// case). In the same run the node-by-node evaluation with DirectionResponse
+// is timed on three of the rows; both are reported per node and group, with
+// the speed-up, and the rows they share must agree bit for bit.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -266,8 +266,9 @@ void BM_HeavyCase(benchmark::State& state) {
 }
 
 // Arguments: lead (0 no shield, 1 lead slab), the Gauss order, and normal
-// (1: the detector on the wall normal, so that every row has the same nodes
-// and the slab transmissions are formed once per case).
+// (1: the detector on the normal of the wall, or of the building's front
+// wall, so that every row has the same nodes and the slab transmissions are
+// formed once per case).
 #define TALMERO_HEAVY_CASE(Geometry)         \
   BENCHMARK_TEMPLATE(BM_HeavyCase, Geometry) \
       ->ArgNames({"lead", "order", "normal"}) \

@@ -51,13 +51,13 @@ void WriteSpectrumBlock(const Spectrum& spectrum);
 // atan(offset / X) to the last bit (as with no offset): the rows then have the
 // same integration nodes, and their slab transmissions can be formed once.
 [[nodiscard]] inline bool SameAzimuthEveryRow(double offset, double Xd, std::int32_t rowCount) {
-  if (rowCount < 1) {
-    return true;
-  }
-  const auto first = std::bit_cast<std::uint64_t>(std::atan(offset / (Xd / rowCount * 1)));
-  for (std::int32_t J = 2; J <= rowCount; ++J) {
+  // The azimuth of row J as the case drivers form it.
+  auto azimuthBits = [&](std::int32_t J) {
     const double X = Xd / rowCount * J;
-    if (std::bit_cast<std::uint64_t>(std::atan(offset / X)) != first) {
+    return std::bit_cast<std::uint64_t>(std::atan(offset / X));
+  };
+  for (std::int32_t J = 2; J <= rowCount; ++J) {
+    if (azimuthBits(J) != azimuthBits(1)) {
       return false;
     }
   }
