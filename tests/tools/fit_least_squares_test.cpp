@@ -94,6 +94,27 @@ TEST(FitThreeParameterForm, ExactValuesGetTheFloorWeightNotInfinity) {
   EXPECT_NEAR(fit.b, -0.5, 1e-11);
 }
 
+// A response that seems to grow exponentially (short, noisy ranges can suggest
+// it) is fitted with c held at zero; a pure power law is recovered exactly.
+TEST(FitThreeParameterForm, NegativeCIsHeldAtZero) {
+  std::vector<FitPoint> growing;
+  std::vector<FitPoint> power;
+  for (double x : LogSpacedDistances(1.0, 20.0, 12)) {
+    growing.push_back({x, -1.0 - 1.0 * std::log(x) + 0.004 * x, 0.01});
+    power.push_back({x, -1.0 - 1.0 * std::log(x), 0.01});
+  }
+  const ThreeParameterFit g = FitThreeParameterForm(growing);
+  ASSERT_TRUE(g.solved);
+  EXPECT_TRUE(g.cHeldAtZero);
+  EXPECT_EQ(g.c, 0.0);
+  EXPECT_GT(g.b, -1.0);  // the growth goes into a flatter power
+  const ThreeParameterFit p = FitThreeParameterForm(power);
+  ASSERT_TRUE(p.solved);
+  EXPECT_NEAR(p.a, -1.0, 1e-11);
+  EXPECT_NEAR(p.b, -1.0, 1e-11);
+  EXPECT_NEAR(p.c, 0.0, 1e-12);
+}
+
 TEST(FitThreeParameterForm, TooFewOrDegeneratePointsAreNotSolved) {
   EXPECT_FALSE(FitThreeParameterForm({{1.0, 0.0, 0.01}, {2.0, 0.0, 0.01}}).solved);
   // Three values at one distance cannot separate a, b and c.

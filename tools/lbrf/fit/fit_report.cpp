@@ -37,18 +37,33 @@ std::string HeaderText(const std::string& provenance) {
   text += rule;
   text += "Deviation: R_fit / R_MC - 1, with a, b, c as written to the file; RMS and max over the\n"
           "           values used. Limits: RMS <= 5% and max <= 15%.\n\n";
+  text += "Reach: the largest distance used, in mean free paths of E; beyond it the form is an\n"
+          "       extrapolation. c=0: the unconstrained c was negative, refitted with c held at 0.\n\n";
   text += "                       fit range (m)   distances used (m)          deviation    MC\n";
-  text += "set  E (MeV)   angle   lower-  upper   first-   last    n   RMS %   max % err %  status\n";
+  text += "set  E (MeV)   angle   lower-  upper   first-   last    n   RMS %   max % err %  reach  status\n";
   return text;
+}
+
+// Largest distance used, in mean free paths of the source photons.
+double Reach(const GridPointFit& f) {
+  return f.lastDistance / AirMeanFreePath(f.energy);
+}
+
+// Whether the values used reach kFitWantedReach mean free paths, or the end of
+// the range where that comes first.
+bool ReachesWantedDistance(const GridPointFit& f) {
+  const double wanted = std::min(f.range.upper, kFitWantedReach * AirMeanFreePath(f.energy));
+  return f.pointCount > 0 && f.lastDistance >= wanted * (1.0 - 1.0e-6);
 }
 
 std::string PointLine(const GridPointFit& f) {
   char buffer[200];
   std::snprintf(buffer, sizeof buffer,
-                "%3d %8.4f %7.2f %6.1f-%7.1f %7.1f-%7.1f %4zu %7.2f %7.2f %6.2f  %s\n", f.set,
-                f.energy, f.angle, f.range.lower, f.range.upper, f.firstDistance, f.lastDistance,
-                f.pointCount, 100.0 * f.rms, 100.0 * f.largestDeviation, 100.0 * f.largestError,
-                f.meetsQuality ? "ok" : "FAIL");
+                "%3d %8.4f %7.2f %6.1f-%7.1f %7.1f-%7.1f %4zu %7.2f %7.2f %6.2f %6.2f  %s%s\n",
+                f.set, f.energy, f.angle, f.range.lower, f.range.upper, f.firstDistance,
+                f.lastDistance, f.pointCount, 100.0 * f.rms, 100.0 * f.largestDeviation,
+                100.0 * f.largestError, Reach(f), f.meetsQuality ? "ok" : "FAIL",
+                f.coefficients.cHeldAtZero ? " c=0" : "");
   return buffer;
 }
 
@@ -60,6 +75,12 @@ QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits) {
     ++summary.total;
     summary.largestRms = std::max(summary.largestRms, f.rms);
     summary.largestDeviation = std::max(summary.largestDeviation, f.largestDeviation);
+    if (ReachesWantedDistance(f)) {
+      ++summary.reachingWantedDistance;
+    }
+    if (f.coefficients.cHeldAtZero) {
+      ++summary.cHeldAtZero;
+    }
     if (!f.meetsQuality && f.tooFewPreciseValues) {
       ++summary.failingForStatistics;
     }
@@ -81,13 +102,16 @@ std::string QualitySummaryText(const QualitySummary& s) {
                 "Largest RMS %.2f%%, largest deviation %.2f%% (%.2f%% over the grid points within "
                 "the limits).\n"
                 "Outside the limits: %zu for the Monte Carlo statistics (fewer than %zu values "
-                "with relative error below 2%%), %zu for the fitted form.\n",
+                "with relative error below 2%%), %zu for the fitted form.\n"
+                "Values below 2%% error reach %g mean free paths (or the end of the range) at %zu "
+                "of %zu grid points; c held at 0 at %zu.\n",
                 s.passing, s.total,
                 s.total > 0 ? 100.0 * static_cast<double>(s.passing) / static_cast<double>(s.total) : 0.0,
                 s.holds ? "holds" : "DOES NOT HOLD", 100.0 * s.largestRms,
                 100.0 * s.largestDeviation, 100.0 * s.largestDeviationPassing,
                 s.failingForStatistics, kFitMinimumPoints,
-                s.total - s.passing - s.failingForStatistics);
+                s.total - s.passing - s.failingForStatistics, kFitWantedReach,
+                s.reachingWantedDistance, s.total, s.cHeldAtZero);
   return buffer;
 }
 

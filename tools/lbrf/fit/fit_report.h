@@ -14,11 +14,17 @@
 namespace talmero::lbrf {
 
 inline constexpr double kFitPassingFractionRequired = 0.95;
+// Distance, in mean free paths, that the precise values of a grid point should
+// reach for the fitted form not to be an extrapolation where skyshine needs it;
+// reported alongside the quality limits, not one of them.
+inline constexpr double kFitWantedReach = 3.0;
 
 struct QualitySummary {
   std::size_t total = 0;
   std::size_t passing = 0;
   std::size_t failingForStatistics = 0;  // too few values with relative error below 2%
+  std::size_t reachingWantedDistance = 0;
+  std::size_t cHeldAtZero = 0;
   double largestRms = 0.0;
   double largestDeviation = 0.0;
   double largestDeviationPassing = 0.0;  // over the grid points that meet the limits

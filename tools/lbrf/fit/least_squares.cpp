@@ -1,6 +1,7 @@
-// Householder QR solve of the weighted three-column design [1, ln x, -x].
-// Columns are scaled to unit norm first, and the solution unscaled after, so
-// that the triangular solve sees columns of comparable size.
+// Householder QR solve of the weighted three-column design [1, ln x, -x]
+// (two columns when c is held at zero). Columns are scaled to unit norm first,
+// and the solution unscaled after, so that the triangular solve sees columns of
+// comparable size.
 #include "tools/lbrf/fit/least_squares.h"
 
 #include <algorithm>
@@ -12,29 +13,32 @@ namespace talmero::lbrf {
 
 namespace {
 
-constexpr std::size_t kColumns = 3;
+constexpr std::size_t kMaxColumns = 3;
 
-// Weighted design rows sqrt(w) [1, ln x, -x] and right-hand side sqrt(w) y.
+// Weighted design rows sqrt(w) [1, ln x, -x] (the first `columns` of them)
+// and right-hand side sqrt(w) y.
 struct WeightedSystem {
-  std::vector<std::array<double, kColumns>> rows;
+  std::size_t columns = kMaxColumns;
+  std::vector<std::array<double, kMaxColumns>> rows;
   std::vector<double> rhs;
 };
 
-WeightedSystem BuildWeightedSystem(const std::vector<FitPoint>& points) {
+WeightedSystem BuildWeightedSystem(const std::vector<FitPoint>& points, std::size_t columns) {
   WeightedSystem system;
+  system.columns = columns;
   for (const FitPoint& p : points) {
     const double s = std::max(p.relativeError, kRelativeErrorFloor);
     const double root = 1.0 / s;
-    system.rows.push_back({root, root * std::log(p.x), -root * p.x});
+    system.rows.push_back({root, root * std::log(p.x), columns > 2 ? -root * p.x : 0.0});
     system.rhs.push_back(root * p.y);
   }
   return system;
 }
 
 // Scales every column to unit Euclidean norm; returns the scale factors.
-std::array<double, kColumns> NormaliseColumns(WeightedSystem& system) {
-  std::array<double, kColumns> scale{};
-  for (std::size_t k = 0; k < kColumns; ++k) {
+std::array<double, kMaxColumns> NormaliseColumns(WeightedSystem& system) {
+  std::array<double, kMaxColumns> scale{1.0, 1.0, 1.0};
+  for (std::size_t k = 0; k < system.columns; ++k) {
     double sum = 0.0;
     for (const auto& row : system.rows) {
       sum += row[k] * row[k];
@@ -51,7 +55,7 @@ std::array<double, kColumns> NormaliseColumns(WeightedSystem& system) {
 // well; returns false when a column has no component left (rank deficiency).
 bool Triangularise(WeightedSystem& system) {
   const std::size_t n = system.rows.size();
-  for (std::size_t k = 0; k < kColumns; ++k) {
+  for (std::size_t k = 0; k < system.columns; ++k) {
     double norm = 0.0;
     for (std::size_t i = k; i < n; ++i) {
       norm += system.rows[i][k] * system.rows[i][k];
@@ -74,7 +78,7 @@ bool Triangularise(WeightedSystem& system) {
     if (vv == 0.0) {
       continue;
     }
-    for (std::size_t j = k; j < kColumns; ++j) {
+    for (std::size_t j = k; j < system.columns; ++j) {
       double dot = 0.0;
       for (std::size_t i = k; i < n; ++i) {
         dot += v[i - k] * system.rows[i][j];
@@ -96,30 +100,50 @@ bool Triangularise(WeightedSystem& system) {
   return true;
 }
 
-}  // namespace
-
-ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points) {
-  ThreeParameterFit fit;
-  if (points.size() < kColumns) {
-    return fit;
+// Least-squares solution of the first `columns` coefficients (a, b[, c]);
+// false for too few points or a rank-deficient design.
+bool SolveWeighted(const std::vector<FitPoint>& points, std::size_t columns,
+                   std::array<double, kMaxColumns>& solution) {
+  if (points.size() < columns) {
+    return false;
   }
-  WeightedSystem system = BuildWeightedSystem(points);
-  const std::array<double, kColumns> scale = NormaliseColumns(system);
+  WeightedSystem system = BuildWeightedSystem(points, columns);
+  const std::array<double, kMaxColumns> scale = NormaliseColumns(system);
   if (!Triangularise(system)) {
-    return fit;
+    return false;
   }
-  std::array<double, kColumns> z{};
-  for (std::size_t k = kColumns; k-- > 0;) {
+  std::array<double, kMaxColumns> z{};
+  for (std::size_t k = columns; k-- > 0;) {
     double sum = system.rhs[k];
-    for (std::size_t j = k + 1; j < kColumns; ++j) {
+    for (std::size_t j = k + 1; j < columns; ++j) {
       sum -= system.rows[k][j] * z[j];
     }
     z[k] = sum / system.rows[k][k];
   }
-  fit.a = z[0] / scale[0];
-  fit.b = z[1] / scale[1];
-  fit.c = z[2] / scale[2];
-  fit.solved = std::isfinite(fit.a) && std::isfinite(fit.b) && std::isfinite(fit.c);
+  for (std::size_t k = 0; k < kMaxColumns; ++k) {
+    solution[k] = k < columns ? z[k] / scale[k] : 0.0;
+  }
+  return std::isfinite(solution[0]) && std::isfinite(solution[1]) && std::isfinite(solution[2]);
+}
+
+}  // namespace
+
+ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points) {
+  ThreeParameterFit fit;
+  std::array<double, kMaxColumns> solution{};
+  if (!SolveWeighted(points, 3, solution)) {
+    return fit;
+  }
+  if (solution[2] < 0.0) {
+    fit.cHeldAtZero = true;
+    if (!SolveWeighted(points, 2, solution)) {
+      return fit;
+    }
+  }
+  fit.a = solution[0];
+  fit.b = solution[1];
+  fit.c = solution[2];
+  fit.solved = true;
   return fit;
 }
 
