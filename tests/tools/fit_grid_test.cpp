@@ -45,14 +45,22 @@ TEST(SelectFitDistances, KeepsOnlyPreciseValuesInsideTheRange) {
   EXPECT_EQ(chosen.size(), inside - 3);
 }
 
-TEST(FitRangeForEnergy, ShortAtLowEnergyCappedAt3000m) {
-  const FitRange low = FitRangeForEnergy(0.02);
-  const FitRange high = FitRangeForEnergy(100.0);
-  EXPECT_EQ(low.lower, 1.0);
-  EXPECT_LT(low.upper, 300.0);
-  EXPECT_GT(low.upper, 5.0 * AirMeanFreePath(0.02));
-  EXPECT_LE(high.upper, 3000.0);
-  EXPECT_LT(FitRangeForEnergy(0.1).upper, FitRangeForEnergy(1.0).upper);
+// The upper end in mean free paths of each grid energy: short from 0.06 to
+// 1 MeV, long elsewhere, never beyond 3000 m.
+TEST(FitRangeForEnergy, ShortBandFrom60keVTo1MeVCappedAt3000m) {
+  struct Case {
+    double E;
+    double meanFreePaths;
+  };
+  const Case kCases[] = {{0.04, 15.0}, {0.06, 3.0}, {0.1, 3.0}, {1.0, 3.0}, {2.0, 15.0}};
+  for (const Case& k : kCases) {
+    SCOPED_TRACE(k.E);
+    const FitRange range = FitRangeForEnergy(k.E);
+    EXPECT_EQ(range.lower, 2.0);
+    EXPECT_DOUBLE_EQ(range.upper, k.meanFreePaths * AirMeanFreePath(k.E));
+  }
+  EXPECT_EQ(FitRangeForEnergy(100.0).upper, 3000.0);
+  EXPECT_NEAR(AirMeanFreePath(1.0), 131.1, 0.05);
 }
 
 TEST(FitCoefficientSet, RecoversEveryGridPointOfBothSets) {

@@ -52,7 +52,7 @@ TEST(FitThreeParameterForm, RecoversTheFormToRounding) {
   }
 }
 
-// Half the values carry 0.2% noise, half 15% noise. Stated as such, the
+// Half the values carry 1% noise, half 20% noise. Stated as such, the
 // weights let the fit follow the precise half; stated all alike, it cannot.
 TEST(FitThreeParameterForm, WeightsLetPreciseValuesDominate) {
   const Case& k = kCases[1];
@@ -66,10 +66,10 @@ TEST(FitThreeParameterForm, WeightsLetPreciseValuesDominate) {
     std::vector<FitPoint> stated;
     std::vector<FitPoint> alike;
     for (std::size_t i = 0; i < x.size(); ++i) {
-      const double s = i % 2 == 0 ? 0.002 : 0.15;
+      const double s = i % 2 == 0 ? 0.01 : 0.2;
       const double y = exact(x[i]) + s * unit(random);
       stated.push_back({x[i], y, s});
-      alike.push_back({x[i], y, 0.01});
+      alike.push_back({x[i], y, 0.05});
     }
     const ThreeParameterFit weighted = FitThreeParameterForm(stated);
     const ThreeParameterFit equal = FitThreeParameterForm(alike);
@@ -79,9 +79,9 @@ TEST(FitThreeParameterForm, WeightsLetPreciseValuesDominate) {
       worstEqual = std::max(worstEqual, std::fabs(ThreeParameterExponent(equal, xi) - exact(xi)));
     }
   }
-  // 30 values of 0.2% fix the curve to a few tenths of a per cent, ends included.
-  EXPECT_LT(worstWeighted, 0.01);
-  EXPECT_GT(worstEqual, 5.0 * worstWeighted);
+  // 30 values of 1% fix the curve to about 1%, ends included.
+  EXPECT_LT(worstWeighted, 0.03);
+  EXPECT_GT(worstEqual, 4.0 * worstWeighted);
 }
 
 TEST(FitThreeParameterForm, ExactValuesGetTheFloorWeightNotInfinity) {

@@ -16,7 +16,7 @@ namespace {
 
 // The settings of the shipped full run. Fixed histories and seed: the result
 // does not depend on the number of threads or on the machine's speed.
-constexpr const char* kFullRunHistories = "20000";
+constexpr const char* kFullRunHistories = "45000";
 constexpr const char* kFullRunSeed = "20261222";
 constexpr const char* kResponseTablePath = "data/response/air-response.txt";
 

@@ -52,9 +52,14 @@ double AirMeanFreePath(double E) {
   return std::exp(std::log(t[k - 1].length) + f * std::log(t[k].length / t[k - 1].length));
 }
 
+double FitRangeMeanFreePaths(double E) {
+  return E > kFitShortRangeFrom && E < kFitShortRangeTo ? kFitShortMeanFreePaths
+                                                        : kFitMeanFreePaths;
+}
+
 FitRange FitRangeForEnergy(double E) {
   return {kFitLowerDistance,
-          std::min(kFitLargestDistance, kFitMeanFreePaths * AirMeanFreePath(E))};
+          std::min(kFitLargestDistance, FitRangeMeanFreePaths(E) * AirMeanFreePath(E))};
 }
 
 std::vector<std::size_t> SelectFitDistances(const ResponseTable& table, std::size_t e,

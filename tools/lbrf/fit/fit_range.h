@@ -1,7 +1,10 @@
 // The range of distances over which each energy's response is fitted: from
-// 1 m out to a number of mean free paths of the source photons (at most
-// 3000 m), where the response still matters for skyshine, and within it only
-// the Monte Carlo values whose relative error is below 2%.
+// 2 m out to a number of mean free paths of the source photons (at most
+// 3000 m), where the response matters for skyshine, and within it only the
+// Monte Carlo values whose relative error is below 2%. From 0.06 to 1 MeV the
+// range ends at 3 mean free paths: there multiple Compton scattering builds the
+// response up so strongly with distance that the three-parameter form cannot
+// follow it both near the source and far out.
 #pragma once
 
 #include <cstddef>
@@ -16,10 +19,18 @@ struct FitRange {
   double upper = 0.0;  // m
 };
 
-inline constexpr double kFitLowerDistance = 1.0;       // m
+inline constexpr double kFitLowerDistance = 2.0;       // m
 inline constexpr double kFitLargestDistance = 3000.0;  // m
-inline constexpr double kFitMeanFreePaths = 15.0;      // upper end, in mean free paths of E
+// Upper end in mean free paths of E: the short band from kFitShortRangeFrom to
+// kFitShortRangeTo MeV, the long one elsewhere.
+inline constexpr double kFitMeanFreePaths = 15.0;
+inline constexpr double kFitShortMeanFreePaths = 3.0;
+inline constexpr double kFitShortRangeFrom = 0.05;  // MeV, between the 0.04 and 0.06 grid energies
+inline constexpr double kFitShortRangeTo = 1.5;     // MeV, between the 1 and 2 grid energies
 inline constexpr double kFitLargestRelativeError = 0.02;
+
+// The upper end of the range in mean free paths for energy E.
+[[nodiscard]] double FitRangeMeanFreePaths(double E);
 
 // Mean free path (m) of photons of energy E (MeV) in air at 0.0012 g/cm^3,
 // log-log interpolated in the table of the grid energies.

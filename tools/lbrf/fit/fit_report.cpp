@@ -17,11 +17,13 @@ namespace {
 std::string HeaderText(const std::string& provenance) {
   char kappa[64];
   std::snprintf(kappa, sizeof kappa, "%.17g", LbrfKappa());
-  char rule[256];
+  char rule[400];
   std::snprintf(rule, sizeof rule,
-                "Range: x from %g m to min(%g m, %g mean free paths of E in air at 0.0012 g/cm^3);\n"
-                "       only values with relative error below %g%%.\n",
-                kFitLowerDistance, kFitLargestDistance, kFitMeanFreePaths,
+                "Range: x from %g m to min(%g m, n mean free paths of E in air at 0.0012 g/cm^3),\n"
+                "       n = %g from %g to %g MeV, n = %g at the other energies; only values with\n"
+                "       relative error below %g%%.\n",
+                kFitLowerDistance, kFitLargestDistance, kFitShortMeanFreePaths,
+                kFitShortRangeFrom, kFitShortRangeTo, kFitMeanFreePaths,
                 100.0 * kFitLargestRelativeError);
   char weights[160];
   std::snprintf(weights, sizeof weights,
@@ -50,10 +52,9 @@ double Reach(const GridPointFit& f) {
 }
 
 // Whether the values used reach kFitWantedReach mean free paths, or the end of
-// the range where that comes first.
+// the range where that comes first (to the table's last distance there).
 bool ReachesWantedDistance(const GridPointFit& f) {
-  const double wanted = std::min(f.range.upper, kFitWantedReach * AirMeanFreePath(f.energy));
-  return f.pointCount > 0 && f.lastDistance >= wanted * (1.0 - 1.0e-6);
+  return f.pointCount > 0 && f.lastDistance >= f.wantedDistance;
 }
 
 std::string PointLine(const GridPointFit& f) {

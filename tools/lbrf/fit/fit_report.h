@@ -14,10 +14,7 @@
 namespace talmero::lbrf {
 
 inline constexpr double kFitPassingFractionRequired = 0.95;
-// Distance, in mean free paths, that the precise values of a grid point should
-// reach for the fitted form not to be an extrapolation where skyshine needs it;
-// reported alongside the quality limits, not one of them.
-inline constexpr double kFitWantedReach = 3.0;
+
 
 struct QualitySummary {
   std::size_t total = 0;

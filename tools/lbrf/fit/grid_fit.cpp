@@ -85,6 +85,13 @@ GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t
   result.range = FitRangeForEnergy(E);
   const double kappaE = LbrfKappa() * E;
 
+  const double wanted =
+      std::min(result.range.upper, kFitWantedReach * AirMeanFreePath(E)) * (1.0 + 1.0e-9);
+  for (double x : table.distances) {
+    if (x <= wanted) {
+      result.wantedDistance = std::max(result.wantedDistance, x);
+    }
+  }
   std::vector<std::size_t> distances = SelectFitDistances(table, e, a, result.range);
   const bool fellBack = distances.size() < kFitMinimumPoints;
   if (fellBack) {

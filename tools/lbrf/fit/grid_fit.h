@@ -20,6 +20,10 @@ inline constexpr double kFitLargestDeviationLimit = 0.15;
 // Fewer qualifying distances than this and the grid point is fitted on every
 // positive value of its range instead (and reported as failing).
 inline constexpr std::size_t kFitMinimumPoints = 5;
+// Distance, in mean free paths, that the precise values of a grid point should
+// reach for the fitted form not to be an extrapolation where skyshine needs it;
+// reported alongside the quality limits, not one of them.
+inline constexpr double kFitWantedReach = 3.0;
 
 struct GridPointFit {
   int set = 0;
@@ -28,6 +32,7 @@ struct GridPointFit {
   FitRange range;       // the documented range for the energy
   double firstDistance = 0.0;  // m, smallest distance used
   double lastDistance = 0.0;   // m, largest distance used
+  double wantedDistance = 0.0; // m, largest table distance within the range and kFitWantedReach
   std::size_t pointCount = 0;
   ThreeParameterFit coefficients;  // as written to the file
   double rms = 0.0;                // RMS of R_fit / R_MC - 1 over the points used

@@ -25,9 +25,11 @@ struct ThreeParameterFit {
   bool cHeldAtZero = false;  // the unconstrained c was negative: refitted with c = 0
 };
 
-// Relative errors below this floor are raised to it before they become weights,
-// so that exact values (error 0) and near-exact ones do not take the whole fit.
-inline constexpr double kRelativeErrorFloor = 1.0e-3;
+// Relative errors below this floor are raised to it before they become weights.
+// The form follows the response to a few per cent at best; without the floor
+// the near-exact values close to the source (where single scattering, computed
+// by quadrature, dominates) would pin the fit there at the cost of the far end.
+inline constexpr double kRelativeErrorFloor = 1.0e-2;
 
 // Minimises sum_i w_i (y_i - a - b ln x_i + c x_i)^2 with w_i = 1 / s_i^2,
 // s_i = max(relativeError_i, kRelativeErrorFloor), subject to c >= 0: the
