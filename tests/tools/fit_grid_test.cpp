@@ -45,22 +45,42 @@ TEST(SelectFitDistances, KeepsOnlyPreciseValuesInsideTheRange) {
   EXPECT_EQ(chosen.size(), inside - 3);
 }
 
-// The upper end in mean free paths of each grid energy: short from 0.06 to
-// 1 MeV, long elsewhere, never beyond 3000 m.
-TEST(FitRangeForEnergy, ShortBandFrom60keVTo1MeVCappedAt3000m) {
-  struct Case {
-    double E;
-    double meanFreePaths;
-  };
-  const Case kCases[] = {{0.04, 15.0}, {0.06, 3.0}, {0.1, 3.0}, {1.0, 3.0}, {2.0, 15.0}};
-  for (const Case& k : kCases) {
-    SCOPED_TRACE(k.E);
-    const FitRange range = FitRangeForEnergy(k.E);
+// Precise values reaching 1000 m: the fit starts at 1000 / 50 = 20 m, and the
+// closer ones are kept apart as the near field.
+TEST(LimitFitSpan, KeepsAFactorOf50BelowTheReach) {
+  const ResponseTable table = MakeSyntheticTable(0.005, 50);
+  std::vector<std::size_t> chosen;
+  for (std::size_t x = 0; x < table.distances.size(); ++x) {
+    if (table.distances[x] >= 2.0 && table.distances[x] <= 1000.0) {
+      chosen.push_back(x);
+    }
+  }
+  const double reach = table.distances[chosen.back()];
+  std::vector<std::size_t> nearField;
+  const std::vector<std::size_t> fitted = LimitFitSpan(table, chosen, {2.0, 3000.0}, nearField);
+  ASSERT_FALSE(fitted.empty());
+  ASSERT_FALSE(nearField.empty());
+  EXPECT_EQ(fitted.size() + nearField.size(), chosen.size());
+  EXPECT_GE(table.distances[fitted.front()], reach / 50.0);
+  EXPECT_LT(table.distances[nearField.back()], reach / 50.0);
+  EXPECT_EQ(table.distances[fitted.back()], reach);
+  // A reach within 50 times the lower end keeps every value.
+  const std::vector<std::size_t> shortRange(chosen.begin(), chosen.begin() + 10);
+  EXPECT_EQ(LimitFitSpan(table, shortRange, {2.0, 3000.0}, nearField).size(), 10u);
+  EXPECT_TRUE(nearField.empty());
+}
+
+// The upper end: 15 mean free paths of each grid energy, never beyond 3000 m.
+TEST(FitRangeForEnergy, FifteenMeanFreePathsCappedAt3000m) {
+  for (double E : {0.02, 0.1, 1.0, 2.0}) {
+    SCOPED_TRACE(E);
+    const FitRange range = FitRangeForEnergy(E);
     EXPECT_EQ(range.lower, 2.0);
-    EXPECT_DOUBLE_EQ(range.upper, k.meanFreePaths * AirMeanFreePath(k.E));
+    EXPECT_DOUBLE_EQ(range.upper, 15.0 * AirMeanFreePath(E));
   }
   EXPECT_EQ(FitRangeForEnergy(100.0).upper, 3000.0);
   EXPECT_NEAR(AirMeanFreePath(1.0), 131.1, 0.05);
+  EXPECT_NEAR(AirMeanFreePath(0.7), 110.9, 0.05);
 }
 
 TEST(FitCoefficientSet, RecoversEveryGridPointOfBothSets) {

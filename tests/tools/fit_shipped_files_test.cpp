@@ -140,7 +140,9 @@ TEST_F(ShippedCoefficients, ReproduceTheResponseTableWithinTheReportedDeviations
         const auto found = reported.find(KeyOf(set.number, set.energies[i], set.angles[j]));
         ASSERT_NE(found, reported.end()) << "grid point missing from the fit report";
         const FitRange range = FitRangeForEnergy(set.energies[i]);
-        std::vector<std::size_t> used = SelectFitDistances(table, e, a, range);
+        std::vector<std::size_t> nearField;
+        std::vector<std::size_t> used =
+            LimitFitSpan(table, SelectFitDistances(table, e, a, range), range, nearField);
         if (used.size() < kFitMinimumPoints) {
           used = PositiveDistancesInRange(table, e, a, range);
         }

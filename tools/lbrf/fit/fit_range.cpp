@@ -52,14 +52,25 @@ double AirMeanFreePath(double E) {
   return std::exp(std::log(t[k - 1].length) + f * std::log(t[k].length / t[k - 1].length));
 }
 
-double FitRangeMeanFreePaths(double E) {
-  return E > kFitShortRangeFrom && E < kFitShortRangeTo ? kFitShortMeanFreePaths
-                                                        : kFitMeanFreePaths;
-}
-
 FitRange FitRangeForEnergy(double E) {
   return {kFitLowerDistance,
-          std::min(kFitLargestDistance, FitRangeMeanFreePaths(E) * AirMeanFreePath(E))};
+          std::min(kFitLargestDistance, kFitMeanFreePaths * AirMeanFreePath(E))};
+}
+
+std::vector<std::size_t> LimitFitSpan(const ResponseTable& table,
+                                      const std::vector<std::size_t>& chosen,
+                                      const FitRange& range, std::vector<std::size_t>& nearField) {
+  nearField.clear();
+  if (chosen.empty()) {
+    return {};
+  }
+  const double start = std::max(range.lower, table.distances[chosen.back()] / kFitLargestSpan);
+  std::vector<std::size_t> fitted;
+  for (std::size_t x : chosen) {
+    // The same tolerance as the range: the grid prints its distances rounded.
+    (table.distances[x] >= start * (1.0 - 1.0e-9) ? fitted : nearField).push_back(x);
+  }
+  return fitted;
 }
 
 std::vector<std::size_t> SelectFitDistances(const ResponseTable& table, std::size_t e,

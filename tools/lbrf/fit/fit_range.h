@@ -1,10 +1,12 @@
-// The range of distances over which each energy's response is fitted: from
-// 2 m out to a number of mean free paths of the source photons (at most
-// 3000 m), where the response matters for skyshine, and within it only the
-// Monte Carlo values whose relative error is below 2%. From 0.06 to 1 MeV the
-// range ends at 3 mean free paths: there multiple Compton scattering builds the
-// response up so strongly with distance that the three-parameter form cannot
-// follow it both near the source and far out.
+// The distances over which each energy's response is fitted. The range runs
+// from 2 m out to 15 mean free paths of the source photons (at most 3000 m),
+// where the response matters for skyshine; within it only the Monte Carlo
+// values whose relative error is below 2% are used. The largest such distance,
+// the reach, ends the fit, and the fit spans at most a factor 50 in distance
+// below it: over a wider span the three-parameter form cannot follow the
+// response (from 0.06 to 1 MeV multiple Compton scattering builds it up too
+// strongly with distance), and the far distances matter more for skyshine than
+// the first metres. Closer values are reported as an extrapolation of the fit.
 #pragma once
 
 #include <cstddef>
@@ -21,16 +23,9 @@ struct FitRange {
 
 inline constexpr double kFitLowerDistance = 2.0;       // m
 inline constexpr double kFitLargestDistance = 3000.0;  // m
-// Upper end in mean free paths of E: the short band from kFitShortRangeFrom to
-// kFitShortRangeTo MeV, the long one elsewhere.
-inline constexpr double kFitMeanFreePaths = 15.0;
-inline constexpr double kFitShortMeanFreePaths = 3.0;
-inline constexpr double kFitShortRangeFrom = 0.05;  // MeV, between the 0.04 and 0.06 grid energies
-inline constexpr double kFitShortRangeTo = 1.5;     // MeV, between the 1 and 2 grid energies
+inline constexpr double kFitMeanFreePaths = 15.0;       // upper end, in mean free paths of E
 inline constexpr double kFitLargestRelativeError = 0.02;
-
-// The upper end of the range in mean free paths for energy E.
-[[nodiscard]] double FitRangeMeanFreePaths(double E);
+inline constexpr double kFitLargestSpan = 50.0;         // largest / smallest distance fitted
 
 // Mean free path (m) of photons of energy E (MeV) in air at 0.0012 g/cm^3,
 // log-log interpolated in the table of the grid energies.
@@ -43,6 +38,14 @@ inline constexpr double kFitLargestRelativeError = 0.02;
 // range, a positive finite value, relative error below kFitLargestRelativeError.
 [[nodiscard]] std::vector<std::size_t> SelectFitDistances(const ResponseTable& table, std::size_t e,
                                                           std::size_t a, const FitRange& range);
+
+// Splits the chosen distances (ascending) at max(range.lower, reach / span),
+// the reach being the largest chosen distance: the ones at and above it are
+// fitted, the ones below are returned in `nearField`.
+[[nodiscard]] std::vector<std::size_t> LimitFitSpan(const ResponseTable& table,
+                                                    const std::vector<std::size_t>& chosen,
+                                                    const FitRange& range,
+                                                    std::vector<std::size_t>& nearField);
 
 // The fallback when too few values qualify: every positive finite value inside
 // the range, whatever its error (such a grid point is reported as failing).

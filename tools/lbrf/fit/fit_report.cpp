@@ -17,14 +17,14 @@ namespace {
 std::string HeaderText(const std::string& provenance) {
   char kappa[64];
   std::snprintf(kappa, sizeof kappa, "%.17g", LbrfKappa());
-  char rule[400];
+  char rule[600];
   std::snprintf(rule, sizeof rule,
-                "Range: x from %g m to min(%g m, n mean free paths of E in air at 0.0012 g/cm^3),\n"
-                "       n = %g from %g to %g MeV, n = %g at the other energies; only values with\n"
-                "       relative error below %g%%.\n",
-                kFitLowerDistance, kFitLargestDistance, kFitShortMeanFreePaths,
-                kFitShortRangeFrom, kFitShortRangeTo, kFitMeanFreePaths,
-                100.0 * kFitLargestRelativeError);
+                "Range: x from %g m to min(%g m, %g mean free paths of E in air at 0.0012 g/cm^3);\n"
+                "       only values with relative error below %g%%. The largest such distance (the\n"
+                "       reach) ends the fit, which spans at most a factor %g in distance below it;\n"
+                "       precise values closer than that are an extrapolation (column near).\n",
+                kFitLowerDistance, kFitLargestDistance, kFitMeanFreePaths,
+                100.0 * kFitLargestRelativeError, kFitLargestSpan);
   char weights[160];
   std::snprintf(weights, sizeof weights,
                 "Fit: weighted least squares (Householder QR), weights 1/s^2, s the relative standard\n"
@@ -39,10 +39,18 @@ std::string HeaderText(const std::string& provenance) {
   text += rule;
   text += "Deviation: R_fit / R_MC - 1, with a, b, c as written to the file; RMS and max over the\n"
           "           values used. Limits: RMS <= 5% and max <= 15%.\n\n";
+  char far[200];
+  std::snprintf(far, sizeof far,
+                "Far %%: the largest deviation beyond the reach, against the values of the range\n"
+                "       with relative error below %g%% (for the record; not fitted).\n",
+                100.0 * kFitFarFieldError);
   text += "Reach: the largest distance used, in mean free paths of E; beyond it the form is an\n"
-          "       extrapolation. c=0: the unconstrained c was negative, refitted with c held at 0.\n\n";
+          "       extrapolation. c=0: the unconstrained c was negative, refitted with c held at 0.\n"
+          "Near %: the largest deviation over the precise values closer than the fit.\n";
+  text += far;
+  text += "\n";
   text += "                       fit range (m)   distances used (m)          deviation    MC\n";
-  text += "set  E (MeV)   angle   lower-  upper   first-   last    n   RMS %   max % err %  reach  status\n";
+  text += "set  E (MeV)   angle   lower-  upper   first-   last    n   RMS %   max % err %  reach  near %    far %  status\n";
   return text;
 }
 
@@ -57,14 +65,26 @@ bool ReachesWantedDistance(const GridPointFit& f) {
   return f.pointCount > 0 && f.lastDistance >= f.wantedDistance;
 }
 
+// A deviation in per cent, or "-" where no value was compared.
+std::string PercentOrDash(std::size_t count, double deviation) {
+  if (count == 0) {
+    return "-";
+  }
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, deviation < 100.0 ? "%.2f" : "%.3g", 100.0 * deviation);
+  return buffer;
+}
+
 std::string PointLine(const GridPointFit& f) {
   char buffer[200];
   std::snprintf(buffer, sizeof buffer,
-                "%3d %8.4f %7.2f %6.1f-%7.1f %7.1f-%7.1f %4zu %7.2f %7.2f %6.2f %6.2f  %s%s\n",
+                "%3d %8.4f %7.2f %6.1f-%7.1f %7.1f-%7.1f %4zu %7.2f %7.2f %6.2f %6.2f %7s %8s  %s%s\n",
                 f.set, f.energy, f.angle, f.range.lower, f.range.upper, f.firstDistance,
                 f.lastDistance, f.pointCount, 100.0 * f.rms, 100.0 * f.largestDeviation,
-                100.0 * f.largestError, Reach(f), f.meetsQuality ? "ok" : "FAIL",
-                f.coefficients.cHeldAtZero ? " c=0" : "");
+                100.0 * f.largestError, Reach(f),
+                PercentOrDash(f.nearFieldCount, f.nearFieldDeviation).c_str(),
+                PercentOrDash(f.farFieldCount, f.farFieldDeviation).c_str(),
+                f.meetsQuality ? "ok" : "FAIL", f.coefficients.cHeldAtZero ? " c=0" : "");
   return buffer;
 }
 
@@ -72,7 +92,11 @@ std::string PointLine(const GridPointFit& f) {
 
 QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits) {
   QualitySummary summary;
+  std::vector<double> far;
   for (const GridPointFit& f : fits) {
+    if (f.farFieldCount > 0) {
+      far.push_back(f.farFieldDeviation);
+    }
     ++summary.total;
     summary.largestRms = std::max(summary.largestRms, f.rms);
     summary.largestDeviation = std::max(summary.largestDeviation, f.largestDeviation);
@@ -90,13 +114,19 @@ QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits) {
       summary.largestDeviationPassing = std::max(summary.largestDeviationPassing, f.largestDeviation);
     }
   }
+  std::sort(far.begin(), far.end());
+  summary.farFieldCompared = far.size();
+  if (!far.empty()) {
+    summary.farFieldMedian = far[far.size() / 2];
+    summary.farFieldNinetieth = far[(far.size() * 9) / 10];
+  }
   summary.holds = summary.total > 0 && static_cast<double>(summary.passing) >=
                                            kFitPassingFractionRequired * static_cast<double>(summary.total);
   return summary;
 }
 
 std::string QualitySummaryText(const QualitySummary& s) {
-  char buffer[600];
+  char buffer[900];
   std::snprintf(buffer, sizeof buffer,
                 "Fit quality (RMS <= 5%% and largest deviation <= 15%%): %zu of %zu grid points "
                 "(%.1f%%), required 95%%: %s.\n"
@@ -105,14 +135,17 @@ std::string QualitySummaryText(const QualitySummary& s) {
                 "Outside the limits: %zu for the Monte Carlo statistics (fewer than %zu values "
                 "with relative error below 2%%), %zu for the fitted form.\n"
                 "Values below 2%% error reach %g mean free paths (or the end of the range) at %zu "
-                "of %zu grid points; c held at 0 at %zu.\n",
+                "of %zu grid points; c held at 0 at %zu.\n"
+                "Beyond the reach (values with error below %g%%, %zu grid points) the extrapolated "
+                "form deviates by %.0f%% (median) and %.0f%% (90th percentile).\n",
                 s.passing, s.total,
                 s.total > 0 ? 100.0 * static_cast<double>(s.passing) / static_cast<double>(s.total) : 0.0,
                 s.holds ? "holds" : "DOES NOT HOLD", 100.0 * s.largestRms,
                 100.0 * s.largestDeviation, 100.0 * s.largestDeviationPassing,
                 s.failingForStatistics, kFitMinimumPoints,
                 s.total - s.passing - s.failingForStatistics, kFitWantedReach,
-                s.reachingWantedDistance, s.total, s.cHeldAtZero);
+                s.reachingWantedDistance, s.total, s.cHeldAtZero, 100.0 * kFitFarFieldError,
+                s.farFieldCompared, 100.0 * s.farFieldMedian, 100.0 * s.farFieldNinetieth);
   return buffer;
 }
 

@@ -31,6 +31,33 @@ ThreeParameterFit AsWritten(const ThreeParameterFit& fit) {
   return written;
 }
 
+double LargestDeviation(const ResponseTable& table, std::size_t e, std::size_t a,
+                        const std::vector<std::size_t>& distances, double kappaE,
+                        const ThreeParameterFit& fit) {
+  double largest = 0.0;
+  for (std::size_t x : distances) {
+    const double fitted = kappaE * FittedShape(fit, table.distances[x]);
+    largest = std::max(largest, std::fabs(fitted / table.value[table.Index(e, a, x)] - 1.0));
+  }
+  return largest;
+}
+
+// Values of the range beyond the last distance fitted, with relative error
+// below kFitFarFieldError.
+std::vector<std::size_t> FarFieldDistances(const ResponseTable& table, std::size_t e,
+                                           std::size_t a, const GridPointFit& result) {
+  std::vector<std::size_t> far;
+  for (std::size_t x = 0; x < table.distances.size(); ++x) {
+    const std::size_t k = table.Index(e, a, x);
+    if (table.distances[x] > result.lastDistance &&
+        table.distances[x] <= result.range.upper * (1.0 + 1.0e-9) && table.value[k] > 0.0 &&
+        std::isfinite(table.value[k]) && table.relativeError[k] < kFitFarFieldError) {
+      far.push_back(x);
+    }
+  }
+  return far;
+}
+
 void MeasureDeviations(const ResponseTable& table, std::size_t e, std::size_t a,
                        const std::vector<std::size_t>& distances, double kappaE,
                        GridPointFit& result) {
@@ -92,14 +119,24 @@ GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t
       result.wantedDistance = std::max(result.wantedDistance, x);
     }
   }
-  std::vector<std::size_t> distances = SelectFitDistances(table, e, a, result.range);
+  std::vector<std::size_t> nearField;
+  std::vector<std::size_t> distances =
+      LimitFitSpan(table, SelectFitDistances(table, e, a, result.range), result.range, nearField);
   const bool fellBack = distances.size() < kFitMinimumPoints;
   if (fellBack) {
     distances = PositiveDistancesInRange(table, e, a, result.range);
+    nearField.clear();
   }
   result.coefficients = AsWritten(FitThreeParameterForm(MakeFitPoints(table, e, a, distances, kappaE)));
   if (result.coefficients.solved) {
     MeasureDeviations(table, e, a, distances, kappaE, result);
+    result.nearFieldCount = nearField.size();
+    result.nearFieldDeviation = LargestDeviation(table, e, a, nearField, kappaE, result.coefficients);
+    if (!fellBack) {
+      const std::vector<std::size_t> farField = FarFieldDistances(table, e, a, result);
+      result.farFieldCount = farField.size();
+      result.farFieldDeviation = LargestDeviation(table, e, a, farField, kappaE, result.coefficients);
+    }
   } else {
     // Still write a positive, finite response: the plain factor kappa E.
     result.coefficients = {0.0, 0.0, 0.0, false};

@@ -24,6 +24,9 @@ inline constexpr std::size_t kFitMinimumPoints = 5;
 // reach for the fitted form not to be an extrapolation where skyshine needs it;
 // reported alongside the quality limits, not one of them.
 inline constexpr double kFitWantedReach = 3.0;
+// Beyond the reach the fitted form is compared, for the record, with the
+// values of the range whose relative error is below this.
+inline constexpr double kFitFarFieldError = 0.10;
 
 struct GridPointFit {
   int set = 0;
@@ -38,6 +41,10 @@ struct GridPointFit {
   double rms = 0.0;                // RMS of R_fit / R_MC - 1 over the points used
   double largestDeviation = 0.0;   // largest |R_fit / R_MC - 1| over the points used
   double largestError = 0.0;       // largest relative Monte Carlo error of the points used
+  std::size_t nearFieldCount = 0;   // precise values closer than the fit's span reaches
+  double nearFieldDeviation = 0.0;  // largest |R_fit / R_MC - 1| over them (an extrapolation)
+  std::size_t farFieldCount = 0;    // values beyond the reach with error below kFitFarFieldError
+  double farFieldDeviation = 0.0;   // largest |R_fit / R_MC - 1| over them (an extrapolation)
   bool meetsQuality = false;
   bool tooFewPreciseValues = false;  // fitted on every value of the range instead
   std::string reason;              // why not, when it does not
