@@ -105,7 +105,7 @@ TEST(FitThreeParameterForm, NegativeCIsHeldAtZero) {
   }
   const ThreeParameterFit g = FitThreeParameterForm(growing);
   ASSERT_TRUE(g.solved);
-  EXPECT_TRUE(g.cHeldAtZero);
+  EXPECT_TRUE(g.cAtLowerBound);
   EXPECT_EQ(g.c, 0.0);
   EXPECT_GT(g.b, -1.0);  // the growth goes into a flatter power
   const ThreeParameterFit p = FitThreeParameterForm(power);
@@ -113,6 +113,27 @@ TEST(FitThreeParameterForm, NegativeCIsHeldAtZero) {
   EXPECT_NEAR(p.a, -1.0, 1e-11);
   EXPECT_NEAR(p.b, -1.0, 1e-11);
   EXPECT_NEAR(p.c, 0.0, 1e-12);
+}
+
+// Values over a short range that suggest slow attenuation: with a lower bound
+// on c the fit keeps c on it and refits a and b, which still follow the values.
+TEST(FitThreeParameterForm, CBelowItsLowerBoundIsHeldOnIt) {
+  std::vector<FitPoint> points;
+  for (double x : LogSpacedDistances(2.0, 30.0, 12)) {
+    points.push_back({x, 0.5 - 1.0 * std::log(x) - 0.001 * x, 0.01});
+  }
+  const ThreeParameterFit free = FitThreeParameterForm(points);
+  EXPECT_FALSE(free.cAtLowerBound);
+  EXPECT_NEAR(free.c, 0.001, 1e-12);
+  const ThreeParameterFit bounded = FitThreeParameterForm(points, 0.004);
+  ASSERT_TRUE(bounded.solved);
+  EXPECT_TRUE(bounded.cAtLowerBound);
+  EXPECT_EQ(bounded.c, 0.004);
+  for (const FitPoint& p : points) {
+    EXPECT_NEAR(ThreeParameterExponent(bounded, p.x), p.y, 0.02);
+  }
+  // A bound below the free c changes nothing.
+  EXPECT_NEAR(FitThreeParameterForm(points, 0.0005).c, 0.001, 1e-12);
 }
 
 TEST(FitThreeParameterForm, TooFewOrDegeneratePointsAreNotSolved) {

@@ -52,6 +52,16 @@ double AirMeanFreePath(double E) {
   return std::exp(std::log(t[k - 1].length) + f * std::log(t[k].length / t[k - 1].length));
 }
 
+double LongestMeanFreePathUpTo(double E) {
+  double longest = AirMeanFreePath(E);
+  for (const MeanFreePath& m : kAirMeanFreePaths) {
+    if (m.energy <= E) {
+      longest = std::max(longest, m.length);
+    }
+  }
+  return longest;
+}
+
 FitRange FitRangeForEnergy(double E) {
   return {kFitLowerDistance,
           std::min(kFitLargestDistance, kFitMeanFreePaths * AirMeanFreePath(E))};

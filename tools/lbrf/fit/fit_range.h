@@ -31,6 +31,11 @@ inline constexpr double kFitLargestSpan = 50.0;         // largest / smallest di
 // log-log interpolated in the table of the grid energies.
 [[nodiscard]] double AirMeanFreePath(double E);
 
+// The longest mean free path (m) of photons of energy up to E: every scattered
+// or secondary photon has at most the source energy, so far out the response
+// falls at least as fast as exp(-x / LongestMeanFreePathUpTo(E)).
+[[nodiscard]] double LongestMeanFreePathUpTo(double E);
+
 // The documented distance range for energy E.
 [[nodiscard]] FitRange FitRangeForEnergy(double E);
 

@@ -25,11 +25,13 @@ std::string HeaderText(const std::string& provenance) {
                 "       precise values closer than that are an extrapolation (column near).\n",
                 kFitLowerDistance, kFitLargestDistance, kFitMeanFreePaths,
                 100.0 * kFitLargestRelativeError, kFitLargestSpan);
-  char weights[160];
+  char weights[400];
   std::snprintf(weights, sizeof weights,
                 "Fit: weighted least squares (Householder QR), weights 1/s^2, s the relative standard\n"
-                "     error of R raised to at least %g%%.\n",
-                100.0 * kRelativeErrorFloor);
+                "     error of R raised to at least %g%%; c >= 0, and where the values used reach\n"
+                "     less than %g mean free path c >= 1/lambda, lambda the longest mean free path\n"
+                "     of photons up to E (far out the response falls at least that fast).\n",
+                100.0 * kRelativeErrorFloor, kFitBoundedReach);
   std::string text;
   text += "Line-beam response fit report (LOWGAM.DAT set 1, HIGHGAM.DAT set 2)\n";
   text += "Response table: " + provenance + "\n";
@@ -45,7 +47,7 @@ std::string HeaderText(const std::string& provenance) {
                 "       with relative error below %g%% (for the record; not fitted).\n",
                 100.0 * kFitFarFieldError);
   text += "Reach: the largest distance used, in mean free paths of E; beyond it the form is an\n"
-          "       extrapolation. c=0: the unconstrained c was negative, refitted with c held at 0.\n"
+          "       extrapolation. c=min: c held at its lower bound (see Fit).\n"
           "Near %: the largest deviation over the precise values closer than the fit.\n";
   text += far;
   text += "\n";
@@ -84,7 +86,7 @@ std::string PointLine(const GridPointFit& f) {
                 100.0 * f.largestError, Reach(f),
                 PercentOrDash(f.nearFieldCount, f.nearFieldDeviation).c_str(),
                 PercentOrDash(f.farFieldCount, f.farFieldDeviation).c_str(),
-                f.meetsQuality ? "ok" : "FAIL", f.coefficients.cHeldAtZero ? " c=0" : "");
+                f.meetsQuality ? "ok" : "FAIL", f.coefficients.cAtLowerBound ? " c=min" : "");
   return buffer;
 }
 
@@ -103,8 +105,8 @@ QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits) {
     if (ReachesWantedDistance(f)) {
       ++summary.reachingWantedDistance;
     }
-    if (f.coefficients.cHeldAtZero) {
-      ++summary.cHeldAtZero;
+    if (f.coefficients.cAtLowerBound) {
+      ++summary.cAtLowerBound;
     }
     if (!f.meetsQuality && f.tooFewPreciseValues) {
       ++summary.failingForStatistics;
@@ -135,7 +137,7 @@ std::string QualitySummaryText(const QualitySummary& s) {
                 "Outside the limits: %zu for the Monte Carlo statistics (fewer than %zu values "
                 "with relative error below 2%%), %zu for the fitted form.\n"
                 "Values below 2%% error reach %g mean free paths (or the end of the range) at %zu "
-                "of %zu grid points; c held at 0 at %zu.\n"
+                "of %zu grid points; c held at its lower bound at %zu.\n"
                 "Beyond the reach (values with error below %g%%, %zu grid points) the extrapolated "
                 "form deviates by %.0f%% (median) and %.0f%% (90th percentile).\n",
                 s.passing, s.total,
@@ -144,7 +146,7 @@ std::string QualitySummaryText(const QualitySummary& s) {
                 100.0 * s.largestDeviation, 100.0 * s.largestDeviationPassing,
                 s.failingForStatistics, kFitMinimumPoints,
                 s.total - s.passing - s.failingForStatistics, kFitWantedReach,
-                s.reachingWantedDistance, s.total, s.cHeldAtZero, 100.0 * kFitFarFieldError,
+                s.reachingWantedDistance, s.total, s.cAtLowerBound, 100.0 * kFitFarFieldError,
                 s.farFieldCompared, 100.0 * s.farFieldMedian, 100.0 * s.farFieldNinetieth);
   return buffer;
 }

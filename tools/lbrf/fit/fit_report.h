@@ -21,7 +21,7 @@ struct QualitySummary {
   std::size_t passing = 0;
   std::size_t failingForStatistics = 0;  // too few values with relative error below 2%
   std::size_t reachingWantedDistance = 0;
-  std::size_t cHeldAtZero = 0;
+  std::size_t cAtLowerBound = 0;
   std::size_t farFieldCompared = 0;  // grid points with values beyond the reach to compare
   double farFieldMedian = 0.0;       // median and 90th percentile of their far-field deviation
   double farFieldNinetieth = 0.0;

@@ -127,7 +127,12 @@ GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t
     distances = PositiveDistancesInRange(table, e, a, result.range);
     nearField.clear();
   }
-  result.coefficients = AsWritten(FitThreeParameterForm(MakeFitPoints(table, e, a, distances, kappaE)));
+  const bool shortReach =
+      !distances.empty() &&
+      table.distances[distances.back()] < kFitBoundedReach * AirMeanFreePath(E);
+  const double cLowerBound = shortReach ? 1.0 / LongestMeanFreePathUpTo(E) : 0.0;
+  result.coefficients = AsWritten(
+      FitThreeParameterForm(MakeFitPoints(table, e, a, distances, kappaE), cLowerBound));
   if (result.coefficients.solved) {
     MeasureDeviations(table, e, a, distances, kappaE, result);
     result.nearFieldCount = nearField.size();

@@ -24,6 +24,9 @@ inline constexpr std::size_t kFitMinimumPoints = 5;
 // reach for the fitted form not to be an extrapolation where skyshine needs it;
 // reported alongside the quality limits, not one of them.
 inline constexpr double kFitWantedReach = 3.0;
+// Where the values used reach less than this many mean free paths they cannot
+// fix the attenuation term, and c is held at least 1 / LongestMeanFreePathUpTo(E).
+inline constexpr double kFitBoundedReach = 1.0;
 // Beyond the reach the fitted form is compared, for the record, with the
 // values of the range whose relative error is below this.
 inline constexpr double kFitFarFieldError = 0.10;

@@ -1,5 +1,5 @@
 // Householder QR solve of the weighted three-column design [1, ln x, -x]
-// (two columns when c is held at zero). Columns are scaled to unit norm first,
+// (two columns when c is held on its lower bound). Columns are scaled to unit norm first,
 // and the solution unscaled after, so that the triangular solve sees columns of
 // comparable size.
 #include "tools/lbrf/fit/least_squares.h"
@@ -23,14 +23,16 @@ struct WeightedSystem {
   std::vector<double> rhs;
 };
 
-WeightedSystem BuildWeightedSystem(const std::vector<FitPoint>& points, std::size_t columns) {
+// With two columns c is held at cFixed: the right-hand side becomes y + cFixed x.
+WeightedSystem BuildWeightedSystem(const std::vector<FitPoint>& points, std::size_t columns,
+                                   double cFixed) {
   WeightedSystem system;
   system.columns = columns;
   for (const FitPoint& p : points) {
     const double s = std::max(p.relativeError, kRelativeErrorFloor);
     const double root = 1.0 / s;
     system.rows.push_back({root, root * std::log(p.x), columns > 2 ? -root * p.x : 0.0});
-    system.rhs.push_back(root * p.y);
+    system.rhs.push_back(root * (columns > 2 ? p.y : p.y + cFixed * p.x));
   }
   return system;
 }
@@ -100,14 +102,14 @@ bool Triangularise(WeightedSystem& system) {
   return true;
 }
 
-// Least-squares solution of the first `columns` coefficients (a, b[, c]);
-// false for too few points or a rank-deficient design.
-bool SolveWeighted(const std::vector<FitPoint>& points, std::size_t columns,
+// Least-squares solution of the coefficients a, b and c, or of a and b with c
+// held at cFixed (columns 2); false for too few points or a rank-deficient design.
+bool SolveWeighted(const std::vector<FitPoint>& points, std::size_t columns, double cFixed,
                    std::array<double, kMaxColumns>& solution) {
   if (points.size() < columns) {
     return false;
   }
-  WeightedSystem system = BuildWeightedSystem(points, columns);
+  WeightedSystem system = BuildWeightedSystem(points, columns, cFixed);
   const std::array<double, kMaxColumns> scale = NormaliseColumns(system);
   if (!Triangularise(system)) {
     return false;
@@ -121,22 +123,23 @@ bool SolveWeighted(const std::vector<FitPoint>& points, std::size_t columns,
     z[k] = sum / system.rows[k][k];
   }
   for (std::size_t k = 0; k < kMaxColumns; ++k) {
-    solution[k] = k < columns ? z[k] / scale[k] : 0.0;
+    solution[k] = k < columns ? z[k] / scale[k] : cFixed;
   }
   return std::isfinite(solution[0]) && std::isfinite(solution[1]) && std::isfinite(solution[2]);
 }
 
 }  // namespace
 
-ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points) {
+ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points, double cLowerBound) {
   ThreeParameterFit fit;
+  const double bound = std::max(0.0, cLowerBound);
   std::array<double, kMaxColumns> solution{};
-  if (!SolveWeighted(points, 3, solution)) {
+  if (!SolveWeighted(points, 3, 0.0, solution)) {
     return fit;
   }
-  if (solution[2] < 0.0) {
-    fit.cHeldAtZero = true;
-    if (!SolveWeighted(points, 2, solution)) {
+  if (solution[2] < bound) {
+    fit.cAtLowerBound = true;
+    if (!SolveWeighted(points, 2, bound, solution)) {
       return fit;
     }
   }

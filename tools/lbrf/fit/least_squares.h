@@ -22,7 +22,7 @@ struct ThreeParameterFit {
   double b = 0.0;
   double c = 0.0;
   bool solved = false;  // false for fewer than three points or a rank-deficient design
-  bool cHeldAtZero = false;  // the unconstrained c was negative: refitted with c = 0
+  bool cAtLowerBound = false;  // the unconstrained c was below the bound: refitted with c on it
 };
 
 // Relative errors below this floor are raised to it before they become weights.
@@ -32,11 +32,12 @@ struct ThreeParameterFit {
 inline constexpr double kRelativeErrorFloor = 1.0e-2;
 
 // Minimises sum_i w_i (y_i - a - b ln x_i + c x_i)^2 with w_i = 1 / s_i^2,
-// s_i = max(relativeError_i, kRelativeErrorFloor), subject to c >= 0: the
-// scattered response is attenuated and never grows exponentially with
-// distance. When the unconstrained minimum has c < 0 the constrained one lies
-// on c = 0, and a, b are refitted with c held there.
-[[nodiscard]] ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points);
+// s_i = max(relativeError_i, kRelativeErrorFloor), subject to c >= cLowerBound
+// (at least 0: the scattered response is attenuated and never grows
+// exponentially with distance). When the unconstrained minimum has c below the
+// bound, the constrained one lies on it, and a, b are refitted with c held there.
+[[nodiscard]] ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points,
+                                                      double cLowerBound = 0.0);
 
 // The fitted form's exponent at x: a + b ln x - c x.
 [[nodiscard]] double ThreeParameterExponent(const ThreeParameterFit& fit, double x);
