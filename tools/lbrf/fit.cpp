@@ -11,6 +11,7 @@
 #include "tools/lbrf/fit/coefficient_sets.h"
 #include "tools/lbrf/fit/fit_report.h"
 #include "tools/lbrf/fit/grid_fit.h"
+#include "tools/lbrf/fit/point_source_check.h"
 #include "tools/lbrf/response_table.h"
 
 namespace talmero::lbrf {
@@ -78,7 +79,7 @@ int FitResponseTable(const FitOptions& options) {
   }
   const std::string report =
       options.report.empty() ? options.outputDirectory + "/fit-report.txt" : options.report;
-  if (!WriteFitReport(report, all, table.provenance)) {
+  if (!WriteFitReport(report, all, table.provenance, PointSourceCheckText(table, all))) {
     std::fprintf(stderr, "talmero-lbrf fit: cannot write %s.\n", report.c_str());
     return 1;
   }

@@ -175,12 +175,12 @@ std::string FitReportText(const std::vector<GridPointFit>& fits, const std::stri
 }
 
 bool WriteFitReport(const std::string& path, const std::vector<GridPointFit>& fits,
-                    const std::string& provenance) {
+                    const std::string& provenance, const std::string& appendix) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     return false;
   }
-  out << FitReportText(fits, provenance);
+  out << FitReportText(fits, provenance) << appendix;
   return static_cast<bool>(out.flush());
 }
 

@@ -37,8 +37,9 @@ struct QualitySummary {
 [[nodiscard]] std::string FitReportText(const std::vector<GridPointFit>& fits,
                                         const std::string& provenance);
 
+// Writes the report text followed by `appendix` (further checks, may be empty).
 [[nodiscard]] bool WriteFitReport(const std::string& path, const std::vector<GridPointFit>& fits,
-                                  const std::string& provenance);
+                                  const std::string& provenance, const std::string& appendix = {});
 
 // The one-paragraph summary printed at the end of a fit run.
 [[nodiscard]] std::string QualitySummaryText(const QualitySummary& summary);
