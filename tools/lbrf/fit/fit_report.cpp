@@ -62,9 +62,10 @@ double Reach(const GridPointFit& f) {
 }
 
 // Whether the values used reach kFitWantedReach mean free paths, or the end of
-// the range where that comes first (to the table's last distance there).
+// the range where that comes first (to the table's last distance there); a grid
+// point fitted on imprecise values reaches nowhere.
 bool ReachesWantedDistance(const GridPointFit& f) {
-  return f.pointCount > 0 && f.lastDistance >= f.wantedDistance;
+  return f.pointCount > 0 && !f.tooFewPreciseValues && f.lastDistance >= f.wantedDistance;
 }
 
 // A deviation in per cent, or "-" where no value was compared.
