@@ -21,9 +21,9 @@ using testing::ExpectCoefficientFileLayout;
 using testing::ReadText;
 using testing::ScratchFolder;
 
-int RunCommand(int (*command)(int, char**), std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (std::string& a : arguments) {
+int RunCommand(int (*command)(int, char **), std::vector<std::string> arguments) {
+  std::vector<char *> argv;
+  for (std::string &a : arguments) {
     argv.push_back(a.data());
   }
   argv.push_back(nullptr);
@@ -34,11 +34,12 @@ TEST(LbrfGenerator, TinySimulationThenFitWritesBothCoefficientFiles) {
   ScratchFolder folder("talmero-lbrf-end-to-end");
   const std::string table = folder.File("air-response.txt");
   const std::string crossSections = std::string(TALMERO_SOURCE_DIR) + "/data/xs";
-  ASSERT_EQ(RunCommand(RunSimulate, {"simulate", "--histories", "40", "--chunk", "20", "--distances",
-                              "12", "--threads", "2", "--seed", "7", "--data", crossSections,
-                              "--out", table, "--quiet"}),
+  ASSERT_EQ(RunCommand(RunSimulate, {"simulate", "--histories", "40", "--chunk", "20",
+                                     "--distances", "12", "--threads", "2", "--seed", "7", "--data",
+                                     crossSections, "--out", table, "--quiet"}),
             0);
-  ASSERT_EQ(RunCommand(RunFit, {"fit", "--table", table, "--output-dir", folder.path().string()}), 0);
+  ASSERT_EQ(RunCommand(RunFit, {"fit", "--table", table, "--output-dir", folder.path().string()}),
+            0);
 
   const std::vector<CoefficientSet> sets = CoefficientSets();
   ExpectCoefficientFileLayout(ReadText(folder.File("LOWGAM.DAT")), sets[0]);
@@ -49,7 +50,7 @@ TEST(LbrfGenerator, TinySimulationThenFitWritesBothCoefficientFiles) {
   folder.Enter();
   LbrfTables tables;
   LoadLbrfTables(tables);
-  for (const CoefficientSet& set : sets) {
+  for (const CoefficientSet &set : sets) {
     for (double E : set.energies) {
       for (double phi : set.angles) {
         double R = 0.0;
@@ -60,5 +61,5 @@ TEST(LbrfGenerator, TinySimulationThenFitWritesBothCoefficientFiles) {
   }
 }
 
-}  // namespace
-}  // namespace talmero::lbrf
+} // namespace
+} // namespace talmero::lbrf

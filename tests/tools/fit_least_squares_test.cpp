@@ -21,9 +21,9 @@ std::vector<double> LogSpacedDistances(double from, double to, int count) {
 }
 
 struct Case {
-  const char* name;
-  double a, b, c;      // the form's coefficients
-  double upper;        // m, end of the distance range
+  const char *name;
+  double a, b, c; // the form's coefficients
+  double upper;   // m, end of the distance range
 };
 
 // Shapes of the kind the response takes: steep low-energy fall-off over a short
@@ -36,7 +36,7 @@ const Case kCases[] = {
 };
 
 TEST(FitThreeParameterForm, RecoversTheFormToRounding) {
-  for (const Case& k : kCases) {
+  for (const Case &k : kCases) {
     SCOPED_TRACE(k.name);
     std::vector<FitPoint> points;
     for (double x : LogSpacedDistances(1.0, k.upper, 40)) {
@@ -55,7 +55,7 @@ TEST(FitThreeParameterForm, RecoversTheFormToRounding) {
 // Half the values carry 1% noise, half 20% noise. Stated as such, the
 // weights let the fit follow the precise half; stated all alike, it cannot.
 TEST(FitThreeParameterForm, WeightsLetPreciseValuesDominate) {
-  const Case& k = kCases[1];
+  const Case &k = kCases[1];
   std::mt19937_64 random(20261222);
   std::normal_distribution<double> unit(0.0, 1.0);
   const std::vector<double> x = LogSpacedDistances(1.0, k.upper, 60);
@@ -75,7 +75,8 @@ TEST(FitThreeParameterForm, WeightsLetPreciseValuesDominate) {
     const ThreeParameterFit equal = FitThreeParameterForm(alike);
     ASSERT_TRUE(weighted.solved && equal.solved);
     for (double xi : x) {
-      worstWeighted = std::max(worstWeighted, std::fabs(ThreeParameterExponent(weighted, xi) - exact(xi)));
+      worstWeighted =
+          std::max(worstWeighted, std::fabs(ThreeParameterExponent(weighted, xi) - exact(xi)));
       worstEqual = std::max(worstEqual, std::fabs(ThreeParameterExponent(equal, xi) - exact(xi)));
     }
   }
@@ -107,7 +108,7 @@ TEST(FitThreeParameterForm, NegativeCIsHeldAtZero) {
   ASSERT_TRUE(g.solved);
   EXPECT_TRUE(g.cAtLowerBound);
   EXPECT_EQ(g.c, 0.0);
-  EXPECT_GT(g.b, -1.0);  // the growth goes into a flatter power
+  EXPECT_GT(g.b, -1.0); // the growth goes into a flatter power
   const ThreeParameterFit p = FitThreeParameterForm(power);
   ASSERT_TRUE(p.solved);
   EXPECT_NEAR(p.a, -1.0, 1e-11);
@@ -129,7 +130,7 @@ TEST(FitThreeParameterForm, CBelowItsLowerBoundIsHeldOnIt) {
   ASSERT_TRUE(bounded.solved);
   EXPECT_TRUE(bounded.cAtLowerBound);
   EXPECT_EQ(bounded.c, 0.004);
-  for (const FitPoint& p : points) {
+  for (const FitPoint &p : points) {
     EXPECT_NEAR(ThreeParameterExponent(bounded, p.x), p.y, 0.02);
   }
   // A bound below the free c changes nothing.
@@ -139,8 +140,9 @@ TEST(FitThreeParameterForm, CBelowItsLowerBoundIsHeldOnIt) {
 TEST(FitThreeParameterForm, TooFewOrDegeneratePointsAreNotSolved) {
   EXPECT_FALSE(FitThreeParameterForm({{1.0, 0.0, 0.01}, {2.0, 0.0, 0.01}}).solved);
   // Three values at one distance cannot separate a, b and c.
-  EXPECT_FALSE(FitThreeParameterForm({{5.0, 0.0, 0.01}, {5.0, 0.1, 0.01}, {5.0, 0.2, 0.01}}).solved);
+  EXPECT_FALSE(
+      FitThreeParameterForm({{5.0, 0.0, 0.01}, {5.0, 0.1, 0.01}, {5.0, 0.2, 0.01}}).solved);
 }
 
-}  // namespace
-}  // namespace talmero::lbrf
+} // namespace
+} // namespace talmero::lbrf

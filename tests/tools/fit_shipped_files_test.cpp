@@ -28,10 +28,10 @@ const fs::path kData = fs::path(TALMERO_SOURCE_DIR) / "data";
 
 struct ReportedDeviation {
   std::size_t count = 0;
-  double rms = 0.0;      // fraction
-  double largest = 0.0;  // fraction
+  double rms = 0.0;     // fraction
+  double largest = 0.0; // fraction
 };
-using GridKey = std::tuple<int, long, long>;  // set, energy in 1e-4 MeV, angle in 1e-2 degrees
+using GridKey = std::tuple<int, long, long>; // set, energy in 1e-4 MeV, angle in 1e-2 degrees
 
 GridKey KeyOf(int set, double E, double phi) {
   return {set, std::lround(E * 1e4), std::lround(phi * 1e2)};
@@ -39,13 +39,13 @@ GridKey KeyOf(int set, double E, double phi) {
 
 // The per-grid-point lines of the fit report:
 // set E angle lower-upper first-last n rms% max% err% status.
-std::map<GridKey, ReportedDeviation> ReadReportedDeviations(const std::string& text) {
+std::map<GridKey, ReportedDeviation> ReadReportedDeviations(const std::string &text) {
   std::map<GridKey, ReportedDeviation> reported;
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
-    for (char& c : line) {
-      c = c == '-' ? ' ' : c;  // the range columns read "lower- upper"
+    for (char &c : line) {
+      c = c == '-' ? ' ' : c; // the range columns read "lower- upper"
     }
     std::istringstream fields(line);
     int set = 0;
@@ -60,12 +60,12 @@ std::map<GridKey, ReportedDeviation> ReadReportedDeviations(const std::string& t
 }
 
 class ShippedCoefficients : public ::testing::Test {
- protected:
+protected:
   void SetUp() override {
     if (!fs::exists(kData / "LOWGAM.DAT") || !fs::exists(kData / "HIGHGAM.DAT")) {
       GTEST_SKIP() << "no shipped coefficient files in " << kData;
     }
-    for (const char* name : {"LOWGAM.DAT", "HIGHGAM.DAT"}) {
+    for (const char *name : {"LOWGAM.DAT", "HIGHGAM.DAT"}) {
       fs::copy_file(kData / name, folder_.path() / name);
     }
     folder_.Enter();
@@ -75,7 +75,7 @@ class ShippedCoefficients : public ::testing::Test {
   // The program's response at a grid point of `set`: through EvaluateLbrf where
   // the energy selects that set, otherwise (the high set's 10 MeV row) from
   // the loaded coefficients with the same form.
-  double ResponseAt(const CoefficientSet& set, std::size_t i, std::size_t j, double x) const {
+  double ResponseAt(const CoefficientSet &set, std::size_t i, std::size_t j, double x) const {
     const double E = set.energies[i];
     const bool selected = (set.number == 1) == (E <= 15.0);
     if (selected) {
@@ -93,7 +93,7 @@ class ShippedCoefficients : public ::testing::Test {
 };
 
 TEST_F(ShippedCoefficients, PositiveFiniteAtEveryGridEnergyAndAngle) {
-  for (const CoefficientSet& set : CoefficientSets()) {
+  for (const CoefficientSet &set : CoefficientSets()) {
     for (std::size_t i = 0; i < set.energies.size(); ++i) {
       for (std::size_t j = 0; j < set.angles.size(); ++j) {
         for (double x : {1.0, 10.0, 100.0, 300.0, 1000.0, 3000.0}) {
@@ -128,7 +128,7 @@ TEST_F(ShippedCoefficients, ReproduceTheResponseTableWithinTheReportedDeviations
   EXPECT_NE(report.str().find("required 95%: holds"), std::string::npos);
 
   std::size_t checked = 0;
-  for (const CoefficientSet& set : CoefficientSets()) {
+  for (const CoefficientSet &set : CoefficientSets()) {
     for (std::size_t i = 0; i < set.energies.size(); ++i) {
       const int e = FindGridValue(table.energies, set.energies[i]);
       ASSERT_GE(e, 0);
@@ -166,5 +166,5 @@ TEST_F(ShippedCoefficients, ReproduceTheResponseTableWithinTheReportedDeviations
   EXPECT_EQ(checked, 385u);
 }
 
-}  // namespace
-}  // namespace talmero::lbrf
+} // namespace
+} // namespace talmero::lbrf

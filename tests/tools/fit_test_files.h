@@ -18,10 +18,9 @@ namespace talmero::lbrf::testing {
 // A fresh empty folder under the system's temporary folder, removed at the end
 // of the scope; `Enter` makes it the working folder until the scope ends.
 class ScratchFolder {
- public:
-  explicit ScratchFolder(const std::string& name)
-      : path_(std::filesystem::temp_directory_path() /
-              (name + "-" + std::to_string(::getpid()))),
+public:
+  explicit ScratchFolder(const std::string &name)
+      : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))),
         previous_(std::filesystem::current_path()) {
     std::filesystem::remove_all(path_);
     std::filesystem::create_directories(path_);
@@ -31,19 +30,25 @@ class ScratchFolder {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ScratchFolder(const ScratchFolder &) = delete;
+  ScratchFolder &operator=(const ScratchFolder &) = delete;
 
-  const std::filesystem::path& path() const { return path_; }
-  std::string File(const std::string& name) const { return (path_ / name).string(); }
-  void Enter() const { std::filesystem::current_path(path_); }
+  const std::filesystem::path &path() const {
+    return path_;
+  }
+  std::string File(const std::string &name) const {
+    return (path_ / name).string();
+  }
+  void Enter() const {
+    std::filesystem::current_path(path_);
+  }
 
- private:
+private:
   std::filesystem::path path_;
   std::filesystem::path previous_;
 };
 
-inline std::string ReadText(const std::string& path) {
+inline std::string ReadText(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -52,7 +57,7 @@ inline std::string ReadText(const std::string& path) {
 
 // Label lines at the head of every energy block, one record of four numbers
 // per angle, the grid angle first.
-inline void ExpectCoefficientFileLayout(const std::string& text, const CoefficientSet& set) {
+inline void ExpectCoefficientFileLayout(const std::string &text, const CoefficientSet &set) {
   std::istringstream lines(text);
   std::string line;
   for (double E : set.energies) {
@@ -71,4 +76,4 @@ inline void ExpectCoefficientFileLayout(const std::string& text, const Coefficie
   EXPECT_FALSE(std::getline(lines, line)) << "after the last block: " << line;
 }
 
-}  // namespace talmero::lbrf::testing
+} // namespace talmero::lbrf::testing

@@ -17,15 +17,15 @@
 namespace talmero::lbrf {
 
 struct FitRange {
-  double lower = 0.0;  // m
-  double upper = 0.0;  // m
+  double lower = 0.0; // m
+  double upper = 0.0; // m
 };
 
-inline constexpr double kFitLowerDistance = 2.0;       // m
-inline constexpr double kFitLargestDistance = 3000.0;  // m
-inline constexpr double kFitMeanFreePaths = 15.0;       // upper end, in mean free paths of E
+inline constexpr double kFitLowerDistance = 2.0;      // m
+inline constexpr double kFitLargestDistance = 3000.0; // m
+inline constexpr double kFitMeanFreePaths = 15.0;     // upper end, in mean free paths of E
 inline constexpr double kFitLargestRelativeError = 0.02;
-inline constexpr double kFitLargestSpan = 50.0;         // largest / smallest distance fitted
+inline constexpr double kFitLargestSpan = 50.0; // largest / smallest distance fitted
 
 // Mean free path (m) of photons of energy E (MeV) in air at 0.0012 g/cm^3,
 // log-log interpolated in the table of the grid energies.
@@ -41,21 +41,21 @@ inline constexpr double kFitLargestSpan = 50.0;         // largest / smallest di
 
 // Distance indices of table energy e and angle a that the fit uses: inside the
 // range, a positive finite value, relative error below kFitLargestRelativeError.
-[[nodiscard]] std::vector<std::size_t> SelectFitDistances(const ResponseTable& table, std::size_t e,
-                                                          std::size_t a, const FitRange& range);
+[[nodiscard]] std::vector<std::size_t> SelectFitDistances(const ResponseTable &table, std::size_t e,
+                                                          std::size_t a, const FitRange &range);
 
 // Splits the chosen distances (ascending) at max(range.lower, reach / span),
 // the reach being the largest chosen distance: the ones at and above it are
 // fitted, the ones below are returned in `nearField`.
-[[nodiscard]] std::vector<std::size_t> LimitFitSpan(const ResponseTable& table,
-                                                    const std::vector<std::size_t>& chosen,
-                                                    const FitRange& range,
-                                                    std::vector<std::size_t>& nearField);
+[[nodiscard]] std::vector<std::size_t> LimitFitSpan(const ResponseTable &table,
+                                                    const std::vector<std::size_t> &chosen,
+                                                    const FitRange &range,
+                                                    std::vector<std::size_t> &nearField);
 
 // The fallback when too few values qualify: every positive finite value inside
 // the range, whatever its error (such a grid point is reported as failing).
-[[nodiscard]] std::vector<std::size_t> PositiveDistancesInRange(const ResponseTable& table,
+[[nodiscard]] std::vector<std::size_t> PositiveDistancesInRange(const ResponseTable &table,
                                                                 std::size_t e, std::size_t a,
-                                                                const FitRange& range);
+                                                                const FitRange &range);
 
-}  // namespace talmero::lbrf
+} // namespace talmero::lbrf

@@ -14,24 +14,26 @@ namespace talmero::lbrf {
 
 namespace {
 
-std::string HeaderText(const std::string& provenance) {
+std::string HeaderText(const std::string &provenance) {
   char kappa[64];
   std::snprintf(kappa, sizeof kappa, "%.17g", LbrfKappa());
   char rule[600];
-  std::snprintf(rule, sizeof rule,
-                "Range: x from %g m to min(%g m, %g mean free paths of E in air at 0.0012 g/cm^3);\n"
-                "       only values with relative error below %g%%. The largest such distance (the\n"
-                "       reach) ends the fit, which spans at most a factor %g in distance below it;\n"
-                "       precise values closer than that are an extrapolation (column near).\n",
-                kFitLowerDistance, kFitLargestDistance, kFitMeanFreePaths,
-                100.0 * kFitLargestRelativeError, kFitLargestSpan);
+  std::snprintf(
+      rule, sizeof rule,
+      "Range: x from %g m to min(%g m, %g mean free paths of E in air at 0.0012 g/cm^3);\n"
+      "       only values with relative error below %g%%. The largest such distance (the\n"
+      "       reach) ends the fit, which spans at most a factor %g in distance below it;\n"
+      "       precise values closer than that are an extrapolation (column near).\n",
+      kFitLowerDistance, kFitLargestDistance, kFitMeanFreePaths, 100.0 * kFitLargestRelativeError,
+      kFitLargestSpan);
   char weights[400];
-  std::snprintf(weights, sizeof weights,
-                "Fit: weighted least squares (Householder QR), weights 1/s^2, s the relative standard\n"
-                "     error of R raised to at least %g%%; c >= 0, and where the values used reach\n"
-                "     less than %g mean free path c >= 1/lambda, lambda the longest mean free path\n"
-                "     of photons up to E (far out the response falls at least that fast).\n",
-                100.0 * kRelativeErrorFloor, kFitBoundedReach);
+  std::snprintf(
+      weights, sizeof weights,
+      "Fit: weighted least squares (Householder QR), weights 1/s^2, s the relative standard\n"
+      "     error of R raised to at least %g%%; c >= 0, and where the values used reach\n"
+      "     less than %g mean free path c >= 1/lambda, lambda the longest mean free path\n"
+      "     of photons up to E (far out the response falls at least that fast).\n",
+      100.0 * kRelativeErrorFloor, kFitBoundedReach);
   std::string text;
   text += "Line-beam response fit report (LOWGAM.DAT set 1, HIGHGAM.DAT set 2)\n";
   text += "Response table: " + provenance + "\n";
@@ -52,19 +54,20 @@ std::string HeaderText(const std::string& provenance) {
   text += far;
   text += "\n";
   text += "                       fit range (m)   distances used (m)          deviation    MC\n";
-  text += "set  E (MeV)   angle   lower-  upper   first-   last    n   RMS %   max % err %  reach  near %    far %  status\n";
+  text += "set  E (MeV)   angle   lower-  upper   first-   last    n   RMS %   max % err %  reach  "
+          "near %    far %  status\n";
   return text;
 }
 
 // Largest distance used, in mean free paths of the source photons.
-double Reach(const GridPointFit& f) {
+double Reach(const GridPointFit &f) {
   return f.lastDistance / AirMeanFreePath(f.energy);
 }
 
 // Whether the values used reach kFitWantedReach mean free paths, or the end of
 // the range where that comes first (to the table's last distance there); a grid
 // point fitted on imprecise values reaches nowhere.
-bool ReachesWantedDistance(const GridPointFit& f) {
+bool ReachesWantedDistance(const GridPointFit &f) {
   return f.pointCount > 0 && !f.tooFewPreciseValues && f.lastDistance >= f.wantedDistance;
 }
 
@@ -78,25 +81,25 @@ std::string PercentOrDash(std::size_t count, double deviation) {
   return buffer;
 }
 
-std::string PointLine(const GridPointFit& f) {
+std::string PointLine(const GridPointFit &f) {
   char buffer[200];
-  std::snprintf(buffer, sizeof buffer,
-                "%3d %8.4f %7.2f %6.1f-%7.1f %7.1f-%7.1f %4zu %7.2f %7.2f %6.2f %6.2f %7s %8s  %s%s\n",
-                f.set, f.energy, f.angle, f.range.lower, f.range.upper, f.firstDistance,
-                f.lastDistance, f.pointCount, 100.0 * f.rms, 100.0 * f.largestDeviation,
-                100.0 * f.largestError, Reach(f),
-                PercentOrDash(f.nearFieldCount, f.nearFieldDeviation).c_str(),
-                PercentOrDash(f.farFieldCount, f.farFieldDeviation).c_str(),
-                f.meetsQuality ? "ok" : "FAIL", f.coefficients.cAtLowerBound ? " c=min" : "");
+  std::snprintf(
+      buffer, sizeof buffer,
+      "%3d %8.4f %7.2f %6.1f-%7.1f %7.1f-%7.1f %4zu %7.2f %7.2f %6.2f %6.2f %7s %8s  %s%s\n", f.set,
+      f.energy, f.angle, f.range.lower, f.range.upper, f.firstDistance, f.lastDistance,
+      f.pointCount, 100.0 * f.rms, 100.0 * f.largestDeviation, 100.0 * f.largestError, Reach(f),
+      PercentOrDash(f.nearFieldCount, f.nearFieldDeviation).c_str(),
+      PercentOrDash(f.farFieldCount, f.farFieldDeviation).c_str(), f.meetsQuality ? "ok" : "FAIL",
+      f.coefficients.cAtLowerBound ? " c=min" : "");
   return buffer;
 }
 
-}  // namespace
+} // namespace
 
-QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits) {
+QualitySummary SummariseQuality(const std::vector<GridPointFit> &fits) {
   QualitySummary summary;
   std::vector<double> far;
-  for (const GridPointFit& f : fits) {
+  for (const GridPointFit &f : fits) {
     if (f.farFieldCount > 0) {
       far.push_back(f.farFieldDeviation);
     }
@@ -114,7 +117,8 @@ QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits) {
     }
     if (f.meetsQuality) {
       ++summary.passing;
-      summary.largestDeviationPassing = std::max(summary.largestDeviationPassing, f.largestDeviation);
+      summary.largestDeviationPassing =
+          std::max(summary.largestDeviationPassing, f.largestDeviation);
     }
   }
   std::sort(far.begin(), far.end());
@@ -123,44 +127,45 @@ QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits) {
     summary.farFieldMedian = far[far.size() / 2];
     summary.farFieldNinetieth = far[(far.size() * 9) / 10];
   }
-  summary.holds = summary.total > 0 && static_cast<double>(summary.passing) >=
-                                           kFitPassingFractionRequired * static_cast<double>(summary.total);
+  summary.holds =
+      summary.total > 0 && static_cast<double>(summary.passing) >=
+                               kFitPassingFractionRequired * static_cast<double>(summary.total);
   return summary;
 }
 
-std::string QualitySummaryText(const QualitySummary& s) {
+std::string QualitySummaryText(const QualitySummary &s) {
   char buffer[900];
-  std::snprintf(buffer, sizeof buffer,
-                "Fit quality (RMS <= 5%% and largest deviation <= 15%%): %zu of %zu grid points "
-                "(%.1f%%), required 95%%: %s.\n"
-                "Largest RMS %.2f%%, largest deviation %.2f%% (%.2f%% over the grid points within "
-                "the limits).\n"
-                "Outside the limits: %zu for the Monte Carlo statistics (fewer than %zu values "
-                "with relative error below 2%%), %zu for the fitted form.\n"
-                "Values below 2%% error reach %g mean free paths (or the end of the range) at %zu "
-                "of %zu grid points; c held at its lower bound at %zu.\n"
-                "Beyond the reach (values with error below %g%%, %zu grid points) the extrapolated "
-                "form deviates by %.0f%% (median) and %.0f%% (90th percentile).\n",
-                s.passing, s.total,
-                s.total > 0 ? 100.0 * static_cast<double>(s.passing) / static_cast<double>(s.total) : 0.0,
-                s.holds ? "holds" : "DOES NOT HOLD", 100.0 * s.largestRms,
-                100.0 * s.largestDeviation, 100.0 * s.largestDeviationPassing,
-                s.failingForStatistics, kFitMinimumPoints,
-                s.total - s.passing - s.failingForStatistics, kFitWantedReach,
-                s.reachingWantedDistance, s.total, s.cAtLowerBound, 100.0 * kFitFarFieldError,
-                s.farFieldCompared, 100.0 * s.farFieldMedian, 100.0 * s.farFieldNinetieth);
+  std::snprintf(
+      buffer, sizeof buffer,
+      "Fit quality (RMS <= 5%% and largest deviation <= 15%%): %zu of %zu grid points "
+      "(%.1f%%), required 95%%: %s.\n"
+      "Largest RMS %.2f%%, largest deviation %.2f%% (%.2f%% over the grid points within "
+      "the limits).\n"
+      "Outside the limits: %zu for the Monte Carlo statistics (fewer than %zu values "
+      "with relative error below 2%%), %zu for the fitted form.\n"
+      "Values below 2%% error reach %g mean free paths (or the end of the range) at %zu "
+      "of %zu grid points; c held at its lower bound at %zu.\n"
+      "Beyond the reach (values with error below %g%%, %zu grid points) the extrapolated "
+      "form deviates by %.0f%% (median) and %.0f%% (90th percentile).\n",
+      s.passing, s.total,
+      s.total > 0 ? 100.0 * static_cast<double>(s.passing) / static_cast<double>(s.total) : 0.0,
+      s.holds ? "holds" : "DOES NOT HOLD", 100.0 * s.largestRms, 100.0 * s.largestDeviation,
+      100.0 * s.largestDeviationPassing, s.failingForStatistics, kFitMinimumPoints,
+      s.total - s.passing - s.failingForStatistics, kFitWantedReach, s.reachingWantedDistance,
+      s.total, s.cAtLowerBound, 100.0 * kFitFarFieldError, s.farFieldCompared,
+      100.0 * s.farFieldMedian, 100.0 * s.farFieldNinetieth);
   return buffer;
 }
 
-std::string FitReportText(const std::vector<GridPointFit>& fits, const std::string& provenance) {
+std::string FitReportText(const std::vector<GridPointFit> &fits, const std::string &provenance) {
   std::string text = HeaderText(provenance);
-  for (const GridPointFit& f : fits) {
+  for (const GridPointFit &f : fits) {
     text += PointLine(f);
   }
   text += "\n" + QualitySummaryText(SummariseQuality(fits));
   text += "\nGrid points outside the limits:\n";
   bool any = false;
-  for (const GridPointFit& f : fits) {
+  for (const GridPointFit &f : fits) {
     if (!f.meetsQuality) {
       char buffer[80];
       std::snprintf(buffer, sizeof buffer, "  set %d, %g MeV, %g degrees: ", f.set, f.energy,
@@ -175,8 +180,8 @@ std::string FitReportText(const std::vector<GridPointFit>& fits, const std::stri
   return text;
 }
 
-bool WriteFitReport(const std::string& path, const std::vector<GridPointFit>& fits,
-                    const std::string& provenance, const std::string& appendix) {
+bool WriteFitReport(const std::string &path, const std::vector<GridPointFit> &fits,
+                    const std::string &provenance, const std::string &appendix) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     return false;
@@ -185,4 +190,4 @@ bool WriteFitReport(const std::string& path, const std::vector<GridPointFit>& fi
   return static_cast<bool>(out.flush());
 }
 
-}  // namespace talmero::lbrf
+} // namespace talmero::lbrf
