@@ -21,9 +21,9 @@ using testing::ExpectCoefficientFileLayout;
 using testing::ReadText;
 using testing::ScratchFolder;
 
-int RunCommand(int (*command)(int, char **), std::vector<std::string> arguments) {
-  std::vector<char *> argv;
-  for (std::string &a : arguments) {
+int RunCommand(int (*command)(int, char**), std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& a : arguments) {
     argv.push_back(a.data());
   }
   argv.push_back(nullptr);
@@ -50,7 +50,7 @@ TEST(LbrfGenerator, TinySimulationThenFitWritesBothCoefficientFiles) {
   folder.Enter();
   LbrfTables tables;
   LoadLbrfTables(tables);
-  for (const CoefficientSet &set : sets) {
+  for (const CoefficientSet& set : sets) {
     for (double E : set.energies) {
       for (double phi : set.angles) {
         double R = 0.0;

@@ -30,9 +30,9 @@ TEST(FitResponseTable, WritesFilesTheProgramLoadsAndEvaluates) {
   const std::string table = folder.File("response.txt");
   const std::string dir = folder.path().string();
   const std::string report = folder.File("report.txt");
-  const char *argv[] = {"fit",       "--table",  table.c_str(), "--output-dir",
+  const char* argv[] = {"fit",       "--table",  table.c_str(), "--output-dir",
                         dir.c_str(), "--report", report.c_str()};
-  ASSERT_EQ(RunFit(7, const_cast<char **>(argv)), 0);
+  ASSERT_EQ(RunFit(7, const_cast<char**>(argv)), 0);
 
   const std::vector<CoefficientSet> sets = CoefficientSets();
   ExpectCoefficientFileLayout(ReadText(folder.File("LOWGAM.DAT")), sets[0]);
@@ -42,7 +42,7 @@ TEST(FitResponseTable, WritesFilesTheProgramLoadsAndEvaluates) {
   folder.Enter();
   LbrfTables tables;
   LoadLbrfTables(tables);
-  for (const CoefficientSet &set : sets) {
+  for (const CoefficientSet& set : sets) {
     const std::size_t s = static_cast<std::size_t>(set.number - 1);
     for (std::size_t i = 0; i < set.energies.size(); ++i) {
       for (std::size_t j = 0; j < set.angles.size(); ++j) {

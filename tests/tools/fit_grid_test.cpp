@@ -85,12 +85,12 @@ TEST(FitRangeForEnergy, FifteenMeanFreePathsCappedAt3000m) {
 
 TEST(FitCoefficientSet, RecoversEveryGridPointOfBothSets) {
   const ResponseTable table = MakeSyntheticTable();
-  for (const CoefficientSet &set : CoefficientSets()) {
+  for (const CoefficientSet& set : CoefficientSets()) {
     SCOPED_TRACE(set.fileName);
     const SetFit fit = FitCoefficientSet(table, set);
     ASSERT_TRUE(fit.error.empty()) << fit.error;
     ASSERT_EQ(fit.points.size(), set.energies.size() * set.angles.size());
-    for (const GridPointFit &p : fit.points) {
+    for (const GridPointFit& p : fit.points) {
       SCOPED_TRACE(::testing::Message() << p.energy << " MeV " << p.angle << " deg");
       const auto k = SyntheticAt(p.energy, p.angle);
       // Written to nine digits: the coefficients agree to that rounding.
@@ -120,8 +120,8 @@ TEST(FitCoefficientSet, ImpreciseOrMisfitGridPointsAreReportedWithTheReason) {
   }
   const SetFit fit = FitCoefficientSet(table, set);
   ASSERT_TRUE(fit.error.empty());
-  const GridPointFit &n = fit.points[2 * set.angles.size() + 4];
-  const GridPointFit &b = fit.points[2 * set.angles.size() + 7];
+  const GridPointFit& n = fit.points[2 * set.angles.size() + 4];
+  const GridPointFit& b = fit.points[2 * set.angles.size() + 7];
   EXPECT_FALSE(n.meetsQuality);
   EXPECT_NE(n.reason.find("relative error below 2%"), std::string::npos) << n.reason;
   EXPECT_TRUE(n.coefficients.solved); // still written, from all values of the range

@@ -21,7 +21,7 @@ std::vector<double> LogSpacedDistances(double from, double to, int count) {
 }
 
 struct Case {
-  const char *name;
+  const char* name;
   double a, b, c; // the form's coefficients
   double upper;   // m, end of the distance range
 };
@@ -36,7 +36,7 @@ const Case kCases[] = {
 };
 
 TEST(FitThreeParameterForm, RecoversTheFormToRounding) {
-  for (const Case &k : kCases) {
+  for (const Case& k : kCases) {
     SCOPED_TRACE(k.name);
     std::vector<FitPoint> points;
     for (double x : LogSpacedDistances(1.0, k.upper, 40)) {
@@ -55,7 +55,7 @@ TEST(FitThreeParameterForm, RecoversTheFormToRounding) {
 // Half the values carry 1% noise, half 20% noise. Stated as such, the
 // weights let the fit follow the precise half; stated all alike, it cannot.
 TEST(FitThreeParameterForm, WeightsLetPreciseValuesDominate) {
-  const Case &k = kCases[1];
+  const Case& k = kCases[1];
   std::mt19937_64 random(20261222);
   std::normal_distribution<double> unit(0.0, 1.0);
   const std::vector<double> x = LogSpacedDistances(1.0, k.upper, 60);
@@ -130,7 +130,7 @@ TEST(FitThreeParameterForm, CBelowItsLowerBoundIsHeldOnIt) {
   ASSERT_TRUE(bounded.solved);
   EXPECT_TRUE(bounded.cAtLowerBound);
   EXPECT_EQ(bounded.c, 0.004);
-  for (const FitPoint &p : points) {
+  for (const FitPoint& p : points) {
     EXPECT_NEAR(ThreeParameterExponent(bounded, p.x), p.y, 0.02);
   }
   // A bound below the free c changes nothing.

@@ -39,12 +39,12 @@ GridKey KeyOf(int set, double E, double phi) {
 
 // The per-grid-point lines of the fit report:
 // set E angle lower-upper first-last n rms% max% err% status.
-std::map<GridKey, ReportedDeviation> ReadReportedDeviations(const std::string &text) {
+std::map<GridKey, ReportedDeviation> ReadReportedDeviations(const std::string& text) {
   std::map<GridKey, ReportedDeviation> reported;
   std::istringstream lines(text);
   std::string line;
   while (std::getline(lines, line)) {
-    for (char &c : line) {
+    for (char& c : line) {
       c = c == '-' ? ' ' : c; // the range columns read "lower- upper"
     }
     std::istringstream fields(line);
@@ -65,7 +65,7 @@ protected:
     if (!fs::exists(kData / "LOWGAM.DAT") || !fs::exists(kData / "HIGHGAM.DAT")) {
       GTEST_SKIP() << "no shipped coefficient files in " << kData;
     }
-    for (const char *name : {"LOWGAM.DAT", "HIGHGAM.DAT"}) {
+    for (const char* name : {"LOWGAM.DAT", "HIGHGAM.DAT"}) {
       fs::copy_file(kData / name, folder_.path() / name);
     }
     folder_.Enter();
@@ -75,7 +75,7 @@ protected:
   // The program's response at a grid point of `set`: through EvaluateLbrf where
   // the energy selects that set, otherwise (the high set's 10 MeV row) from
   // the loaded coefficients with the same form.
-  double ResponseAt(const CoefficientSet &set, std::size_t i, std::size_t j, double x) const {
+  double ResponseAt(const CoefficientSet& set, std::size_t i, std::size_t j, double x) const {
     const double E = set.energies[i];
     const bool selected = (set.number == 1) == (E <= 15.0);
     if (selected) {
@@ -93,7 +93,7 @@ protected:
 };
 
 TEST_F(ShippedCoefficients, PositiveFiniteAtEveryGridEnergyAndAngle) {
-  for (const CoefficientSet &set : CoefficientSets()) {
+  for (const CoefficientSet& set : CoefficientSets()) {
     for (std::size_t i = 0; i < set.energies.size(); ++i) {
       for (std::size_t j = 0; j < set.angles.size(); ++j) {
         for (double x : {1.0, 10.0, 100.0, 300.0, 1000.0, 3000.0}) {
@@ -128,7 +128,7 @@ TEST_F(ShippedCoefficients, ReproduceTheResponseTableWithinTheReportedDeviations
   EXPECT_NE(report.str().find("required 95%: holds"), std::string::npos);
 
   std::size_t checked = 0;
-  for (const CoefficientSet &set : CoefficientSets()) {
+  for (const CoefficientSet& set : CoefficientSets()) {
     for (std::size_t i = 0; i < set.energies.size(); ++i) {
       const int e = FindGridValue(table.energies, set.energies[i]);
       ASSERT_GE(e, 0);

@@ -26,8 +26,8 @@ inline SyntheticCoefficients SyntheticAt(double E, double phi) {
 }
 
 // The union of both sets' energies and angles, ascending.
-inline std::vector<double> UnionOf(const std::vector<double> &first,
-                                   const std::vector<double> &second) {
+inline std::vector<double> UnionOf(const std::vector<double>& first,
+                                   const std::vector<double>& second) {
   std::vector<double> all = first;
   for (double v : second) {
     if (FindGridValue(all, v) < 0) {

@@ -19,7 +19,7 @@ namespace talmero::lbrf::testing {
 // of the scope; `Enter` makes it the working folder until the scope ends.
 class ScratchFolder {
 public:
-  explicit ScratchFolder(const std::string &name)
+  explicit ScratchFolder(const std::string& name)
       : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))),
         previous_(std::filesystem::current_path()) {
     std::filesystem::remove_all(path_);
@@ -30,13 +30,13 @@ public:
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  ScratchFolder(const ScratchFolder &) = delete;
-  ScratchFolder &operator=(const ScratchFolder &) = delete;
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
 
-  const std::filesystem::path &path() const {
+  const std::filesystem::path& path() const {
     return path_;
   }
-  std::string File(const std::string &name) const {
+  std::string File(const std::string& name) const {
     return (path_ / name).string();
   }
   void Enter() const {
@@ -48,7 +48,7 @@ private:
   std::filesystem::path previous_;
 };
 
-inline std::string ReadText(const std::string &path) {
+inline std::string ReadText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
@@ -57,7 +57,7 @@ inline std::string ReadText(const std::string &path) {
 
 // Label lines at the head of every energy block, one record of four numbers
 // per angle, the grid angle first.
-inline void ExpectCoefficientFileLayout(const std::string &text, const CoefficientSet &set) {
+inline void ExpectCoefficientFileLayout(const std::string& text, const CoefficientSet& set) {
   std::istringstream lines(text);
   std::string line;
   for (double E : set.energies) {

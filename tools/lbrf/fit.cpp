@@ -18,7 +18,7 @@ namespace talmero::lbrf {
 
 namespace {
 
-constexpr const char *kFitUsage =
+constexpr const char* kFitUsage =
     "usage: talmero-lbrf fit [--table FILE] [--output-dir DIR] [--report FILE]\n"
     "  --table FILE       response table to fit (default data/response/air-response.txt)\n"
     "  --output-dir DIR   folder that receives LOWGAM.DAT and HIGHGAM.DAT (default data)\n"
@@ -26,7 +26,7 @@ constexpr const char *kFitUsage =
 
 // Parses the options; returns false (after a message) on a bad command line,
 // and sets `help` when only the usage was asked for.
-bool ParseFitOptions(int argc, char **argv, FitOptions &options, bool &help) {
+bool ParseFitOptions(int argc, char** argv, FitOptions& options, bool& help) {
   help = false;
   for (int k = 1; k < argc; ++k) {
     const std::string option = argv[k];
@@ -55,7 +55,7 @@ bool ParseFitOptions(int argc, char **argv, FitOptions &options, bool &help) {
 
 } // namespace
 
-int FitResponseTable(const FitOptions &options) {
+int FitResponseTable(const FitOptions& options) {
   ResponseTable table;
   if (!ReadResponseTable(options.table, table)) {
     std::fprintf(stderr, "talmero-lbrf fit: cannot read the response table %s.\n",
@@ -63,7 +63,7 @@ int FitResponseTable(const FitOptions &options) {
     return 1;
   }
   std::vector<GridPointFit> all;
-  for (const CoefficientSet &set : CoefficientSets()) {
+  for (const CoefficientSet& set : CoefficientSets()) {
     const SetFit fit = FitCoefficientSet(table, set);
     if (!fit.error.empty()) {
       std::fprintf(stderr, "talmero-lbrf fit: %s (%s).\n", fit.error.c_str(), set.fileName.c_str());
@@ -87,7 +87,7 @@ int FitResponseTable(const FitOptions &options) {
   return 0;
 }
 
-int RunFit(int argc, char **argv) {
+int RunFit(int argc, char** argv) {
   FitOptions options;
   bool help = false;
   if (!ParseFitOptions(argc, argv, options, help)) {

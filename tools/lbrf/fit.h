@@ -17,9 +17,9 @@ struct FitOptions {
 // Reads the response table, fits both coefficient sets, writes both files and
 // the fit report, and prints the quality summary; returns the exit status
 // (0 when every file was written, whatever the fit quality).
-int FitResponseTable(const FitOptions &options);
+int FitResponseTable(const FitOptions& options);
 
 // Command-line entry of "talmero-lbrf fit ..."; returns the exit status.
-int RunFit(int argc, char **argv);
+int RunFit(int argc, char** argv);
 
 } // namespace talmero::lbrf

@@ -16,11 +16,11 @@ namespace {
 
 // The settings of the shipped full run. Fixed histories and seed: the result
 // does not depend on the number of threads or on the machine's speed.
-constexpr const char *kFullRunHistories = "45000";
-constexpr const char *kFullRunSeed = "20261222";
-constexpr const char *kResponseTablePath = "data/response/air-response.txt";
+constexpr const char* kFullRunHistories = "45000";
+constexpr const char* kFullRunSeed = "20261222";
+constexpr const char* kResponseTablePath = "data/response/air-response.txt";
 
-constexpr const char *kUsage =
+constexpr const char* kUsage =
     "usage: talmero-lbrf COMMAND [options]   (run from the repository root)\n"
     "  simulate   Monte Carlo line-beam response of air -> data/response/air-response.txt\n"
     "  fit        fit the response -> data/LOWGAM.DAT, data/HIGHGAM.DAT, data/fit-report.txt\n"
@@ -30,16 +30,16 @@ constexpr const char *kUsage =
     "Options of a command: talmero-lbrf COMMAND --help.\n";
 
 // Runs a command on an argument list whose first entry is the command's name.
-int RunWith(int (*command)(int, char **), std::vector<std::string> arguments) {
-  std::vector<char *> argv;
-  for (std::string &a : arguments) {
+int RunWith(int (*command)(int, char**), std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  for (std::string& a : arguments) {
     argv.push_back(a.data());
   }
   argv.push_back(nullptr);
   return command(static_cast<int>(arguments.size()), argv.data());
 }
 
-int RunRebuild(int argc, char **argv) {
+int RunRebuild(int argc, char** argv) {
   std::vector<std::string> simulate = {"simulate",   "--histories", kFullRunHistories, "--seed",
                                        kFullRunSeed, "--out",       kResponseTablePath};
   for (int k = 1; k < argc; ++k) {
@@ -62,7 +62,7 @@ int RunRebuild(int argc, char **argv) {
 } // namespace
 } // namespace talmero::lbrf
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   using namespace talmero::lbrf;
   if (argc < 2) {
     std::fprintf(stderr, "%s", kUsage);

@@ -17,7 +17,7 @@ double RoundToWritten(double value) {
   return std::strtod(FormatCoefficient(value).c_str(), nullptr);
 }
 
-std::string CoefficientFileText(const CoefficientSet &set, const std::vector<GridPointFit> &fits) {
+std::string CoefficientFileText(const CoefficientSet& set, const std::vector<GridPointFit>& fits) {
   std::string text;
   char buffer[64];
   std::size_t k = 0;
@@ -25,7 +25,7 @@ std::string CoefficientFileText(const CoefficientSet &set, const std::vector<Gri
     std::snprintf(buffer, sizeof buffer, "%9.4f MeV\n", E);
     text += buffer;
     for (double phi : set.angles) {
-      const GridPointFit &fit = fits.at(k++);
+      const GridPointFit& fit = fits.at(k++);
       std::snprintf(buffer, sizeof buffer, "%7.2f", phi);
       text += buffer;
       text += FormatCoefficient(fit.coefficients.a);
@@ -37,8 +37,8 @@ std::string CoefficientFileText(const CoefficientSet &set, const std::vector<Gri
   return text;
 }
 
-bool WriteCoefficientFile(const std::string &path, const CoefficientSet &set,
-                          const std::vector<GridPointFit> &fits) {
+bool WriteCoefficientFile(const std::string& path, const CoefficientSet& set,
+                          const std::vector<GridPointFit>& fits) {
   if (fits.size() != set.energies.size() * set.angles.size()) {
     return false;
   }

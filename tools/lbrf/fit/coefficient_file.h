@@ -21,10 +21,10 @@ namespace talmero::lbrf {
 
 // The text of the whole file for `set`; `fits` holds the set's grid points in
 // energy-major order (energy index, then angle index).
-[[nodiscard]] std::string CoefficientFileText(const CoefficientSet &set,
-                                              const std::vector<GridPointFit> &fits);
+[[nodiscard]] std::string CoefficientFileText(const CoefficientSet& set,
+                                              const std::vector<GridPointFit>& fits);
 
-[[nodiscard]] bool WriteCoefficientFile(const std::string &path, const CoefficientSet &set,
-                                        const std::vector<GridPointFit> &fits);
+[[nodiscard]] bool WriteCoefficientFile(const std::string& path, const CoefficientSet& set,
+                                        const std::vector<GridPointFit>& fits);
 
 } // namespace talmero::lbrf

@@ -11,7 +11,7 @@ namespace talmero::lbrf {
 
 namespace {
 
-template <std::size_t N> std::vector<double> Widen(const std::array<float, N> &values) {
+template <std::size_t N> std::vector<double> Widen(const std::array<float, N>& values) {
   std::vector<double> widened;
   for (float v : values) {
     widened.push_back(static_cast<double>(v));
@@ -32,7 +32,7 @@ double LbrfKappa() {
   return static_cast<double>(kLbrfKappa);
 }
 
-int FindGridValue(const std::vector<double> &grid, double value) {
+int FindGridValue(const std::vector<double>& grid, double value) {
   for (std::size_t k = 0; k < grid.size(); ++k) {
     if (std::fabs(grid[k] - value) <= 1.0e-6 * std::fabs(grid[k])) {
       return static_cast<int>(k);

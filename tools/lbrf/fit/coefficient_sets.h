@@ -24,6 +24,6 @@ struct CoefficientSet {
 
 // Position of `value` in `grid` within a relative tolerance (grid values may
 // come as widened floats or as their decimal text); -1 when absent.
-[[nodiscard]] int FindGridValue(const std::vector<double> &grid, double value);
+[[nodiscard]] int FindGridValue(const std::vector<double>& grid, double value);
 
 } // namespace talmero::lbrf

@@ -24,7 +24,7 @@ constexpr std::array<MeanFreePath, 19> kAirMeanFreePaths = {{
     {20.0, 488.6}, {40.0, 517.4}, {70.0, 508.1}, {100.0, 495.0},
 }};
 
-bool InRange(double x, const FitRange &range) {
+bool InRange(double x, const FitRange& range) {
   // Distances are compared with a small tolerance: the table's grid is
   // log-spaced text and may print 1 m as 0.99999999.
   return x >= range.lower * (1.0 - 1.0e-9) && x <= range.upper * (1.0 + 1.0e-9);
@@ -37,7 +37,7 @@ bool UsableValue(double value) {
 } // namespace
 
 double AirMeanFreePath(double E) {
-  const auto &t = kAirMeanFreePaths;
+  const auto& t = kAirMeanFreePaths;
   if (E <= t.front().energy) {
     return t.front().length;
   }
@@ -54,7 +54,7 @@ double AirMeanFreePath(double E) {
 
 double LongestMeanFreePathUpTo(double E) {
   double longest = AirMeanFreePath(E);
-  for (const MeanFreePath &m : kAirMeanFreePaths) {
+  for (const MeanFreePath& m : kAirMeanFreePaths) {
     if (m.energy <= E) {
       longest = std::max(longest, m.length);
     }
@@ -66,9 +66,9 @@ FitRange FitRangeForEnergy(double E) {
   return {kFitLowerDistance, std::min(kFitLargestDistance, kFitMeanFreePaths * AirMeanFreePath(E))};
 }
 
-std::vector<std::size_t> LimitFitSpan(const ResponseTable &table,
-                                      const std::vector<std::size_t> &chosen, const FitRange &range,
-                                      std::vector<std::size_t> &nearField) {
+std::vector<std::size_t> LimitFitSpan(const ResponseTable& table,
+                                      const std::vector<std::size_t>& chosen, const FitRange& range,
+                                      std::vector<std::size_t>& nearField) {
   nearField.clear();
   if (chosen.empty()) {
     return {};
@@ -82,8 +82,8 @@ std::vector<std::size_t> LimitFitSpan(const ResponseTable &table,
   return fitted;
 }
 
-std::vector<std::size_t> SelectFitDistances(const ResponseTable &table, std::size_t e,
-                                            std::size_t a, const FitRange &range) {
+std::vector<std::size_t> SelectFitDistances(const ResponseTable& table, std::size_t e,
+                                            std::size_t a, const FitRange& range) {
   std::vector<std::size_t> chosen;
   for (std::size_t x = 0; x < table.distances.size(); ++x) {
     const std::size_t k = table.Index(e, a, x);
@@ -95,8 +95,8 @@ std::vector<std::size_t> SelectFitDistances(const ResponseTable &table, std::siz
   return chosen;
 }
 
-std::vector<std::size_t> PositiveDistancesInRange(const ResponseTable &table, std::size_t e,
-                                                  std::size_t a, const FitRange &range) {
+std::vector<std::size_t> PositiveDistancesInRange(const ResponseTable& table, std::size_t e,
+                                                  std::size_t a, const FitRange& range) {
   std::vector<std::size_t> chosen;
   for (std::size_t x = 0; x < table.distances.size(); ++x) {
     if (InRange(table.distances[x], range) && UsableValue(table.value[table.Index(e, a, x)])) {

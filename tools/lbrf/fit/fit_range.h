@@ -41,21 +41,21 @@ inline constexpr double kFitLargestSpan = 50.0; // largest / smallest distance f
 
 // Distance indices of table energy e and angle a that the fit uses: inside the
 // range, a positive finite value, relative error below kFitLargestRelativeError.
-[[nodiscard]] std::vector<std::size_t> SelectFitDistances(const ResponseTable &table, std::size_t e,
-                                                          std::size_t a, const FitRange &range);
+[[nodiscard]] std::vector<std::size_t> SelectFitDistances(const ResponseTable& table, std::size_t e,
+                                                          std::size_t a, const FitRange& range);
 
 // Splits the chosen distances (ascending) at max(range.lower, reach / span),
 // the reach being the largest chosen distance: the ones at and above it are
 // fitted, the ones below are returned in `nearField`.
-[[nodiscard]] std::vector<std::size_t> LimitFitSpan(const ResponseTable &table,
-                                                    const std::vector<std::size_t> &chosen,
-                                                    const FitRange &range,
-                                                    std::vector<std::size_t> &nearField);
+[[nodiscard]] std::vector<std::size_t> LimitFitSpan(const ResponseTable& table,
+                                                    const std::vector<std::size_t>& chosen,
+                                                    const FitRange& range,
+                                                    std::vector<std::size_t>& nearField);
 
 // The fallback when too few values qualify: every positive finite value inside
 // the range, whatever its error (such a grid point is reported as failing).
-[[nodiscard]] std::vector<std::size_t> PositiveDistancesInRange(const ResponseTable &table,
+[[nodiscard]] std::vector<std::size_t> PositiveDistancesInRange(const ResponseTable& table,
                                                                 std::size_t e, std::size_t a,
-                                                                const FitRange &range);
+                                                                const FitRange& range);
 
 } // namespace talmero::lbrf

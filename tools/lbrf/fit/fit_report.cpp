@@ -14,7 +14,7 @@ namespace talmero::lbrf {
 
 namespace {
 
-std::string HeaderText(const std::string &provenance) {
+std::string HeaderText(const std::string& provenance) {
   char kappa[64];
   std::snprintf(kappa, sizeof kappa, "%.17g", LbrfKappa());
   char rule[600];
@@ -60,14 +60,14 @@ std::string HeaderText(const std::string &provenance) {
 }
 
 // Largest distance used, in mean free paths of the source photons.
-double Reach(const GridPointFit &f) {
+double Reach(const GridPointFit& f) {
   return f.lastDistance / AirMeanFreePath(f.energy);
 }
 
 // Whether the values used reach kFitWantedReach mean free paths, or the end of
 // the range where that comes first (to the table's last distance there); a grid
 // point fitted on imprecise values reaches nowhere.
-bool ReachesWantedDistance(const GridPointFit &f) {
+bool ReachesWantedDistance(const GridPointFit& f) {
   return f.pointCount > 0 && !f.tooFewPreciseValues && f.lastDistance >= f.wantedDistance;
 }
 
@@ -81,7 +81,7 @@ std::string PercentOrDash(std::size_t count, double deviation) {
   return buffer;
 }
 
-std::string PointLine(const GridPointFit &f) {
+std::string PointLine(const GridPointFit& f) {
   char buffer[200];
   std::snprintf(
       buffer, sizeof buffer,
@@ -96,10 +96,10 @@ std::string PointLine(const GridPointFit &f) {
 
 } // namespace
 
-QualitySummary SummariseQuality(const std::vector<GridPointFit> &fits) {
+QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits) {
   QualitySummary summary;
   std::vector<double> far;
-  for (const GridPointFit &f : fits) {
+  for (const GridPointFit& f : fits) {
     if (f.farFieldCount > 0) {
       far.push_back(f.farFieldDeviation);
     }
@@ -133,7 +133,7 @@ QualitySummary SummariseQuality(const std::vector<GridPointFit> &fits) {
   return summary;
 }
 
-std::string QualitySummaryText(const QualitySummary &s) {
+std::string QualitySummaryText(const QualitySummary& s) {
   char buffer[900];
   std::snprintf(
       buffer, sizeof buffer,
@@ -157,15 +157,15 @@ std::string QualitySummaryText(const QualitySummary &s) {
   return buffer;
 }
 
-std::string FitReportText(const std::vector<GridPointFit> &fits, const std::string &provenance) {
+std::string FitReportText(const std::vector<GridPointFit>& fits, const std::string& provenance) {
   std::string text = HeaderText(provenance);
-  for (const GridPointFit &f : fits) {
+  for (const GridPointFit& f : fits) {
     text += PointLine(f);
   }
   text += "\n" + QualitySummaryText(SummariseQuality(fits));
   text += "\nGrid points outside the limits:\n";
   bool any = false;
-  for (const GridPointFit &f : fits) {
+  for (const GridPointFit& f : fits) {
     if (!f.meetsQuality) {
       char buffer[80];
       std::snprintf(buffer, sizeof buffer, "  set %d, %g MeV, %g degrees: ", f.set, f.energy,
@@ -180,8 +180,8 @@ std::string FitReportText(const std::vector<GridPointFit> &fits, const std::stri
   return text;
 }
 
-bool WriteFitReport(const std::string &path, const std::vector<GridPointFit> &fits,
-                    const std::string &provenance, const std::string &appendix) {
+bool WriteFitReport(const std::string& path, const std::vector<GridPointFit>& fits,
+                    const std::string& provenance, const std::string& appendix) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     return false;

@@ -30,17 +30,17 @@ struct QualitySummary {
   bool holds = false;                   // passing / total >= 95%
 };
 
-[[nodiscard]] QualitySummary SummariseQuality(const std::vector<GridPointFit> &fits);
+[[nodiscard]] QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits);
 
 // The report text; `provenance` is the response table's provenance line.
-[[nodiscard]] std::string FitReportText(const std::vector<GridPointFit> &fits,
-                                        const std::string &provenance);
+[[nodiscard]] std::string FitReportText(const std::vector<GridPointFit>& fits,
+                                        const std::string& provenance);
 
 // Writes the report text followed by `appendix` (further checks, may be empty).
-[[nodiscard]] bool WriteFitReport(const std::string &path, const std::vector<GridPointFit> &fits,
-                                  const std::string &provenance, const std::string &appendix = {});
+[[nodiscard]] bool WriteFitReport(const std::string& path, const std::vector<GridPointFit>& fits,
+                                  const std::string& provenance, const std::string& appendix = {});
 
 // The one-paragraph summary printed at the end of a fit run.
-[[nodiscard]] std::string QualitySummaryText(const QualitySummary &summary);
+[[nodiscard]] std::string QualitySummaryText(const QualitySummary& summary);
 
 } // namespace talmero::lbrf

@@ -12,8 +12,8 @@ namespace talmero::lbrf {
 
 namespace {
 
-std::vector<FitPoint> MakeFitPoints(const ResponseTable &table, std::size_t e, std::size_t a,
-                                    const std::vector<std::size_t> &distances, double kappaE) {
+std::vector<FitPoint> MakeFitPoints(const ResponseTable& table, std::size_t e, std::size_t a,
+                                    const std::vector<std::size_t>& distances, double kappaE) {
   std::vector<FitPoint> points;
   for (std::size_t x : distances) {
     const std::size_t k = table.Index(e, a, x);
@@ -23,7 +23,7 @@ std::vector<FitPoint> MakeFitPoints(const ResponseTable &table, std::size_t e, s
   return points;
 }
 
-ThreeParameterFit AsWritten(const ThreeParameterFit &fit) {
+ThreeParameterFit AsWritten(const ThreeParameterFit& fit) {
   ThreeParameterFit written = fit;
   written.a = RoundToWritten(fit.a);
   written.b = RoundToWritten(fit.b);
@@ -31,9 +31,9 @@ ThreeParameterFit AsWritten(const ThreeParameterFit &fit) {
   return written;
 }
 
-double LargestDeviation(const ResponseTable &table, std::size_t e, std::size_t a,
-                        const std::vector<std::size_t> &distances, double kappaE,
-                        const ThreeParameterFit &fit) {
+double LargestDeviation(const ResponseTable& table, std::size_t e, std::size_t a,
+                        const std::vector<std::size_t>& distances, double kappaE,
+                        const ThreeParameterFit& fit) {
   double largest = 0.0;
   for (std::size_t x : distances) {
     const double fitted = kappaE * FittedShape(fit, table.distances[x]);
@@ -44,8 +44,8 @@ double LargestDeviation(const ResponseTable &table, std::size_t e, std::size_t a
 
 // Values of the range beyond the last distance fitted, with relative error
 // below kFitFarFieldError.
-std::vector<std::size_t> FarFieldDistances(const ResponseTable &table, std::size_t e, std::size_t a,
-                                           const GridPointFit &result) {
+std::vector<std::size_t> FarFieldDistances(const ResponseTable& table, std::size_t e, std::size_t a,
+                                           const GridPointFit& result) {
   std::vector<std::size_t> far;
   for (std::size_t x = 0; x < table.distances.size(); ++x) {
     const std::size_t k = table.Index(e, a, x);
@@ -58,9 +58,9 @@ std::vector<std::size_t> FarFieldDistances(const ResponseTable &table, std::size
   return far;
 }
 
-void MeasureDeviations(const ResponseTable &table, std::size_t e, std::size_t a,
-                       const std::vector<std::size_t> &distances, double kappaE,
-                       GridPointFit &result) {
+void MeasureDeviations(const ResponseTable& table, std::size_t e, std::size_t a,
+                       const std::vector<std::size_t>& distances, double kappaE,
+                       GridPointFit& result) {
   double sumSquares = 0.0;
   for (std::size_t x : distances) {
     const std::size_t k = table.Index(e, a, x);
@@ -83,7 +83,7 @@ std::string Percent(double fraction) {
   return buffer;
 }
 
-void JudgeQuality(GridPointFit &result, bool fellBack) {
+void JudgeQuality(GridPointFit& result, bool fellBack) {
   if (!result.coefficients.solved) {
     result.reason = "no fit: fewer than 3 positive values in the range";
   } else if (fellBack) {
@@ -100,11 +100,11 @@ void JudgeQuality(GridPointFit &result, bool fellBack) {
 
 } // namespace
 
-double FittedShape(const ThreeParameterFit &fit, double x) {
+double FittedShape(const ThreeParameterFit& fit, double x) {
   return std::pow(x, fit.b) * std::exp(fit.a - fit.c * x);
 }
 
-GridPointFit FitGridPoint(const ResponseTable &table, std::size_t e, std::size_t a, int set,
+GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t a, int set,
                           double E, double phi) {
   GridPointFit result;
   result.set = set;
@@ -153,7 +153,7 @@ GridPointFit FitGridPoint(const ResponseTable &table, std::size_t e, std::size_t
   return result;
 }
 
-SetFit FitCoefficientSet(const ResponseTable &table, const CoefficientSet &set) {
+SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set) {
   SetFit fit;
   for (double E : set.energies) {
     const int e = FindGridValue(table.energies, E);

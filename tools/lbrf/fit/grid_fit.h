@@ -60,11 +60,11 @@ struct SetFit {
 
 // R_fit / (kappa E) evaluated as the program does at a grid point:
 // x^b exp(a - c x).
-[[nodiscard]] double FittedShape(const ThreeParameterFit &fit, double x);
+[[nodiscard]] double FittedShape(const ThreeParameterFit& fit, double x);
 
-[[nodiscard]] GridPointFit FitGridPoint(const ResponseTable &table, std::size_t e, std::size_t a,
+[[nodiscard]] GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t a,
                                         int set, double E, double phi);
 
-[[nodiscard]] SetFit FitCoefficientSet(const ResponseTable &table, const CoefficientSet &set);
+[[nodiscard]] SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set);
 
 } // namespace talmero::lbrf

@@ -24,11 +24,11 @@ struct WeightedSystem {
 };
 
 // With two columns c is held at cFixed: the right-hand side becomes y + cFixed x.
-WeightedSystem BuildWeightedSystem(const std::vector<FitPoint> &points, std::size_t columns,
+WeightedSystem BuildWeightedSystem(const std::vector<FitPoint>& points, std::size_t columns,
                                    double cFixed) {
   WeightedSystem system;
   system.columns = columns;
-  for (const FitPoint &p : points) {
+  for (const FitPoint& p : points) {
     const double s = std::max(p.relativeError, kRelativeErrorFloor);
     const double root = 1.0 / s;
     system.rows.push_back({root, root * std::log(p.x), columns > 2 ? -root * p.x : 0.0});
@@ -38,15 +38,15 @@ WeightedSystem BuildWeightedSystem(const std::vector<FitPoint> &points, std::siz
 }
 
 // Scales every column to unit Euclidean norm; returns the scale factors.
-std::array<double, kMaxColumns> NormaliseColumns(WeightedSystem &system) {
+std::array<double, kMaxColumns> NormaliseColumns(WeightedSystem& system) {
   std::array<double, kMaxColumns> scale{1.0, 1.0, 1.0};
   for (std::size_t k = 0; k < system.columns; ++k) {
     double sum = 0.0;
-    for (const auto &row : system.rows) {
+    for (const auto& row : system.rows) {
       sum += row[k] * row[k];
     }
     scale[k] = sum > 0.0 ? std::sqrt(sum) : 1.0;
-    for (auto &row : system.rows) {
+    for (auto& row : system.rows) {
       row[k] /= scale[k];
     }
   }
@@ -55,7 +55,7 @@ std::array<double, kMaxColumns> NormaliseColumns(WeightedSystem &system) {
 
 // Householder triangularisation in place, applied to the right-hand side as
 // well; returns false when a column has no component left (rank deficiency).
-bool Triangularise(WeightedSystem &system) {
+bool Triangularise(WeightedSystem& system) {
   const std::size_t n = system.rows.size();
   for (std::size_t k = 0; k < system.columns; ++k) {
     double norm = 0.0;
@@ -104,8 +104,8 @@ bool Triangularise(WeightedSystem &system) {
 
 // Least-squares solution of the coefficients a, b and c, or of a and b with c
 // held at cFixed (columns 2); false for too few points or a rank-deficient design.
-bool SolveWeighted(const std::vector<FitPoint> &points, std::size_t columns, double cFixed,
-                   std::array<double, kMaxColumns> &solution) {
+bool SolveWeighted(const std::vector<FitPoint>& points, std::size_t columns, double cFixed,
+                   std::array<double, kMaxColumns>& solution) {
   if (points.size() < columns) {
     return false;
   }
@@ -130,7 +130,7 @@ bool SolveWeighted(const std::vector<FitPoint> &points, std::size_t columns, dou
 
 } // namespace
 
-ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint> &points, double cLowerBound) {
+ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points, double cLowerBound) {
   ThreeParameterFit fit;
   const double bound = std::max(0.0, cLowerBound);
   std::array<double, kMaxColumns> solution{};
@@ -150,7 +150,7 @@ ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint> &points, dou
   return fit;
 }
 
-double ThreeParameterExponent(const ThreeParameterFit &fit, double x) {
+double ThreeParameterExponent(const ThreeParameterFit& fit, double x) {
   return fit.a + fit.b * std::log(x) - fit.c * x;
 }
 

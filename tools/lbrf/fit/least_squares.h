@@ -36,10 +36,10 @@ inline constexpr double kRelativeErrorFloor = 1.0e-2;
 // (at least 0: the scattered response is attenuated and never grows
 // exponentially with distance). When the unconstrained minimum has c below the
 // bound, the constrained one lies on it, and a, b are refitted with c held there.
-[[nodiscard]] ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint> &points,
+[[nodiscard]] ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points,
                                                       double cLowerBound = 0.0);
 
 // The fitted form's exponent at x: a + b ln x - c x.
-[[nodiscard]] double ThreeParameterExponent(const ThreeParameterFit &fit, double x);
+[[nodiscard]] double ThreeParameterExponent(const ThreeParameterFit& fit, double x);
 
 } // namespace talmero::lbrf

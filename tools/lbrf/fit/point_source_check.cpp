@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
-std::size_t NearestDistance(const ResponseTable &table, double x) {
+std::size_t NearestDistance(const ResponseTable& table, double x) {
   std::size_t best = 0;
   for (std::size_t k = 1; k < table.distances.size(); ++k) {
     if (std::fabs(std::log(table.distances[k] / x)) <
@@ -26,7 +26,7 @@ std::size_t NearestDistance(const ResponseTable &table, double x) {
 }
 
 // (1/2) integral of v(phi) sin(phi) dphi by the trapezoidal rule over `angles`.
-double HalfSineIntegral(const std::vector<double> &angles, const std::vector<double> &v) {
+double HalfSineIntegral(const std::vector<double>& angles, const std::vector<double>& v) {
   double sum = 0.0;
   for (std::size_t j = 0; j + 1 < angles.size(); ++j) {
     const double p0 = angles[j] * kDegree;
@@ -38,8 +38,8 @@ double HalfSineIntegral(const std::vector<double> &angles, const std::vector<dou
 
 } // namespace
 
-std::string PointSourceCheckText(const ResponseTable &table,
-                                 const std::vector<GridPointFit> &fits) {
+std::string PointSourceCheckText(const ResponseTable& table,
+                                 const std::vector<GridPointFit>& fits) {
   std::string text =
       "\nPoint-source check: (1/2) integral R sin(phi) dphi over the grid angles, fitted / "
       "simulated\n set  E (MeV)";
@@ -50,7 +50,7 @@ std::string PointSourceCheckText(const ResponseTable &table,
   }
   text += "\n";
   std::size_t k = 0;
-  for (const CoefficientSet &set : CoefficientSets()) {
+  for (const CoefficientSet& set : CoefficientSets()) {
     for (double E : set.energies) {
       const int e = FindGridValue(table.energies, E);
       std::snprintf(buffer, sizeof buffer, "%4d %8.4f", set.number, E);
@@ -61,7 +61,7 @@ std::string PointSourceCheckText(const ResponseTable &table,
         std::vector<double> fitted;
         std::vector<double> simulated;
         for (std::size_t j = 0; j < set.angles.size(); ++j) {
-          const GridPointFit &f = fits.at(k + j);
+          const GridPointFit& f = fits.at(k + j);
           fitted.push_back(LbrfKappa() * E * FittedShape(f.coefficients, x));
           const int a = FindGridValue(table.angles, set.angles[j]);
           simulated.push_back(e < 0 || a < 0

@@ -19,7 +19,7 @@ inline constexpr double kPointSourceDistances[] = {10.0, 100.0, 300.0, 500.0, 10
 // distance, "-" where the simulated integral is not positive. `fits` holds both
 // sets' grid points in file order. The integrals run over the set's grid
 // angles by the trapezoidal rule, the same for both responses.
-[[nodiscard]] std::string PointSourceCheckText(const ResponseTable &table,
-                                               const std::vector<GridPointFit> &fits);
+[[nodiscard]] std::string PointSourceCheckText(const ResponseTable& table,
+                                               const std::vector<GridPointFit>& fits);
 
 } // namespace talmero::lbrf
