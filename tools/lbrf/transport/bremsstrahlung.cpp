@@ -27,16 +27,14 @@ bool SampleBremsstrahlung(const AirData& air, double T, RandomState& r, Bremsstr
     return false;
   }
   const double Y = air.RadiationYield(T);
-  // Number above kmin: integral of (2Y/T)(1 - k/T)/k dk from kmin to T.
-  out.number = 2.0 * Y / T * (T * std::log(T / kmin) - (T - kmin));
-  const double logSpan = std::log(T / kmin);
-  for (;;) {
-    const double k = kmin * std::exp(logSpan * UniformRandom(r));
-    if (UniformRandom(r) * T <= T - k) {
-      out.energy = k;
-      break;
-    }
-  }
+  // The photon energy is drawn from the intensity spectrum, density
+  // 2 (T - k) / (T - kmin)^2 on [kmin, T] (inverse of its cumulative), so
+  // that the photons that carry the energy are drawn often; `number` is the
+  // weight of the drawn photon: the number spectrum 2Y (1 - k/T) / k over
+  // that density, Y (T - kmin)^2 / (T k).
+  const double k = T - (T - kmin) * std::sqrt(1.0 - UniformRandom(r));
+  out.energy = std::max(k, kmin);
+  out.number = Y * (T - kmin) * (T - kmin) / (T * out.energy);
   out.b = AngularParameter(air, T);
   return true;
 }

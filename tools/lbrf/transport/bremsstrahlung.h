@@ -2,7 +2,7 @@
 // electrons and positrons) in a thick-target approximation: an electron of
 // kinetic energy T radiates the fraction Y(T) of T (ESTAR radiation yield of
 // air) at the point where it is set in motion, with the thick-target
-// (Kramers) spectrum dI/dk = (2 Y / T)(1 - k / T), into directions spread
+// (Kramers) spectrum dI/dk = 2 Y (1 - k / T) (integral Y T), into directions spread
 // about the electron's direction by the density
 //   p(mu) = (1 - b^2) / (2 (1 - b mu)^2)   (mu: cosine to the electron direction),
 // whose width sqrt(1 - b^2) is the natural angle m c^2 / (T + m c^2) combined
@@ -23,13 +23,14 @@ inline constexpr double kBremsstrahlungMinPhotonEnergy = 0.05;
 inline constexpr double kAirRadiationLength = 36.62;
 
 struct BremsstrahlungEmission {
-  double number = 0;  // expected photons above the minimum energy per electron
+  double number = 0;  // weight of the sampled photon per electron (photons per electron)
   double energy = 0;  // sampled photon energy (MeV)
   double b = 0;       // parameter of the angular density
 };
 
 // Samples one photon of the thick-target spectrum of an electron of kinetic
-// energy T (1/k proposal, rejection on 1 - k/T); false when T is too low.
+// energy T, drawn from the intensity spectrum and weighted to the number
+// spectrum; false when T is too low.
 [[nodiscard]] bool SampleBremsstrahlung(const AirData& air, double T, RandomState& r,
                                         BremsstrahlungEmission& out);
 

@@ -143,27 +143,29 @@ void ForDetectorsInReach(const RingDetectors& d, std::size_t distances, const do
   }
 }
 
-// Next-event estimate of coherent plus incoherent scattering at a collision.
-void ScoreScattering(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
-                     const Photon& ph, RandomState& r, std::vector<double>& out) {
-  const AirData& air = t.air;
-  const ScatteringData& sc = t.scattering;
-  const double rho = t.density;
-  const EnergyNode n = air.Locate(ph.E);
-  const double total = air.At(air.total, n);
-  const double muT = rho * total;
-  const double coherentWeight = ph.w * air.At(air.coherent, n) / total / air.At(sc.coherentNorm, n) / (2.0 * kPi);
-  const double incoherentWeight =
-      ph.w * air.At(air.incoherent, n) / total / air.At(sc.incoherentNorm, n) / (2.0 * kPi);
-  const double dose = air.At(air.doseFactor, n);
-  const double alpha = ph.E / kElectronMass;
-  const double kx = 1e3 * ph.E / kHcKevAngstrom;
-  const double lnE = std::log(ph.E);
-  const double reach = s.skipOpticalDistance / (rho * air.At(air.minTotalBelow, n));
-  const double cap2 = std::pow(s.sphereMeanFreePaths / muT, 2);
-  ForDetectorsInReach(d, s.scoredDistances, ph.p, reach, cap2, r,
-                      [&](std::size_t i, double L, const double* v, double g) {
-    const double mu = std::clamp((ph.u[0] * v[0] + ph.u[1] * v[1] + ph.u[2] * v[2]) / L, -1.0, 1.0);
+// The scattering kernel of the next-event estimate for a photon of energy E
+// and weight w: coherent plus incoherent, per steradian, times the attenuation
+// over L and the dose per unit fluence at the scattered energy, for the
+// scattering cosine mu (without the 1/L^2).
+struct ScatteringKernel {
+  const AirData& air;
+  const ScatteringData& sc;
+  double rho, muT, coherentWeight, incoherentWeight, dose, alpha, kx, lnE;
+
+  ScatteringKernel(const PhysicsTables& t, double E, double w)
+      : air(t.air), sc(t.scattering), rho(t.density) {
+    const EnergyNode n = air.Locate(E);
+    const double total = air.At(air.total, n);
+    muT = rho * total;
+    coherentWeight = w * air.At(air.coherent, n) / total / air.At(sc.coherentNorm, n) / (2.0 * kPi);
+    incoherentWeight = w * air.At(air.incoherent, n) / total / air.At(sc.incoherentNorm, n) / (2.0 * kPi);
+    dose = air.At(air.doseFactor, n);
+    alpha = E / kElectronMass;
+    kx = 1e3 * E / kHcKevAngstrom;
+    lnE = std::log(E);
+  }
+
+  double operator()(double mu, double L) const {
     const double x = kx * std::sqrt(0.5 * (1.0 - mu));
     double sum = 0;
     const double F2 = sc.F2(x);
@@ -176,8 +178,100 @@ void ScoreScattering(const PhysicsTables& t, const RingDetectors& d, const Trans
     const EnergyNode np{j, std::min(u - j, 1.0)};
     sum += incoherentWeight * k * k * (k + 1.0 / k - 1.0 + mu * mu) * sc.S(x) *
            std::exp(-rho * air.At(air.total, np) * L) * air.At(air.doseFactor, np);
-    out[i] += sum * g;
-  });
+    return sum;
+  }
+};
+
+// Next-event estimate of coherent plus incoherent scattering at a collision
+// point (used for the analog first collision of the validation mode).
+void ScoreScattering(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
+                     const Photon& ph, RandomState& r, std::vector<double>& out) {
+  const ScatteringKernel kernel(t, ph.E, ph.w);
+  const double reach = s.skipOpticalDistance / (t.density * t.air.At(t.air.minTotalBelow, t.air.Locate(ph.E)));
+  const double cap2 = std::pow(s.sphereMeanFreePaths / kernel.muT, 2);
+  ForDetectorsInReach(d, s.scoredDistances, ph.p, reach, cap2, r,
+                      [&](std::size_t i, double L, const double* v, double g) {
+                        const double mu =
+                            std::clamp((ph.u[0] * v[0] + ph.u[1] * v[1] + ph.u[2] * v[2]) / L, -1.0, 1.0);
+                        out[i] += kernel(mu, L) * g;
+                      });
+}
+
+// Next-event estimate of the collision that ends a flight from p0 along u at
+// q. The ring of each detector closer to the source than
+// rayDetectorMeanFreePaths mean free paths is split in two by the flight's
+// ray: the points the ray passes within rayMeanFreePaths mean free paths of
+// ("near"), and the rest. (Farther out the collision estimator alone does
+// better.)
+// - Near points: the expected estimate over the collision's position on the
+//   ray, at one uniform ring azimuth per flight (scored only if that point is
+//   near). The collision lies at s with density mu exp(-mu s); the point takes
+//   its own s, drawn with density proportional to 1/L^2 along the ray
+//   (s = s0 - h cot(theta), theta uniform on [theta0, pi], s0 and h the ray's
+//   closest approach, theta0 the angle at s = 0), and scores
+//   mu exp(-mu s) (pi - theta0) / h times the kernel at cos(theta): no 1/L^2
+//   spikes where a track passes close to a detector.
+// - Other points: the collision estimator at q with the ring azimuth drawn as
+//   in ForDetectorsInReach, scoring nothing when the drawn point is near.
+// Together the two cover the ring once.
+// `collisionFactor` is the weight factor of the sampled flight (path stretching).
+void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s, const Photon& before,
+                 const double* q, double collisionFactor, RandomState& r, std::vector<double>& out) {
+  const ScatteringKernel kernel(t, before.E, before.w);
+  const double muT = kernel.muT;
+  const double reach = s.skipOpticalDistance / (t.density * t.air.At(t.air.minTotalBelow, t.air.Locate(before.E)));
+  const double nearRay = s.rayMeanFreePaths / muT;
+  const double nearDetector = s.rayDetectorMeanFreePaths / muT;
+  const double cap2 = std::pow(s.sphereMeanFreePaths / muT, 2);
+  const double* p0 = before.p;
+  const double* u = before.u;
+  // Closest approach of the ray to a point at offset v0 from p0: along-ray
+  // distance s0 and distance h; near when the ray passes within nearRay.
+  auto approach = [&](const double* v0, double x, double& s0, double& h) {
+    s0 = v0[0] * u[0] + v0[1] * u[1] + v0[2] * u[2];
+    const double v2 = v0[0] * v0[0] + v0[1] * v0[1] + v0[2] * v0[2];
+    h = std::sqrt(std::max(v2 - s0 * s0, 1e-12 * x * x));
+    return x < nearDetector && (s0 > 0 ? h : std::sqrt(v2)) < nearRay;
+  };
+  const double psi = 2.0 * kPi * UniformRandom(r);
+  const double cp = std::cos(psi);
+  const double sp = std::sin(psi);
+  const double r0 = Norm(p0);
+  const std::size_t angles = d.anglesDeg.size();
+  for (std::size_t k = 0; k < s.scoredDistances; ++k) {
+    const double x = d.distancesCm[k];
+    if (x >= nearDetector || std::fabs(r0 - x) > reach + nearRay) {
+      continue;
+    }
+    for (std::size_t a = 0; a < angles; ++a) {
+      const std::size_t i = d.Index(a, k);
+      const double v0[3] = {d.radial[i] * cp - p0[0], d.radial[i] * sp - p0[1], d.axial[i] - p0[2]};
+      double s0 = 0, h = 0;
+      if (!approach(v0, x, s0, h)) {
+        continue;
+      }
+      const double theta0 = std::atan2(h, s0);
+      const double theta = theta0 + (kPi - theta0) * UniformRandom(r);
+      const double sinT = std::sin(theta);
+      const double cosT = std::cos(theta);
+      const double depth = std::max(0.0, s0 - h * cosT / sinT);
+      const double L = h / sinT;
+      if (L <= reach) {
+        out[i] += kernel(cosT, L) * muT * std::exp(-muT * depth) * (kPi - theta0) / h;
+      }
+    }
+  }
+  const double q0[3] = {q[0] - p0[0], q[1] - p0[1], q[2] - p0[2]};
+  ForDetectorsInReach(d, s.scoredDistances, q, reach, cap2, r,
+                      [&](std::size_t i, double L, const double* v, double g) {
+                        const double v0[3] = {q0[0] + v[0], q0[1] + v[1], q0[2] + v[2]};
+                        double s0 = 0, h = 0;
+                        if (approach(v0, d.distancesCm[i % d.distancesCm.size()], s0, h)) {
+                          return;
+                        }
+                        const double mu = std::clamp((u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / L, -1.0, 1.0);
+                        out[i] += collisionFactor * kernel(mu, L) * g;
+                      });
 }
 
 // Where secondaries are emitted. At the source photon's first collision the
@@ -286,6 +380,24 @@ double SampleFirstFlight(const TransportSettings& s, double mu, double farthest,
   return depth;
 }
 
+// Distance to the next collision. With path stretching P (exponential
+// transform towards larger radii) the flight is drawn with mu* = mu (1 - P c),
+// c the cosine between the direction and the outward radius, and the weight
+// takes (mu / mu*) exp(-(mu - mu*) d): photons moving out go further, so the
+// distant detectors see more collisions near them.
+double SampleFlight(const TransportSettings& s, double mu, Photon& ph, RandomState& r) {
+  const double u = -std::log(UniformRandom(r));
+  const double radius = Norm(ph.p);
+  if (s.pathStretching <= 0 || radius <= 0) {
+    return u / mu;
+  }
+  const double c = (ph.u[0] * ph.p[0] + ph.u[1] * ph.p[1] + ph.u[2] * ph.p[2]) / radius;
+  const double stretched = mu * (1.0 - s.pathStretching * c);
+  const double d = u / stretched;
+  ph.w *= mu / stretched * std::exp(-(mu - stretched) * d);
+  return d;
+}
+
 }  // namespace
 
 void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s, double E0,
@@ -304,12 +416,18 @@ void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportS
       EnergyNode n = air.Locate(ph.E);
       const double total = air.At(air.total, n);
       if (!ph.atCollision) {
+        const Photon start = ph;
         const double before = ph.w;
         const double flight = ph.first ? SampleFirstFlight(s, rho * total, farthest, ph.w, r)
-                                       : -std::log(UniformRandom(r)) / (rho * total);
-        firstFlightBias = ph.w / before;
+                                       : SampleFlight(s, rho * total, ph, r);
+        if (ph.first) {
+          firstFlightBias = ph.w / before;
+        }
         for (int c = 0; c < 3; ++c) {
           ph.p[c] += flight * ph.u[c];
+        }
+        if (!ph.first) {
+          ScoreFlight(t, d, s, start, ph.p, ph.w / before, r, scores.main);
         }
         const double reach = s.skipOpticalDistance / (rho * air.At(air.minTotalBelow, n));
         if (Norm(ph.p) > farthest + reach) {
@@ -340,9 +458,7 @@ void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportS
       site.q = ph.p;
       site.alongBeam = ph.first;
       site.beamAttenuation = rho * total;
-      if (!ph.first) {
-        ScoreScattering(t, d, s, ph, r, scores.main);
-      } else if (s.analogFirstCollision) {
+      if (ph.first && s.analogFirstCollision) {
         ScoreScattering(t, d, s, ph, r, scores.first);
       }
       ph.first = false;

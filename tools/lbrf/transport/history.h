@@ -21,7 +21,9 @@ struct TransportSettings {
   double rouletteWeight = 0.01;     // weights below play Russian roulette ...
   double survivalWeight = 0.05;     // ... and survive with this weight
   double skipOpticalDistance = 30;  // next-event contributions beyond are not evaluated
-  double sphereMeanFreePaths = 0.1; // averaging sphere no larger than this many mean free paths
+  double sphereMeanFreePaths = 0.1; // averaging radius no larger than this many mean free paths
+  double rayMeanFreePaths = 0.05;   // flights passing closer to a detector score along the ray ...
+  double rayDetectorMeanFreePaths = 0.2;  // ... if the detector is this close to the source
   // Radial splitting: the importance of a photon doubles with every
   // splitShellMeanFreePaths mean free paths (at the source energy) of distance
   // from the source; photons split when they move out and play roulette when
@@ -34,6 +36,8 @@ struct TransportSettings {
   // to the largest distance.
   double firstFlightLogFraction = 0.5;
   double firstFlightMinDepth = 2.0;
+  // Exponential transform along the outward radius (0 turns it off).
+  double pathStretching = 0;
   bool bremsstrahlung = true;
   bool analogFirstCollision = false;  // also score the first collision, in its own tally
   std::size_t scoredDistances = 0;    // distances 0 .. scoredDistances-1 are scored

@@ -95,6 +95,7 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
     c.settings.scoredDistances = scored;
     c.settings.splitShellMeanFreePaths = options.splitShellMeanFreePaths;
     c.settings.sourceTotalAttenuation = 1.0 / mfpCm;
+    c.settings.pathStretching = options.pathStretching;
     c.settings.maxShell =
         scored > 0 && options.splitShellMeanFreePaths > 0
             ? static_cast<int>(detectors.distancesCm[scored - 1] / mfpCm / options.splitShellMeanFreePaths)

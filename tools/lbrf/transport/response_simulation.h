@@ -28,6 +28,7 @@ struct SimulationOptions {
   double maxMeanFreePaths = 30;   // distances beyond this many mean free paths of E are not scored
   double sphereFraction = 0.01;   // averaging radius / distance
   double splitShellMeanFreePaths = 2.0;  // radial splitting shell width (0: off)
+  double pathStretching = 0;             // exponential transform parameter (0: off)
   bool progress = false;
 };
 
