@@ -61,5 +61,5 @@ TEST(LbrfGenerator, TinySimulationThenFitWritesBothCoefficientFiles) {
   }
 }
 
-} // namespace
-} // namespace talmero::lbrf
+}  // namespace
+}  // namespace talmero::lbrf

@@ -82,5 +82,5 @@ TEST(FitResponseTable, AMissingTableIsAnErrorAndWritesNothing) {
   EXPECT_FALSE(std::filesystem::exists(folder.File("LOWGAM.DAT")));
 }
 
-} // namespace
-} // namespace talmero::lbrf
+}  // namespace
+}  // namespace talmero::lbrf

@@ -24,7 +24,7 @@ TEST(SelectFitDistances, KeepsOnlyPreciseValuesInsideTheRange) {
   table.relativeError[table.Index(e, a, 10)] = 0.02;
   table.relativeError[table.Index(e, a, 11)] = 0.035;
   table.relativeError[table.Index(e, a, 12)] = 0.0199;
-  table.value[table.Index(e, a, 13)] = 0.0; // not scored
+  table.value[table.Index(e, a, 13)] = 0.0;  // not scored
   const std::vector<std::size_t> chosen = SelectFitDistances(table, e, a, range);
   for (std::size_t x : chosen) {
     EXPECT_GE(table.distances[x], 2.0);
@@ -124,7 +124,7 @@ TEST(FitCoefficientSet, ImpreciseOrMisfitGridPointsAreReportedWithTheReason) {
   const GridPointFit& b = fit.points[2 * set.angles.size() + 7];
   EXPECT_FALSE(n.meetsQuality);
   EXPECT_NE(n.reason.find("relative error below 2%"), std::string::npos) << n.reason;
-  EXPECT_TRUE(n.coefficients.solved); // still written, from all values of the range
+  EXPECT_TRUE(n.coefficients.solved);  // still written, from all values of the range
   EXPECT_FALSE(b.meetsQuality);
   EXPECT_GT(b.largestDeviation, 0.15);
   EXPECT_FALSE(b.reason.empty());
@@ -141,10 +141,10 @@ TEST(FitCoefficientSet, ImpreciseOrMisfitGridPointsAreReportedWithTheReason) {
 
 TEST(FitCoefficientSet, ATableWithoutAGridEnergyIsAnError) {
   ResponseTable table = MakeSyntheticTable();
-  table.energies[0] = 0.025; // 0.02 MeV missing
+  table.energies[0] = 0.025;  // 0.02 MeV missing
   EXPECT_NE(FitCoefficientSet(table, CoefficientSets()[0]).error.find("0.02 MeV"),
             std::string::npos);
 }
 
-} // namespace
-} // namespace talmero::lbrf
+}  // namespace
+}  // namespace talmero::lbrf

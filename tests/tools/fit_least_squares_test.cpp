@@ -22,8 +22,8 @@ std::vector<double> LogSpacedDistances(double from, double to, int count) {
 
 struct Case {
   const char* name;
-  double a, b, c; // the form's coefficients
-  double upper;   // m, end of the distance range
+  double a, b, c;  // the form's coefficients
+  double upper;    // m, end of the distance range
 };
 
 // Shapes of the kind the response takes: steep low-energy fall-off over a short
@@ -108,7 +108,7 @@ TEST(FitThreeParameterForm, NegativeCIsHeldAtZero) {
   ASSERT_TRUE(g.solved);
   EXPECT_TRUE(g.cAtLowerBound);
   EXPECT_EQ(g.c, 0.0);
-  EXPECT_GT(g.b, -1.0); // the growth goes into a flatter power
+  EXPECT_GT(g.b, -1.0);  // the growth goes into a flatter power
   const ThreeParameterFit p = FitThreeParameterForm(power);
   ASSERT_TRUE(p.solved);
   EXPECT_NEAR(p.a, -1.0, 1e-11);
@@ -144,5 +144,5 @@ TEST(FitThreeParameterForm, TooFewOrDegeneratePointsAreNotSolved) {
       FitThreeParameterForm({{5.0, 0.0, 0.01}, {5.0, 0.1, 0.01}, {5.0, 0.2, 0.01}}).solved);
 }
 
-} // namespace
-} // namespace talmero::lbrf
+}  // namespace
+}  // namespace talmero::lbrf

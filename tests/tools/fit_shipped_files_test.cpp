@@ -28,10 +28,10 @@ const fs::path kData = fs::path(TALMERO_SOURCE_DIR) / "data";
 
 struct ReportedDeviation {
   std::size_t count = 0;
-  double rms = 0.0;     // fraction
-  double largest = 0.0; // fraction
+  double rms = 0.0;      // fraction
+  double largest = 0.0;  // fraction
 };
-using GridKey = std::tuple<int, long, long>; // set, energy in 1e-4 MeV, angle in 1e-2 degrees
+using GridKey = std::tuple<int, long, long>;  // set, energy in 1e-4 MeV, angle in 1e-2 degrees
 
 GridKey KeyOf(int set, double E, double phi) {
   return {set, std::lround(E * 1e4), std::lround(phi * 1e2)};
@@ -45,7 +45,7 @@ std::map<GridKey, ReportedDeviation> ReadReportedDeviations(const std::string& t
   std::string line;
   while (std::getline(lines, line)) {
     for (char& c : line) {
-      c = c == '-' ? ' ' : c; // the range columns read "lower- upper"
+      c = c == '-' ? ' ' : c;  // the range columns read "lower- upper"
     }
     std::istringstream fields(line);
     int set = 0;
@@ -166,5 +166,5 @@ TEST_F(ShippedCoefficients, ReproduceTheResponseTableWithinTheReportedDeviations
   EXPECT_EQ(checked, 385u);
 }
 
-} // namespace
-} // namespace talmero::lbrf
+}  // namespace
+}  // namespace talmero::lbrf

@@ -66,4 +66,4 @@ inline ResponseTable MakeSyntheticTable(double error = 0.005, int distanceCount 
   return table;
 }
 
-} // namespace talmero::lbrf::testing
+}  // namespace talmero::lbrf::testing

@@ -76,4 +76,4 @@ inline void ExpectCoefficientFileLayout(const std::string& text, const Coefficie
   EXPECT_FALSE(std::getline(lines, line)) << "after the last block: " << line;
 }
 
-} // namespace talmero::lbrf::testing
+}  // namespace talmero::lbrf::testing

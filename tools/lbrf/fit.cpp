@@ -53,7 +53,7 @@ bool ParseFitOptions(int argc, char** argv, FitOptions& options, bool& help) {
   return true;
 }
 
-} // namespace
+}  // namespace
 
 int FitResponseTable(const FitOptions& options) {
   ResponseTable table;
@@ -100,4 +100,4 @@ int RunFit(int argc, char** argv) {
   return FitResponseTable(options);
 }
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

@@ -10,8 +10,8 @@ namespace talmero::lbrf {
 // relative to the repository root.
 struct FitOptions {
   std::string table = "data/response/air-response.txt";
-  std::string outputDirectory = "data"; // receives LOWGAM.DAT and HIGHGAM.DAT
-  std::string report;                   // empty: <outputDirectory>/fit-report.txt
+  std::string outputDirectory = "data";  // receives LOWGAM.DAT and HIGHGAM.DAT
+  std::string report;                    // empty: <outputDirectory>/fit-report.txt
 };
 
 // Reads the response table, fits both coefficient sets, writes both files and
@@ -22,4 +22,4 @@ int FitResponseTable(const FitOptions& options);
 // Command-line entry of "talmero-lbrf fit ..."; returns the exit status.
 int RunFit(int argc, char** argv);
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

@@ -50,7 +50,7 @@ int RunRebuild(int argc, char** argv) {
                   kFullRunHistories, kFullRunSeed, kResponseTablePath);
       return 0;
     }
-    simulate.push_back(option); // later options override the full run's
+    simulate.push_back(option);  // later options override the full run's
   }
   const int simulated = RunWith(RunSimulate, simulate);
   if (simulated != 0) {
@@ -59,8 +59,8 @@ int RunRebuild(int argc, char** argv) {
   return FitResponseTable(FitOptions{});
 }
 
-} // namespace
-} // namespace talmero::lbrf
+}  // namespace
+}  // namespace talmero::lbrf
 
 int main(int argc, char** argv) {
   using namespace talmero::lbrf;

@@ -50,4 +50,4 @@ bool WriteCoefficientFile(const std::string& path, const CoefficientSet& set,
   return static_cast<bool>(out.flush());
 }
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

@@ -27,4 +27,4 @@ namespace talmero::lbrf {
 [[nodiscard]] bool WriteCoefficientFile(const std::string& path, const CoefficientSet& set,
                                         const std::vector<GridPointFit>& fits);
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

@@ -19,7 +19,7 @@ template <std::size_t N> std::vector<double> Widen(const std::array<float, N>& v
   return widened;
 }
 
-} // namespace
+}  // namespace
 
 std::vector<CoefficientSet> CoefficientSets() {
   return {
@@ -41,4 +41,4 @@ int FindGridValue(const std::vector<double>& grid, double value) {
   return -1;
 }
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

@@ -9,10 +9,10 @@
 namespace talmero::lbrf {
 
 struct CoefficientSet {
-  int number = 0;               // 1 low-energy set, 2 high-energy set
-  std::string fileName;         // LOWGAM.DAT or HIGHGAM.DAT
-  std::vector<double> energies; // MeV, float grid values widened
-  std::vector<double> angles;   // degrees, float grid values widened
+  int number = 0;                // 1 low-energy set, 2 high-energy set
+  std::string fileName;          // LOWGAM.DAT or HIGHGAM.DAT
+  std::vector<double> energies;  // MeV, float grid values widened
+  std::vector<double> angles;    // degrees, float grid values widened
 };
 
 // Both sets in file order: set 1 (LOWGAM.DAT), then set 2 (HIGHGAM.DAT).
@@ -26,4 +26,4 @@ struct CoefficientSet {
 // come as widened floats or as their decimal text); -1 when absent.
 [[nodiscard]] int FindGridValue(const std::vector<double>& grid, double value);
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

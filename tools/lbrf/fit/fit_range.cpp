@@ -13,8 +13,8 @@ namespace talmero::lbrf {
 namespace {
 
 struct MeanFreePath {
-  double energy; // MeV
-  double length; // m at 0.0012 g/cm^3
+  double energy;  // MeV
+  double length;  // m at 0.0012 g/cm^3
 };
 
 constexpr std::array<MeanFreePath, 19> kAirMeanFreePaths = {{
@@ -34,7 +34,7 @@ bool UsableValue(double value) {
   return std::isfinite(value) && value > 0.0;
 }
 
-} // namespace
+}  // namespace
 
 double AirMeanFreePath(double E) {
   const auto& t = kAirMeanFreePaths;
@@ -106,4 +106,4 @@ std::vector<std::size_t> PositiveDistancesInRange(const ResponseTable& table, st
   return chosen;
 }
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

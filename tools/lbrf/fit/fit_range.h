@@ -17,15 +17,15 @@
 namespace talmero::lbrf {
 
 struct FitRange {
-  double lower = 0.0; // m
-  double upper = 0.0; // m
+  double lower = 0.0;  // m
+  double upper = 0.0;  // m
 };
 
-inline constexpr double kFitLowerDistance = 2.0;      // m
-inline constexpr double kFitLargestDistance = 3000.0; // m
-inline constexpr double kFitMeanFreePaths = 15.0;     // upper end, in mean free paths of E
+inline constexpr double kFitLowerDistance = 2.0;       // m
+inline constexpr double kFitLargestDistance = 3000.0;  // m
+inline constexpr double kFitMeanFreePaths = 15.0;      // upper end, in mean free paths of E
 inline constexpr double kFitLargestRelativeError = 0.02;
-inline constexpr double kFitLargestSpan = 50.0; // largest / smallest distance fitted
+inline constexpr double kFitLargestSpan = 50.0;  // largest / smallest distance fitted
 
 // Mean free path (m) of photons of energy E (MeV) in air at 0.0012 g/cm^3,
 // log-log interpolated in the table of the grid energies.
@@ -58,4 +58,4 @@ inline constexpr double kFitLargestSpan = 50.0; // largest / smallest distance f
                                                                 std::size_t e, std::size_t a,
                                                                 const FitRange& range);
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

@@ -94,7 +94,7 @@ std::string PointLine(const GridPointFit& f) {
   return buffer;
 }
 
-} // namespace
+}  // namespace
 
 QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits) {
   QualitySummary summary;
@@ -190,4 +190,4 @@ bool WriteFitReport(const std::string& path, const std::vector<GridPointFit>& fi
   return static_cast<bool>(out.flush());
 }
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

@@ -18,16 +18,16 @@ inline constexpr double kFitPassingFractionRequired = 0.95;
 struct QualitySummary {
   std::size_t total = 0;
   std::size_t passing = 0;
-  std::size_t failingForStatistics = 0; // too few values with relative error below 2%
+  std::size_t failingForStatistics = 0;  // too few values with relative error below 2%
   std::size_t reachingWantedDistance = 0;
   std::size_t cAtLowerBound = 0;
-  std::size_t farFieldCompared = 0; // grid points with values beyond the reach to compare
-  double farFieldMedian = 0.0;      // median and 90th percentile of their far-field deviation
+  std::size_t farFieldCompared = 0;  // grid points with values beyond the reach to compare
+  double farFieldMedian = 0.0;       // median and 90th percentile of their far-field deviation
   double farFieldNinetieth = 0.0;
   double largestRms = 0.0;
   double largestDeviation = 0.0;
-  double largestDeviationPassing = 0.0; // over the grid points that meet the limits
-  bool holds = false;                   // passing / total >= 95%
+  double largestDeviationPassing = 0.0;  // over the grid points that meet the limits
+  bool holds = false;                    // passing / total >= 95%
 };
 
 [[nodiscard]] QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits);
@@ -43,4 +43,4 @@ struct QualitySummary {
 // The one-paragraph summary printed at the end of a fit run.
 [[nodiscard]] std::string QualitySummaryText(const QualitySummary& summary);
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

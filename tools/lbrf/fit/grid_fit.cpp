@@ -98,7 +98,7 @@ void JudgeQuality(GridPointFit& result, bool fellBack) {
   result.meetsQuality = result.reason.empty();
 }
 
-} // namespace
+}  // namespace
 
 double FittedShape(const ThreeParameterFit& fit, double x) {
   return std::pow(x, fit.b) * std::exp(fit.a - fit.c * x);
@@ -178,4 +178,4 @@ SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set) 
   return fit;
 }
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

@@ -33,29 +33,29 @@ inline constexpr double kFitFarFieldError = 0.10;
 
 struct GridPointFit {
   int set = 0;
-  double energy = 0.0;         // MeV, grid value
-  double angle = 0.0;          // degrees, grid value
-  FitRange range;              // the documented range for the energy
-  double firstDistance = 0.0;  // m, smallest distance used
-  double lastDistance = 0.0;   // m, largest distance used
-  double wantedDistance = 0.0; // m, largest table distance within the range and kFitWantedReach
+  double energy = 0.0;          // MeV, grid value
+  double angle = 0.0;           // degrees, grid value
+  FitRange range;               // the documented range for the energy
+  double firstDistance = 0.0;   // m, smallest distance used
+  double lastDistance = 0.0;    // m, largest distance used
+  double wantedDistance = 0.0;  // m, largest table distance within the range and kFitWantedReach
   std::size_t pointCount = 0;
-  ThreeParameterFit coefficients;  // as written to the file
-  double rms = 0.0;                // RMS of R_fit / R_MC - 1 over the points used
-  double largestDeviation = 0.0;   // largest |R_fit / R_MC - 1| over the points used
-  double largestError = 0.0;       // largest relative Monte Carlo error of the points used
-  std::size_t nearFieldCount = 0;  // precise values closer than the fit's span reaches
-  double nearFieldDeviation = 0.0; // largest |R_fit / R_MC - 1| over them (an extrapolation)
-  std::size_t farFieldCount = 0;   // values beyond the reach with error below kFitFarFieldError
-  double farFieldDeviation = 0.0;  // largest |R_fit / R_MC - 1| over them (an extrapolation)
+  ThreeParameterFit coefficients;   // as written to the file
+  double rms = 0.0;                 // RMS of R_fit / R_MC - 1 over the points used
+  double largestDeviation = 0.0;    // largest |R_fit / R_MC - 1| over the points used
+  double largestError = 0.0;        // largest relative Monte Carlo error of the points used
+  std::size_t nearFieldCount = 0;   // precise values closer than the fit's span reaches
+  double nearFieldDeviation = 0.0;  // largest |R_fit / R_MC - 1| over them (an extrapolation)
+  std::size_t farFieldCount = 0;    // values beyond the reach with error below kFitFarFieldError
+  double farFieldDeviation = 0.0;   // largest |R_fit / R_MC - 1| over them (an extrapolation)
   bool meetsQuality = false;
-  bool tooFewPreciseValues = false; // fitted on every value of the range instead
-  std::string reason;               // why not, when it does not
+  bool tooFewPreciseValues = false;  // fitted on every value of the range instead
+  std::string reason;                // why not, when it does not
 };
 
 struct SetFit {
-  std::vector<GridPointFit> points; // energy-major, in grid order
-  std::string error;                // non-empty when the table lacks a grid energy or angle
+  std::vector<GridPointFit> points;  // energy-major, in grid order
+  std::string error;                 // non-empty when the table lacks a grid energy or angle
 };
 
 // R_fit / (kappa E) evaluated as the program does at a grid point:
@@ -67,4 +67,4 @@ struct SetFit {
 
 [[nodiscard]] SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set);
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

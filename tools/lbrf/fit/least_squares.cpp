@@ -128,7 +128,7 @@ bool SolveWeighted(const std::vector<FitPoint>& points, std::size_t columns, dou
   return std::isfinite(solution[0]) && std::isfinite(solution[1]) && std::isfinite(solution[2]);
 }
 
-} // namespace
+}  // namespace
 
 ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points, double cLowerBound) {
   ThreeParameterFit fit;
@@ -154,4 +154,4 @@ double ThreeParameterExponent(const ThreeParameterFit& fit, double x) {
   return fit.a + fit.b * std::log(x) - fit.c * x;
 }
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

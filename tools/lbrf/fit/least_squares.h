@@ -21,8 +21,8 @@ struct ThreeParameterFit {
   double a = 0.0;
   double b = 0.0;
   double c = 0.0;
-  bool solved = false;        // false for fewer than three points or a rank-deficient design
-  bool cAtLowerBound = false; // the unconstrained c was below the bound: refitted with c on it
+  bool solved = false;         // false for fewer than three points or a rank-deficient design
+  bool cAtLowerBound = false;  // the unconstrained c was below the bound: refitted with c on it
 };
 
 // Relative errors below this floor are raised to it before they become weights.
@@ -42,4 +42,4 @@ inline constexpr double kRelativeErrorFloor = 1.0e-2;
 // The fitted form's exponent at x: a + b ln x - c x.
 [[nodiscard]] double ThreeParameterExponent(const ThreeParameterFit& fit, double x);
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

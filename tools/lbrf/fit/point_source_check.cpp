@@ -36,7 +36,7 @@ double HalfSineIntegral(const std::vector<double>& angles, const std::vector<dou
   return 0.5 * sum;
 }
 
-} // namespace
+}  // namespace
 
 std::string PointSourceCheckText(const ResponseTable& table,
                                  const std::vector<GridPointFit>& fits) {
@@ -85,4 +85,4 @@ std::string PointSourceCheckText(const ResponseTable& table,
   return text;
 }
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf

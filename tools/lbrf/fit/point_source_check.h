@@ -22,4 +22,4 @@ inline constexpr double kPointSourceDistances[] = {10.0, 100.0, 300.0, 500.0, 10
 [[nodiscard]] std::string PointSourceCheckText(const ResponseTable& table,
                                                const std::vector<GridPointFit>& fits);
 
-} // namespace talmero::lbrf
+}  // namespace talmero::lbrf
