@@ -213,7 +213,9 @@ void ScoreScattering(const PhysicsTables& t, const RingDetectors& d, const Trans
 //   spikes where a track passes close to a detector.
 // - Other points: the collision estimator at q with the ring azimuth drawn as
 //   in ForDetectorsInReach, scoring nothing when the drawn point is near.
-// Together the two cover the ring once.
+// Together the two cover the ring once. Rays closer than rayMinDistanceFraction
+// times x to a point score as if at that distance, which bounds the 1/h of
+// the ray estimate.
 // `collisionFactor` is the weight factor of the sampled flight (path stretching).
 void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s, const Photon& before,
                  const double* q, double collisionFactor, RandomState& r, std::vector<double>& out) {
@@ -222,6 +224,7 @@ void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const Transport
   const double reach = s.skipOpticalDistance / (t.density * t.air.At(t.air.minTotalBelow, t.air.Locate(before.E)));
   const double nearRay = s.rayMeanFreePaths / muT;
   const double nearDetector = s.rayDetectorMeanFreePaths / muT;
+  const double rayFloor2 = s.rayMinDistanceFraction * s.rayMinDistanceFraction;
   const double cap2 = std::pow(s.sphereMeanFreePaths / muT, 2);
   const double* p0 = before.p;
   const double* u = before.u;
@@ -230,7 +233,7 @@ void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const Transport
   auto approach = [&](const double* v0, double x, double& s0, double& h) {
     s0 = v0[0] * u[0] + v0[1] * u[1] + v0[2] * u[2];
     const double v2 = v0[0] * v0[0] + v0[1] * v0[1] + v0[2] * v0[2];
-    h = std::sqrt(std::max(v2 - s0 * s0, 1e-12 * x * x));
+    h = std::sqrt(std::max(v2 - s0 * s0, rayFloor2 * x * x));
     return x < nearDetector && (s0 > 0 ? h : std::sqrt(v2)) < nearRay;
   };
   const double psi = 2.0 * kPi * UniformRandom(r);

@@ -24,6 +24,7 @@ struct TransportSettings {
   double sphereMeanFreePaths = 0.1; // averaging radius no larger than this many mean free paths
   double rayMeanFreePaths = 0.05;   // flights passing closer to a detector score along the ray ...
   double rayDetectorMeanFreePaths = 0.2;  // ... if the detector is this close to the source
+  double rayMinDistanceFraction = 1e-3;   // rays closer to a point than this times x score as if there
   // Radial splitting: the importance of a photon doubles with every
   // splitShellMeanFreePaths mean free paths (at the source energy) of distance
   // from the source; photons split when they move out and play roulette when
