@@ -1,0 +1,42 @@
+// The one rebuild command: "talmero-lbrf rebuild", run as documented from a
+// repository-like folder (data/xs and data/response), with the histories cut
+// down to a few, must leave the response table, both coefficient files and the
+// fit report in data/.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "tests/tools/fit_test_files.h"
+
+namespace talmero::lbrf {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ExpectCoefficientFileLayout;
+using testing::ReadText;
+using testing::ScratchFolder;
+
+#ifdef TALMERO_LBRF_BINARY
+TEST(RebuildCommand, SimulatesAndFitsIntoTheDataFolder) {
+  ScratchFolder folder("talmero-lbrf-rebuild");
+  fs::create_directories(folder.path() / "data" / "response");
+  fs::copy(fs::path(TALMERO_SOURCE_DIR) / "data" / "xs", folder.path() / "data" / "xs");
+  const std::string command = "cd '" + folder.path().string() +
+                              "' && '" TALMERO_LBRF_BINARY
+                              "' rebuild --histories 20 --chunk 20 --distances 12 --threads 2 "
+                              "--quiet > rebuild.log 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(folder.File("rebuild.log"));
+  const fs::path data = folder.path() / "data";
+  EXPECT_TRUE(fs::exists(data / "response" / "air-response.txt"));
+  const std::vector<CoefficientSet> sets = CoefficientSets();
+  ExpectCoefficientFileLayout(ReadText((data / "LOWGAM.DAT").string()), sets[0]);
+  ExpectCoefficientFileLayout(ReadText((data / "HIGHGAM.DAT").string()), sets[1]);
+  const std::string report = ReadText((data / "fit-report.txt").string());
+  EXPECT_NE(report.find("20 histories per energy"), std::string::npos) << report.substr(0, 400);
+}
+#endif
+
+}  // namespace
+}  // namespace talmero::lbrf
