@@ -1,7 +1,7 @@
 // Command line of "talmero-lbrf simulate": options, progress, and the
 // response table written to --out.
 //
-//   --histories N      histories per source energy (default 20000)
+//   --histories N      histories per source energy (default 45000, the full run)
 //   --seconds S        time budget of the whole run; chunks not started in time are skipped
 //                      (the result then depends on the machine; use --histories for a rebuild)
 //   --threads T        worker threads (default: all hardware threads)
@@ -13,6 +13,7 @@
 //   --out FILE         response table (default data/response/air-response.txt)
 //   --no-bremsstrahlung  leave out the bremsstrahlung of secondary electrons
 //   --split M          radial splitting: importance doubles every M mean free paths (default 2, 0 off)
+//   --stretch P        exponential transform along the outward radius (default 0: off)
 //   --analog-first-out FILE  validation: also score the first collision by analog
 //                      sampling and write that tally (value, error) with the quadrature
 //   --quiet            no progress lines
@@ -63,7 +64,7 @@ int Usage(const char* message) {
   std::fprintf(stderr,
                "usage: talmero-lbrf simulate [--histories N] [--seconds S] [--threads T] [--seed S]\n"
                "       [--energies E1,E2,...] [--distances N] [--chunk N] [--data DIR] [--out FILE]\n"
-               "       [--split M] [--no-bremsstrahlung] [--analog-first-out FILE] [--quiet]\n");
+               "       [--split M] [--stretch P] [--no-bremsstrahlung] [--analog-first-out FILE] [--quiet]\n");
   return 2;
 }
 
@@ -124,6 +125,11 @@ int RunSimulate(int argc, char** argv) {
     } else if (arg == "--analog-first-out" && hasValue) {
       options.analogFirstCollision = true;
       analogOut = argv[++k];
+    } else if (arg == "--stretch" && hasValue) {
+      options.pathStretching = std::strtod(argv[++k], nullptr);
+      if (!(options.pathStretching >= 0 && options.pathStretching < 1)) {
+        return Usage("--stretch needs a number from 0 up to 1.");
+      }
     } else if (arg == "--quiet") {
       options.progress = false;
     } else {

@@ -186,6 +186,8 @@ double IntegrateOverDirections(const std::vector<double>& anglesDeg, const std::
     const double dose = air.At(air.doseFactor, n);
     const GpParameters gp = InterpolateGpParameters(1, E);
     double largest = 0, largestNoCoherent = 0;
+    double preciseReach = 0, preciseLargest = 0, preciseLargestNoCoherent = 0;
+    bool precise = true;
     for (std::size_t k = 0; k < t.distances.size(); ++k) {
       const double x = 100.0 * t.distances[k];
       const double tau = mu * x;
@@ -213,20 +215,28 @@ double IntegrateOverDirections(const std::vector<double>& anglesDeg, const std::
           (uncollided + scattered - uncollidedNoCoherent) / (b1NoCoherent * uncollidedNoCoherent);
       largest = std::max(largest, std::fabs(ratio - 1.0));
       largestNoCoherent = std::max(largestNoCoherent, std::fabs(ratioNoCoherent - 1.0));
+      precise = precise && error < 0.03;
+      if (precise) {
+        preciseReach = tau;
+        preciseLargest = std::max(preciseLargest, std::fabs(ratio - 1.0));
+        preciseLargestNoCoherent = std::max(preciseLargestNoCoherent, std::fabs(ratioNoCoherent - 1.0));
+      }
       std::fprintf(f, "%9.4g %8.1f %7.2f %10.4g %10.4g %9.4f %7.2f %10.2f %9.4f\n", E, t.distances[k], tau, b1,
                    scattered / uncollided, ratio, 100.0 * error, tauNoCoherent, ratioNoCoherent);
     }
     worst.push_back(largest);
     worstNoCoherent.push_back(largestNoCoherent);
-    std::fprintf(f, "# E = %g MeV: largest |ratio - 1| %.3f (with coherent), %.3f (G-P convention)\n", E, largest,
-                 largestNoCoherent);
+    std::fprintf(f,
+                 "# E = %g MeV: largest |ratio - 1| %.3f (with coherent), %.3f (G-P convention); from t = 1 to %.1f,\n"
+                 "#   where the error of Ds stays below 3 %%: %.3f (with coherent), %.3f (G-P convention)\n",
+                 E, largest, largestNoCoherent, preciseReach, preciseLargest, preciseLargestNoCoherent);
   }
   return true;
 }
 
 // ---- check 3: statistics -------------------------------------------------------
 
-[[nodiscard]] bool CheckStatistics(const ValidateOptions& o, const ResponseTable& t) {
+[[nodiscard]] bool CheckStatistics(const ValidateOptions& o, const PhysicsTables& physics, const ResponseTable& t) {
   Report out(o.outFolder + "/statistics.txt");
   if (!out.ok()) {
     return false;
@@ -235,19 +245,28 @@ double IntegrateOverDirections(const std::vector<double>& anglesDeg, const std::
   std::fprintf(f,
                "# Relative standard errors of the simulated response (%s).\n"
                "# %s\n"
-               "# For each energy and angle: the largest distance x2 (m) up to which every value has a\n"
-               "# relative error below 2 %% (from the first distance on), and the largest error up to\n"
-               "# 300 m, 1000 m and 3000 m ('-' where the distance is not scored).\n",
+               "# For each energy and angle: x2 (m), the largest distance up to which every value has a\n"
+               "# relative error below 2 %% (from the first distance on); the largest error up to 300 m,\n"
+               "# 1000 m and 3000 m ('-' where not scored); and, in the fit range (2 m to 15 mean free\n"
+               "# paths at the source energy, at most 3000 m), the number of values below 2 %% out of all,\n"
+               "# and the largest distance with an error below 2 %%.\n",
                o.table.c_str(), t.provenance.c_str());
-  std::fprintf(f, "%9s %7s %9s %9s %9s %9s\n", "E(MeV)", "phi", "x2(m)", "e<=300", "e<=1000", "e<=3000");
+  std::fprintf(f, "%9s %7s %9s %9s %9s %9s %9s %9s\n", "E(MeV)", "phi", "x2(m)", "e<=300", "e<=1000", "e<=3000",
+               "n<2%", "xmax<2%");
   for (std::size_t e = 0; e < t.energies.size(); ++e) {
+    const double mfp =
+        0.01 / (physics.density * physics.air.At(physics.air.total, physics.air.Locate(t.energies[e])));
+    const double fitUpper = std::min(3000.0, 15.0 * mfp) * 1.000001;
     double reachAll = 1e300;
+    int goodAll = 0, allAll = 0;
     for (std::size_t a = 0; a < t.angles.size(); ++a) {
       double reach = 0;
       bool broken = false;
       double worst[3] = {0, 0, 0};
       bool scored[3] = {false, false, false};
       const double limits[3] = {300.0, 1000.0, 3000.0};
+      int good = 0, all = 0;
+      double farthestGood = 0;
       for (std::size_t k = 0; k < t.distances.size(); ++k) {
         const std::size_t i = t.Index(e, a, k);
         if (!(t.value[i] > 0)) {
@@ -266,8 +285,17 @@ double IntegrateOverDirections(const std::vector<double>& anglesDeg, const std::
             scored[l] = true;
           }
         }
+        if (t.distances[k] >= 2.0 * 0.999999 && t.distances[k] <= fitUpper) {
+          ++all;
+          if (err < 0.02) {
+            ++good;
+            farthestGood = t.distances[k];
+          }
+        }
       }
       reachAll = std::min(reachAll, reach);
+      goodAll += good;
+      allAll += all;
       std::fprintf(f, "%9.4g %7.1f %9.1f", t.energies[e], t.angles[a], reach);
       for (int l = 0; l < 3; ++l) {
         if (scored[l]) {
@@ -276,9 +304,12 @@ double IntegrateOverDirections(const std::vector<double>& anglesDeg, const std::
           std::fprintf(f, " %9s", "-");
         }
       }
-      std::fprintf(f, "\n");
+      std::fprintf(f, " %5d/%-3d %9.1f\n", good, all, farthestGood);
     }
-    std::fprintf(f, "# E = %g MeV: every angle below 2 %% up to %.1f m\n", t.energies[e], reachAll);
+    std::fprintf(f,
+                 "# E = %g MeV: every angle below 2 %% up to %.1f m; in the fit range (2 m to %.0f m) %d of %d "
+                 "values below 2 %%\n",
+                 t.energies[e], reachAll, fitUpper, goodAll, allAll);
   }
   return true;
 }
@@ -431,7 +462,7 @@ int RunValidate(int argc, char** argv) {
     std::fprintf(stderr, "talmero-lbrf validate: cannot read %s.\n", o.table.c_str());
     return 1;
   }
-  bool ok = WriteEnergyAbsorption(o, physics) && CheckSumRule(o, physics, table) && CheckStatistics(o, table);
+  bool ok = WriteEnergyAbsorption(o, physics) && CheckSumRule(o, physics, table) && CheckStatistics(o, physics, table);
   if (ok && !o.noBremsstrahlungTable.empty()) {
     ok = CheckBremsstrahlung(o, table);
   }

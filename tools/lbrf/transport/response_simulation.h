@@ -18,7 +18,7 @@ struct SimulationOptions {
   std::vector<double> energies;   // MeV; empty: both coefficient grids
   std::vector<double> angles;     // degrees; empty: union of both angle grids
   std::vector<double> distances;  // m; empty: DefaultDistances()
-  std::size_t histories = 20000;  // per energy
+  std::size_t histories = 45000;  // per energy (the full run)
   std::size_t chunkSize = 250;
   double seconds = 0;             // time budget of the whole run, 0 for none
   int threads = 1;
