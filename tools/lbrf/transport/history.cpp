@@ -12,7 +12,9 @@
 //
 // Near collisions: the ring azimuth is sampled in proportion to 1/L^2 (see
 // ForDetectorsInReach), which turns the point singularity of the estimator
-// into the mild logarithmic one of a ring, bounded by the averaging radius.
+// into the mild logarithmic one of a ring, bounded by the averaging radius;
+// near the source, flights that pass close to a detector point score the
+// expectation along their ray instead (see ScoreFlight).
 #include "history.h"
 
 #include <algorithm>

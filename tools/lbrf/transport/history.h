@@ -1,11 +1,15 @@
 // One photon history in infinite homogeneous air with next-event scoring on
 // the ring detectors. The source photon leaves the origin along +z; its first
 // collision is sampled along the beam (weight unchanged) and its scattering
-// is not scored there, because the first-collision quadrature holds it. Every
-// later collision scores the coherent and incoherent next-event estimate; the
-// secondaries (annihilation photons of pair production and the bremsstrahlung
-// of secondary electrons) score at their point of emission with their own
-// angular densities, and are then transported like any photon.
+// is not scored there, because the first-collision quadrature holds it. The
+// collision that ends every later flight scores the coherent and incoherent
+// next-event estimate (at the collision point, or as its expectation along the
+// flight's ray for detectors the ray passes close to); the secondaries
+// (annihilation photons of pair production and the bremsstrahlung of secondary
+// electrons) score at their point of emission with their own angular
+// densities, and are then transported like any photon. Radial splitting and
+// roulette, a biased first-collision depth and weight roulette reduce the
+// variance.
 #pragma once
 
 #include <vector>
