@@ -95,6 +95,61 @@ TEST(SimulateEndToEnd, ResultDoesNotDependOnTheThreadCount) {
   EXPECT_EQ(one.relativeError, three.relativeError);
 }
 
+// Detector roulette changes which scores are drawn, never their expectation:
+// with and without it the Monte Carlo parts agree within their errors, and
+// the roulette run is still the same for any thread count.
+TEST(SimulateEndToEnd, DetectorRouletteKeepsTheMeanAndTheThreadIndependence) {
+  SimulationOptions o = TinyRun(2);
+  o.energies = {1.0};
+  // Shells every mean free path (about 130 m) up to 600 m: photons of shells
+  // 1 to 4 play roulette for the detectors at 10 and 100 m.
+  o.distances = {10.0, 30.0, 100.0, 300.0, 600.0};
+  o.histories = 600;
+  o.splitShellMeanFreePaths = 1.0;
+  ResponseTable plain, roulette, rouletteOneThread;
+  SimulationExtras plainExtras, rouletteExtras;
+  std::string error;
+  ASSERT_TRUE(SimulateResponse(o, plain, plainExtras, error)) << error;
+  o.detectorRoulette = true;
+  ASSERT_TRUE(SimulateResponse(o, roulette, rouletteExtras, error)) << error;
+  o.threads = 1;
+  SimulationExtras unused;
+  ASSERT_TRUE(SimulateResponse(o, rouletteOneThread, unused, error)) << error;
+  EXPECT_EQ(roulette.value, rouletteOneThread.value);
+  EXPECT_NE(roulette.provenance.find("detector roulette"), std::string::npos);
+  EXPECT_NE(plain.value, roulette.value);  // the roulette did play
+  int compared = 0;
+  for (std::size_t i = 0; i < plain.value.size(); ++i) {
+    const double sa = plain.relativeError[i] * plain.value[i];
+    const double sb = roulette.relativeError[i] * roulette.value[i];
+    if (!(sa > 0 && sb > 0) || sa > 0.3 * plainExtras.monteCarlo[i] || sb > 0.3 * rouletteExtras.monteCarlo[i]) {
+      continue;
+    }
+    ++compared;
+    EXPECT_LT(std::fabs(plainExtras.monteCarlo[i] - rouletteExtras.monteCarlo[i]), 4.0 * std::hypot(sa, sb))
+        << "detector " << i;
+  }
+  EXPECT_GT(compared, 80);
+}
+
+TEST(SimulateEndToEnd, MoreHistoriesAtTheLowerSourceEnergies) {
+  SimulationOptions o;
+  o.histories = 1000;
+  o.moreHistoriesEnergy = 2.0;
+  o.moreHistoriesFactor = 2.5;
+  struct Case {
+    double energy;
+    std::size_t histories;
+  };
+  const Case kCases[] = {{0.02, 2500}, {static_cast<double>(0.7f), 2500}, {2.0, 2500}, {4.0, 1000}, {100.0, 1000}};
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.energy);
+    EXPECT_EQ(HistoriesAt(o, c.energy), c.histories);
+  }
+  o.moreHistoriesEnergy = 0;
+  EXPECT_EQ(HistoriesAt(o, 0.02), 1000u);
+}
+
 TEST(SimulateCommand, RunsFromTheCommandLineAndRejectsBadOptions) {
   const std::string path = (std::filesystem::temp_directory_path() / "talmero-transport-cli.txt").string();
   const std::string data = transport_test::AirDataFolder();
@@ -117,6 +172,9 @@ TEST(SimulateCommand, RunsFromTheCommandLineAndRejectsBadOptions) {
   const Bad kBad[] = {{{"simulate", "--histories", "0"}},
                       {{"simulate", "--energies", "1,,2"}},
                       {{"simulate", "--frobnicate"}},
+                      {{"simulate", "--more-histories", "2"}},
+                      {{"simulate", "--more-histories", "2:0"}},
+                      {{"simulate", "--more-histories", "x:2"}},
                       {{"simulate", "--out"}}};
   for (const Bad& b : kBad) {
     std::vector<std::string> copy = b.args;

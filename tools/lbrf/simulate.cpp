@@ -14,6 +14,9 @@
 //   --no-bremsstrahlung  leave out the bremsstrahlung of secondary electrons
 //   --split M          radial splitting: importance doubles every M mean free paths (default 2, 0 off)
 //   --stretch P        exponential transform along the outward radius (default 0: off)
+//   --detector-roulette  split photons score detectors of lower importance shells by
+//                      roulette (probability 2^-shell difference, weight 2^shell difference)
+//   --more-histories E:F  F times the histories at source energies up to E MeV
 //   --analog-first-out FILE  validation: also score the first collision by analog
 //                      sampling and write that tally (value, error) with the quadrature
 //   --quiet            no progress lines
@@ -64,7 +67,8 @@ int Usage(const char* message) {
   std::fprintf(stderr,
                "usage: talmero-lbrf simulate [--histories N] [--seconds S] [--threads T] [--seed S]\n"
                "       [--energies E1,E2,...] [--distances N] [--chunk N] [--data DIR] [--out FILE]\n"
-               "       [--split M] [--stretch P] [--no-bremsstrahlung] [--analog-first-out FILE] [--quiet]\n");
+               "       [--split M] [--stretch P] [--detector-roulette] [--more-histories E:F]\n"
+               "       [--no-bremsstrahlung] [--analog-first-out FILE] [--quiet]\n");
   return 2;
 }
 
@@ -130,6 +134,18 @@ int RunSimulate(int argc, char** argv) {
       if (!(options.pathStretching >= 0 && options.pathStretching < 1)) {
         return Usage("--stretch needs a number from 0 up to 1.");
       }
+    } else if (arg == "--more-histories" && hasValue) {
+      const std::string value = argv[++k];
+      const std::size_t colon = value.find(':');
+      char* end = nullptr;
+      options.moreHistoriesEnergy = std::strtod(value.c_str(), &end);
+      const bool energyRead = colon != std::string::npos && end == value.c_str() + colon;
+      options.moreHistoriesFactor = energyRead ? std::strtod(value.c_str() + colon + 1, &end) : 0;
+      if (!energyRead || *end != '\0' || !(options.moreHistoriesEnergy > 0) || !(options.moreHistoriesFactor > 0)) {
+        return Usage("--more-histories needs E:F, a positive energy in MeV and a positive factor.");
+      }
+    } else if (arg == "--detector-roulette") {
+      options.detectorRoulette = true;
     } else if (arg == "--quiet") {
       options.progress = false;
     } else {

@@ -85,6 +85,32 @@ void IsotropicDirection(double* u, RandomState& r) {
 
 double Norm(const double* p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]); }
 
+// Detector roulette of split photons: a photon of importance shell n carries
+// 2^-n of the weight of an unsplit one, so its scores at detectors of a lower
+// shell m (the shell of the detector's distance) are played for with
+// probability 2^(m-n) and, when played, counted 2^(n-m) times. Each split
+// family then scores the inner detectors about as often as one unsplit photon
+// would, at a fraction of the cost, and the expected scores are unchanged.
+struct DetectorRoulette {
+  const TransportSettings* s = nullptr;  // null: every detector is scored
+  int shell = 0;                         // importance shell of the scoring photon
+};
+
+// The factor that stands for the detectors at distance x (cm): 0 when the
+// roulette drops them, else 1 or the inverse of the survival probability.
+double RouletteFactor(const DetectorRoulette& roulette, double x, RandomState& r) {
+  if (roulette.s == nullptr || roulette.shell <= 0 || !roulette.s->detectorRoulette) {
+    return 1.0;
+  }
+  const double p[3] = {x, 0.0, 0.0};
+  const int detectorShell = ImportanceShell(*roulette.s, p);
+  if (detectorShell >= roulette.shell) {
+    return 1.0;
+  }
+  const double survive = std::ldexp(1.0, detectorShell - roulette.shell);
+  return UniformRandom(r) < survive ? 1.0 / survive : 0.0;
+}
+
 // Calls score(i, L, v, g) for every detector within reach of point q: i the
 // detector index, v the vector from q to the scored point of the ring
 // (length L), g the geometric factor that stands for 1/L^2.
@@ -101,7 +127,7 @@ double Norm(const double* p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2]
 // averaging radius a bounds: d below a is taken as a.
 template <typename Score>
 void ForDetectorsInReach(const RingDetectors& d, std::size_t distances, const double* q, double reach,
-                         double capRadius2, RandomState& r, Score score) {
+                         double capRadius2, const DetectorRoulette& roulette, RandomState& r, Score score) {
   const double psi = 2.0 * kPi * UniformRandom(r);
   const double cp = std::cos(psi);
   const double sp = std::sin(psi);
@@ -112,6 +138,10 @@ void ForDetectorsInReach(const RingDetectors& d, std::size_t distances, const do
   const std::size_t angles = d.anglesDeg.size();
   for (std::size_t k = 0; k < distances; ++k) {
     if (std::fabs(rq - d.distancesCm[k]) > reach) {
+      continue;
+    }
+    const double factor = RouletteFactor(roulette, d.distancesCm[k], r);
+    if (factor == 0.0) {
       continue;
     }
     for (std::size_t a = 0; a < angles; ++a) {
@@ -132,14 +162,14 @@ void ForDetectorsInReach(const RingDetectors& d, std::size_t distances, const do
         if (L2 > reach2) {
           continue;
         }
-        score(i, std::sqrt(L2), v, 1.0 / std::sqrt(ring2 * (ring2 + B)));
+        score(i, std::sqrt(L2), v, factor / std::sqrt(ring2 * (ring2 + B)));
       } else {
         const double v[3] = {R * cp - q[0], R * sp - q[1], dz};
         const double L2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
         if (L2 > reach2) {
           continue;
         }
-        score(i, std::sqrt(L2), v, 1.0 / std::max(L2, ring2));
+        score(i, std::sqrt(L2), v, factor / std::max(L2, ring2));
       }
     }
   }
@@ -191,7 +221,7 @@ void ScoreScattering(const PhysicsTables& t, const RingDetectors& d, const Trans
   const ScatteringKernel kernel(t, ph.E, ph.w);
   const double reach = s.skipOpticalDistance / (t.density * t.air.At(t.air.minTotalBelow, t.air.Locate(ph.E)));
   const double cap2 = std::pow(s.sphereMeanFreePaths / kernel.muT, 2);
-  ForDetectorsInReach(d, s.scoredDistances, ph.p, reach, cap2, r,
+  ForDetectorsInReach(d, s.scoredDistances, ph.p, reach, cap2, DetectorRoulette{}, r,
                       [&](std::size_t i, double L, const double* v, double g) {
                         const double mu =
                             std::clamp((ph.u[0] * v[0] + ph.u[1] * v[1] + ph.u[2] * v[2]) / L, -1.0, 1.0);
@@ -267,7 +297,7 @@ void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const Transport
     }
   }
   const double q0[3] = {q[0] - p0[0], q[1] - p0[1], q[2] - p0[2]};
-  ForDetectorsInReach(d, s.scoredDistances, q, reach, cap2, r,
+  ForDetectorsInReach(d, s.scoredDistances, q, reach, cap2, DetectorRoulette{&s, before.shell}, r,
                       [&](std::size_t i, double L, const double* v, double g) {
                         const double v0[3] = {q0[0] + v[0], q0[1] + v[1], q0[2] + v[2]};
                         double s0 = 0, h = 0;
@@ -289,6 +319,7 @@ void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const Transport
 // source photon of the emission, without the first-flight bias.
 struct EmissionSite {
   const double* q = nullptr;
+  int shell = 0;  // importance shell of the emitting photon
   bool alongBeam = false;
   double beamAttenuation = 0;  // mu0, 1/cm
   double beamWeight = 0;
@@ -312,7 +343,7 @@ void ScoreEmission(const PhysicsTables& t, const RingDetectors& d, const Transpo
   if (!site.alongBeam) {
     const double factor = w * air.At(air.doseFactor, n) / (2.0 * kPi);
     const double cap2 = std::pow(s.sphereMeanFreePaths / muT, 2);
-    ForDetectorsInReach(d, s.scoredDistances, site.q, reach, cap2, r,
+    ForDetectorsInReach(d, s.scoredDistances, site.q, reach, cap2, DetectorRoulette{&s, site.shell}, r,
                         [&](std::size_t i, double L, const double* v, double g) {
                           out[i] += factor * angular(v, L) * std::exp(-muT * L) * g;
                         });
@@ -461,6 +492,7 @@ void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportS
       ph.atCollision = false;
       EmissionSite site;
       site.q = ph.p;
+      site.shell = ph.shell;
       site.alongBeam = ph.first;
       site.beamAttenuation = rho * total;
       if (ph.first && s.analogFirstCollision) {

@@ -36,6 +36,9 @@ struct TransportSettings {
   double splitShellMeanFreePaths = 2.0;
   double sourceTotalAttenuation = 0;  // 1/cm, mu_t at the source energy
   int maxShell = 0;                   // importance stops growing beyond this shell
+  // Detector roulette: split photons score the detectors of lower shells
+  // with probability 2^-(shell difference) and weight 2^(shell difference).
+  bool detectorRoulette = false;
   // First collision of the source photon: this fraction of histories draws its
   // depth uniformly below firstFlightMinDepth (cm) and log-uniformly from there
   // to the largest distance.

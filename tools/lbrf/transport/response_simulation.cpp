@@ -23,6 +23,14 @@ std::vector<double> SortedUnion(std::vector<double> v) {
 
 }  // namespace
 
+std::size_t HistoriesAt(const SimulationOptions& options, double energy) {
+  if (energy > options.moreHistoriesEnergy * (1.0 + 1e-9)) {
+    return options.histories;
+  }
+  const double n = std::round(static_cast<double>(options.histories) * options.moreHistoriesFactor);
+  return std::max<std::size_t>(1, static_cast<std::size_t>(n));
+}
+
 std::vector<double> DefaultEnergies() {
   std::vector<double> v;
   for (float e : kLbrfLowEnergies) {
@@ -85,7 +93,7 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
     }
     EnergyRunConfig c;
     c.energy = E;
-    c.histories = options.histories;
+    c.histories = HistoriesAt(options, E);
     c.chunkSize = options.chunkSize;
     c.seed = options.seed;
     c.threads = options.threads;
@@ -96,6 +104,7 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
     c.settings.splitShellMeanFreePaths = options.splitShellMeanFreePaths;
     c.settings.sourceTotalAttenuation = 1.0 / mfpCm;
     c.settings.pathStretching = options.pathStretching;
+    c.settings.detectorRoulette = options.detectorRoulette;
     c.settings.maxShell =
         scored > 0 && options.splitShellMeanFreePaths > 0
             ? static_cast<int>(detectors.distancesCm[scored - 1] / mfpCm / options.splitShellMeanFreePaths)
@@ -125,15 +134,26 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
       }
     }
   }
-  char provenance[512];
+  std::string more;
+  if (options.moreHistoriesEnergy > 0 && options.moreHistoriesFactor != 1) {
+    char text[96];
+    std::snprintf(text, sizeof text, " (%g times that up to %g MeV)", options.moreHistoriesFactor,
+                  options.moreHistoriesEnergy);
+    more = text;
+  }
+  char stretch[64];
+  std::snprintf(stretch, sizeof stretch, ", path stretching %g", options.pathStretching);
+  char provenance[640];
   std::snprintf(provenance, sizeof provenance,
                 "talmero-lbrf simulate: dry air %.4f g/cm3, XCOM C N O Ar by mass fraction, xraylib S and F, "
-                "seed %llu, %zu histories per energy in chunks of %zu%s, bremsstrahlung %s, distances scored "
-                "to %g mean free paths, radial splitting every %g mean free paths",
+                "seed %llu, %zu histories per energy%s in chunks of %zu%s, bremsstrahlung %s, distances scored "
+                "to %g mean free paths, radial splitting every %g mean free paths%s%s",
                 kLbrfReferenceDensity, static_cast<unsigned long long>(options.seed), options.histories,
-                options.chunkSize, options.seconds > 0 ? " (time-limited)" : "",
+                more.c_str(), options.chunkSize, options.seconds > 0 ? " (time-limited)" : "",
                 options.bremsstrahlung ? "on" : "off", options.maxMeanFreePaths,
-                options.splitShellMeanFreePaths);
+                options.splitShellMeanFreePaths,
+                options.detectorRoulette ? " with detector roulette" : "",
+                options.pathStretching > 0 ? stretch : "");
   out.provenance = provenance;
   table = std::move(out);
   extras = std::move(ex);

@@ -19,6 +19,10 @@ struct SimulationOptions {
   std::vector<double> angles;     // degrees; empty: union of both angle grids
   std::vector<double> distances;  // m; empty: DefaultDistances()
   std::size_t histories = 45000;  // per energy (the full run)
+  // Source energies up to moreHistoriesEnergy (MeV) run moreHistoriesFactor
+  // times the histories: there the reach of the precise values is shortest.
+  double moreHistoriesEnergy = 0;
+  double moreHistoriesFactor = 1;
   std::size_t chunkSize = 250;
   double seconds = 0;             // time budget of the whole run, 0 for none
   int threads = 1;
@@ -29,6 +33,7 @@ struct SimulationOptions {
   double sphereFraction = 0.01;   // averaging radius / distance
   double splitShellMeanFreePaths = 2.0;  // radial splitting shell width (0: off)
   double pathStretching = 0;             // exponential transform parameter (0: off)
+  bool detectorRoulette = false;         // split photons play roulette for inner detectors
   bool progress = false;
 };
 
@@ -38,6 +43,9 @@ struct SimulationExtras {
   std::vector<std::size_t> histories;                 // per energy
   std::vector<double> seconds;                        // per energy
 };
+
+// Histories run at a source energy.
+std::size_t HistoriesAt(const SimulationOptions& options, double energy);
 
 std::vector<double> DefaultEnergies();
 std::vector<double> DefaultAngles();
