@@ -1,4 +1,4 @@
-// Geometry questions and records, the data-file stop and the spectrum block,
+// Geometry questions and records with their checks, and the spectrum block,
 // shared by the three case drivers.
 #include "geometry/case_steps.h"
 
@@ -7,25 +7,55 @@
 #include "text/console.h"
 #include "text/format.h"
 #include "text/layout.h"
+#include "text/list_read.h"
 #include "text/report_pair.h"
 #include "text/stop.h"
 
 namespace talmero {
 
-void AskGeometryValue(std::string_view prompt, double& value) {
-  PromptAfterEmptyLine(prompt);
-  ReadListFromConsole({&value});
+namespace {
+
+[[noreturn]] void StopOnDataFileError() {
+  WriteConsoleList("**** Error in data file: Program stopped");
+  StopProgram();
 }
 
-void ReadGeometryRecord(std::initializer_list<ListTarget> values) {
+void AskGeometry(std::span<const GeometryQuestion> questions) {
+  for (const GeometryQuestion& question : questions) {
+    PromptAfterEmptyLine(question.prompt);
+    ReadListFromConsole({question.value});
+  }
+}
+
+void ReadGeometryRecord(std::span<const GeometryQuestion> questions) {
+  std::vector<ListTarget> values;
+  for (const GeometryQuestion& question : questions) {
+    values.emplace_back(question.value);
+  }
   if (ReadListFromFile(kDataChannel, values) != ReadStatus::ok) {
     StopOnDataFileError();
   }
 }
 
-void StopOnDataFileError() {
-  WriteConsoleList("**** Error in data file: Program stopped");
-  StopProgram();
+}  // namespace
+
+void ObtainGeometry(std::int32_t entryMode, std::span<const GeometryQuestion> questions,
+                    const std::function<bool()>& isValid, const GeometryRefusal& refusal) {
+  for (;;) {
+    if (entryMode == kDataFile) {
+      ReadGeometryRecord(questions);
+    } else {
+      AskGeometry(questions);
+    }
+    if (isValid()) {
+      return;
+    }
+    WriteConsole(refusal.errorBlock);
+    if (entryMode == kDataFile) {
+      StopOnDataFileError();
+    }
+    WriteConsoleList(refusal.reentryLine);
+  }
 }
 
 void WriteSeesSourceWarning() {

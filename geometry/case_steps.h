@@ -1,36 +1,49 @@
 // The steps that the silo, wall and building cases share: the geometry
-// questions and the geometry record of the problem data file, the stop on a bad
-// record, the spectrum block of the report, and the spectrum-weighted sum of
-// the group doses of one table row.
+// questions or the geometry record of the problem data file with their checks,
+// the spectrum block of the report, and the spectrum-weighted sum of the group
+// doses of one table row.
 #pragma once
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <initializer_list>
+#include <functional>
+#include <span>
 #include <string_view>
 
 #include "app/case_data.h"
 #include "geometry/silo/direction_response.h"
 #include "physics/material.h"
-#include "text/list_read.h"
+#include "text/layout.h"
 
 namespace talmero {
 
 // Roentgen per rad in air, held to single precision (1.1449999809265137).
 inline constexpr double kRoentgenPerRad = 1.145f;
 
-// One geometry question at the keyboard: an empty line, the prompt, and one
-// list-directed value read on the prompt's line.
-void AskGeometryValue(std::string_view prompt, double& value);
+// One value of a geometry: its keyboard question and where the answer goes.
+struct GeometryQuestion {
+  std::string_view prompt;
+  double* value;
+};
 
-// The geometry record of the problem data file: one list-directed read of
-// every value in order. At the end of the file or on a value that cannot be
-// read, the run stops with "**** Error in data file: Program stopped".
-void ReadGeometryRecord(std::initializer_list<ListTarget> values);
+// What a geometry's checks show when its values are refused: the error block
+// naming the requirements, and the keyboard's re-entry line.
+struct GeometryRefusal {
+  const Layout& errorBlock;
+  std::string_view reentryLine;
+};
 
-// "**** Error in data file: Program stopped" on the console, then the orderly stop.
-[[noreturn]] void StopOnDataFileError();
+// Fills the geometry values. At the keyboard each question is an empty line,
+// the prompt and one list-directed value on the prompt's line; while
+// isValid() refuses the values, the error block and the re-entry line are
+// shown and every question is asked again (the refused values stay as the
+// starting values). From the problem data file the values are one
+// list-directed read, in the order of the questions; at the end of the file or
+// on a value that cannot be read, or when the values are refused (after the
+// error block), the run stops with "**** Error in data file: Program stopped".
+void ObtainGeometry(std::int32_t entryMode, std::span<const GeometryQuestion> questions,
+                    const std::function<bool()>& isValid, const GeometryRefusal& refusal);
 
 // The warning before a row whose detector is in the line of sight of the source.
 void WriteSeesSourceWarning();

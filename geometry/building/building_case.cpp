@@ -33,51 +33,39 @@ struct BuildingGeometry {
   double Xd = 0;  // detector distance along the normal of the last row
 };
 
-void AskBuildingGeometry(BuildingGeometry& g) {
-  AskGeometryValue("Enter source elevation below top of building (m) Hs ==> ", g.Hs);
-  AskGeometryValue("Enter detector elevation below building top (m) Hd ==> ", g.Hd);
-  AskGeometryValue("Enter perp. distance from source to rear wall (m) X1 ==> ", g.X1);
-  AskGeometryValue("Enter perp. distance from source to front wall (m) X2 ==> ", g.X2);
-  AskGeometryValue("Enter perp. distance from source to left wall (m) Y1 ==> ", g.Y1);
-  AskGeometryValue("Enter perp. distance from source to right wall (m) Y2 ==> ", g.Y2);
-  AskGeometryValue("Enter detector offset from normal to front wall (m) Yd ==> ", g.Yd);
-  AskGeometryValue("Enter source-detector dist. along normal to front wall (m) Xd ==> ", g.Xd);
-}
-
 [[nodiscard]] bool IsValidBuilding(const BuildingGeometry& g) {
   return g.Hs > 0 && g.Xd > 0 && g.X1 > 0 && g.X2 > 0 && g.Y1 > 0 && g.Y2 > 0 && g.Yd > -g.Y2 &&
          g.Yd < g.Y1;
 }
 
-void WriteBuildingGeometryError() {
+const Layout& BuildingGeometryErrorBlock() {
   static const Layout kError = ParseLayout(R"~((/, " **** Error in geometry input data:", /, )~"
                                            R"~("      It is required that  (1) Hs > 0", /, )~"
                                            R"~("                           (2) Xd > 0", /, )~"
                                            R"~("                           (3) X1,X2 > 0", /, )~"
                                            R"~("                           (4) Y1,Y2 > 0", /, )~"
                                            R"~("                           (5) -Y2 < Yd < Y1"))~");
-  WriteConsole(kError);
+  return kError;
 }
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
 BuildingGeometry ObtainBuildingGeometry(std::int32_t entryMode) {
   BuildingGeometry g;
-  for (;;) {
-    if (entryMode == kDataFile) {
-      ReadGeometryRecord({&g.Hs, &g.Hd, &g.X1, &g.X2, &g.Y1, &g.Y2, &g.Yd, &g.Xd});
-    } else {
-      AskBuildingGeometry(g);
-    }
-    if (IsValidBuilding(g)) {
-      return g;
-    }
-    WriteBuildingGeometryError();
-    if (entryMode == kDataFile) {
-      StopOnDataFileError();
-    }
-    WriteConsoleList("RE-ENTER GEOMETRY DATA FOR RECTANGULAR BUILDING...");
-  }
+  const GeometryQuestion questions[] = {
+      {"Enter source elevation below top of building (m) Hs ==> ", &g.Hs},
+      {"Enter detector elevation below building top (m) Hd ==> ", &g.Hd},
+      {"Enter perp. distance from source to rear wall (m) X1 ==> ", &g.X1},
+      {"Enter perp. distance from source to front wall (m) X2 ==> ", &g.X2},
+      {"Enter perp. distance from source to left wall (m) Y1 ==> ", &g.Y1},
+      {"Enter perp. distance from source to right wall (m) Y2 ==> ", &g.Y2},
+      {"Enter detector offset from normal to front wall (m) Yd ==> ", &g.Yd},
+      {"Enter source-detector dist. along normal to front wall (m) Xd ==> ", &g.Xd},
+  };
+  ObtainGeometry(
+      entryMode, questions, [&g] { return IsValidBuilding(g); },
+      {BuildingGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR RECTANGULAR BUILDING..."});
+  return g;
 }
 
 void WriteBuildingHeader(const CaseData& caseData, const BuildingGeometry& g) {
@@ -135,10 +123,8 @@ void WriteBuildingClosingRule() {
 std::array<double, 5> CornerAzimuths(const BuildingGeometry& g, double beta) {
   const double pi = std::acos(-1.0);
   return {
-      std::atan(g.Y1 / g.X2) - beta,
-      std::atan(g.X1 / g.Y1) + pi * 0.5 - beta,
-      std::atan(g.Y2 / g.X1) + pi - beta,
-      pi * 2 - beta - std::atan(g.Y2 / g.X2),
+      std::atan(g.Y1 / g.X2) - beta,      std::atan(g.X1 / g.Y1) + pi * 0.5 - beta,
+      std::atan(g.Y2 / g.X1) + pi - beta, pi * 2 - beta - std::atan(g.Y2 / g.X2),
       -std::atan(g.Y2 / g.X2) - beta,
   };
 }
@@ -186,8 +172,8 @@ void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables
     }
     const double D = SpectrumWeightedDose(
         caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-          BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield,
-                                E, rho, S, DK);
+          BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
+                                rho, S, DK);
         });
     const double DR = D * kRoentgenPerRad;
     WriteBuildingRow(X, S, D, DR);

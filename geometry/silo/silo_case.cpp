@@ -24,44 +24,31 @@ struct SiloGeometry {
   double Xd = 0;  // horizontal source-detector distance of the last row
 };
 
-void AskSiloGeometry(SiloGeometry& g) {
-  AskGeometryValue("Enter source elevation below silo top (m) Hs ==> ", g.Hs);
-  AskGeometryValue("Enter detector elevation below silo top (m) Hd ==> ", g.Hd);
-  AskGeometryValue("Enter silo inner radius (m) R ==> ", g.R);
-  AskGeometryValue("Enter horizontal source-to-detector distance (m) Xd ==> ", g.Xd);
-}
-
 [[nodiscard]] bool IsValidSilo(const SiloGeometry& g) {
   return g.Hs > 0 && g.R > 0 && g.Xd > g.R;
 }
 
-void WriteSiloGeometryError() {
+const Layout& SiloGeometryErrorBlock() {
   static const Layout kError = ParseLayout(R"~((/, " **** Error in geometry input data:", /, )~"
                                            R"~("      It is required that  (1) Hs > 0", /, )~"
                                            R"~("                           (2) R  > 0", /, )~"
                                            R"~("                           (3) Xd > R"))~");
-  WriteConsole(kError);
+  return kError;
 }
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
 SiloGeometry ObtainSiloGeometry(std::int32_t entryMode) {
   SiloGeometry g;
-  for (;;) {
-    if (entryMode == kDataFile) {
-      ReadGeometryRecord({&g.Hs, &g.Hd, &g.R, &g.Xd});
-    } else {
-      AskSiloGeometry(g);
-    }
-    if (IsValidSilo(g)) {
-      return g;
-    }
-    WriteSiloGeometryError();
-    if (entryMode == kDataFile) {
-      StopOnDataFileError();
-    }
-    WriteConsoleList("RE-ENTER GEOMETRY DATA FOR SILO...");
-  }
+  const GeometryQuestion questions[] = {
+      {"Enter source elevation below silo top (m) Hs ==> ", &g.Hs},
+      {"Enter detector elevation below silo top (m) Hd ==> ", &g.Hd},
+      {"Enter silo inner radius (m) R ==> ", &g.R},
+      {"Enter horizontal source-to-detector distance (m) Xd ==> ", &g.Xd},
+  };
+  ObtainGeometry(entryMode, questions, [&g] { return IsValidSilo(g); },
+                 {SiloGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR SILO..."});
+  return g;
 }
 
 void WriteSiloHeader(const CaseData& caseData, const SiloGeometry& g, double Omega) {

@@ -26,46 +26,32 @@ struct WallGeometry {
   double Xd = 0;  // detector distance along the normal of the last row
 };
 
-void AskWallGeometry(WallGeometry& g) {
-  AskGeometryValue("Enter source elevation below top of wall (m) Hs ==> ", g.Hs);
-  AskGeometryValue("Enter detector elevation below top of wall (m) Hd ==> ", g.Hd);
-  AskGeometryValue("Enter perpendicular distance of source from wall (m) R ==> ", g.R);
-  AskGeometryValue("Enter horizontal detector offset from source-wall normal (m) Zd ==> ", g.Zd);
-  AskGeometryValue("Enter horiz. source-detector dist. along source-wall normal (m) Xd ==> ",
-                   g.Xd);
-}
-
 [[nodiscard]] bool IsValidWall(const WallGeometry& g) {
   return g.Hs > 0 && g.R > 0 && g.Xd > g.R;
 }
 
-void WriteWallGeometryError() {
+const Layout& WallGeometryErrorBlock() {
   static const Layout kError = ParseLayout(R"~((/, " **** Error in geometry input data:", /, )~"
                                            R"~("      It is required that  (1) Hs > 0", /, )~"
                                            R"~("                           (2) R  > 0", /, )~"
                                            R"~("                           (3) Xd > R"))~");
-  WriteConsole(kError);
+  return kError;
 }
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
 WallGeometry ObtainWallGeometry(std::int32_t entryMode) {
   WallGeometry g;
-  for (;;) {
-    if (entryMode == kDataFile) {
-      ReadGeometryRecord({&g.Hs, &g.Hd, &g.R, &g.Zd, &g.Xd});
-    } else {
-      AskWallGeometry(g);
-    }
-    if (IsValidWall(g)) {
-      return g;
-    }
-    WriteWallGeometryError();
-    if (entryMode == kDataFile) {
-      StopOnDataFileError();
-    }
-    WriteConsoleList("RE-ENTER GEOMETRY DATA FOR WALL GEOMETRY...");
-  }
+  const GeometryQuestion questions[] = {
+      {"Enter source elevation below top of wall (m) Hs ==> ", &g.Hs},
+      {"Enter detector elevation below top of wall (m) Hd ==> ", &g.Hd},
+      {"Enter perpendicular distance of source from wall (m) R ==> ", &g.R},
+      {"Enter horizontal detector offset from source-wall normal (m) Zd ==> ", &g.Zd},
+      {"Enter horiz. source-detector dist. along source-wall normal (m) Xd ==> ", &g.Xd},
+  };
+  ObtainGeometry(entryMode, questions, [&g] { return IsValidWall(g); },
+                 {WallGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR WALL GEOMETRY..."});
+  return g;
 }
 
 void WriteWallHeader(const CaseData& caseData, const WallGeometry& g) {
