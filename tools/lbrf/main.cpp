@@ -4,6 +4,7 @@
 // the checks of the simulated response, and "rebuild" simulates with the
 // full-run settings and fits: the one command that rebuilds both files.
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,15 @@
 namespace talmero::lbrf {
 namespace {
 
-// The settings of the shipped full run. Fixed histories and seed: the result
-// does not depend on the number of threads or on the machine's speed.
-constexpr const char* kFullRunHistories = "45000";
-constexpr const char* kFullRunSeed = "20261222";
+// The settings of the shipped full run (data/response/README.md), passed to
+// simulate before any option of the command line. Fixed histories and seed:
+// the result does not depend on the number of threads or the machine's speed.
+const char* const kFullRunOptions[] = {
+    "--histories",
+    "45000",
+    "--seed",
+    "20261222",
+};
 constexpr const char* kResponseTablePath = "data/response/air-response.txt";
 
 constexpr const char* kUsage =
@@ -39,15 +45,24 @@ int RunWith(int (*command)(int, char**), std::vector<std::string> arguments) {
   return command(static_cast<int>(arguments.size()), argv.data());
 }
 
+std::string FullRunOptionsText() {
+  std::string text;
+  for (const char* option : kFullRunOptions) {
+    text += std::string(text.empty() ? "" : " ") + option;
+  }
+  return text;
+}
+
 int RunRebuild(int argc, char** argv) {
-  std::vector<std::string> simulate = {"simulate",   "--histories", kFullRunHistories, "--seed",
-                                       kFullRunSeed, "--out",       kResponseTablePath};
+  std::vector<std::string> simulate = {"simulate"};
+  simulate.insert(simulate.end(), std::begin(kFullRunOptions), std::end(kFullRunOptions));
+  simulate.insert(simulate.end(), {"--out", kResponseTablePath});
   for (int k = 1; k < argc; ++k) {
     const std::string option = argv[k];
     if (option == "--help" || option == "-h") {
       std::printf("usage: talmero-lbrf rebuild [--threads T] [simulate options]\n"
-                  "  simulates with --histories %s --seed %s --out %s, then fits into data/.\n",
-                  kFullRunHistories, kFullRunSeed, kResponseTablePath);
+                  "  simulates with %s --out %s, then fits into data/.\n",
+                  FullRunOptionsText().c_str(), kResponseTablePath);
       return 0;
     }
     simulate.push_back(option);  // later options override the full run's
