@@ -18,11 +18,10 @@ namespace {
 // The settings of the shipped full run (data/response/README.md), passed to
 // simulate before any option of the command line. Fixed histories and seed:
 // the result does not depend on the number of threads or the machine's speed.
+// Where the precise values reach least far (0.02 to 2 MeV) the run spends 2.5
+// times the histories, and split photons play roulette for inner detectors.
 const char* const kFullRunOptions[] = {
-    "--histories",
-    "45000",
-    "--seed",
-    "20261222",
+    "--histories", "45000", "--more-histories", "2:2.5", "--detector-roulette", "--seed", "20261222",
 };
 constexpr const char* kResponseTablePath = "data/response/air-response.txt";
 
