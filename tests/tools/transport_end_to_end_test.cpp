@@ -1,7 +1,8 @@
 // The simulate step end to end on a tiny configuration: the table is written
 // and reads back exactly, every scored value is positive and finite with a
-// relative error, the once-scattered part never exceeds the total, and the
-// result does not depend on the number of threads.
+// relative error, the once-scattered part never exceeds the total, the
+// result does not depend on the number of threads, and detector roulette
+// keeps the expected response.
 #include <gtest/gtest.h>
 
 #include <cmath>

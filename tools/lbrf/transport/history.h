@@ -8,8 +8,8 @@
 // (annihilation photons of pair production and the bremsstrahlung of secondary
 // electrons) score at their point of emission with their own angular
 // densities, and are then transported like any photon. Radial splitting and
-// roulette, a biased first-collision depth and weight roulette reduce the
-// variance.
+// roulette (with detector roulette of the split photons for inner detectors),
+// a biased first-collision depth and weight roulette reduce the variance.
 #pragma once
 
 #include <vector>
