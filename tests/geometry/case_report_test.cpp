@@ -55,7 +55,7 @@ const Geometry kGeometries[] = {
      "3.\n-3.\n6.\n10.\n50.\n", "0.\n-3.\n6.\n10.\n50.\n", kSiloWallError,
      "\r\nRE-ENTER GEOMETRY DATA FOR WALL GEOMETRY...", 53,
      "        X(m)      S-D(m)     rad/photon    R/photon"},
-    {"building", "building-spectrum", "building-spectrum.out",
+    {"building", "building-groups", "building-groups.out",
      "Roofless building, four-group spectrum\n3\n4\n0.1, 0.1\n0.5, 0.3\n1.0, 0.4\n2.5, 0.2\n"
      "0.0012\n9\n0\n8\n",
      "2.\n-2.\n5.\n10.\n6.\n8.\n3.\n80.\n", "2.\n-2.\n5.\n10.\n6.\n8.\n6.\n80.\n",
