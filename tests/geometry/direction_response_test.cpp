@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 
 #include <gtest/gtest.h>
 
@@ -14,22 +13,12 @@
 #include "geometry/wall/wall_dose.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
+#include "tests/support/fixture_tables.h"
 
 namespace talmero {
 namespace {
 
-// The synthetic coefficient fixtures, loaded once from their folder.
-const LbrfTables& FixtureTables() {
-  static const LbrfTables tables = [] {
-    LbrfTables loaded;
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(TALMERO_SOURCE_DIR) / "tests/fixtures");
-    LoadLbrfTables(loaded);
-    std::filesystem::current_path(here);
-    return loaded;
-  }();
-  return tables;
-}
+using testing::FixtureTables;
 
 TEST(ScatteringAngle, StaysDefinedAlongTheSourceDetectorLine) {
   // The direction that points at the detector: phi = 0, mu = sin alpha. Its

@@ -7,7 +7,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -25,22 +24,13 @@
 #include "geometry/wall/wall_row_dose.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
+#include "tests/support/fixture_tables.h"
 #include "physics/material.h"
 
 namespace talmero {
 namespace {
 
-const LbrfTables& FixtureTables() {
-  static const LbrfTables tables = [] {
-    LbrfTables loaded;
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(std::filesystem::path(TALMERO_SOURCE_DIR) / "tests/fixtures");
-    LoadLbrfTables(loaded);
-    std::filesystem::current_path(here);
-    return loaded;
-  }();
-  return tables;
-}
+using testing::FixtureTables;
 
 const GaussRule& RuleOfOrder(std::int32_t N) {
   static const std::array<GaussRule, 4> rules = [] {
