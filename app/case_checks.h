@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "app/case_data.h"
+#include "core/case_data.h"
 
 namespace talmero {
 

@@ -4,7 +4,7 @@
 // leave shieldLabel and slabOpticalThickness alone.
 #pragma once
 
-#include "app/case_data.h"
+#include "core/case_data.h"
 
 namespace talmero {
 

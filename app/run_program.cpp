@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/case_data.h"
+#include "core/case_data.h"
 #include "app/case_input.h"
 #include "geometry/building/building_case.h"
 #include "geometry/silo/silo_case.h"

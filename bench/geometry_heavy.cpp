@@ -15,7 +15,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/case_data.h"
+#include "core/case_data.h"
 #include "geometry/building/building_dose.h"
 #include "geometry/building/building_row_dose.h"
 #include "geometry/case_steps.h"

@@ -11,7 +11,7 @@
 #include <span>
 #include <string_view>
 
-#include "app/case_data.h"
+#include "core/case_data.h"
 #include "geometry/silo/direction_response.h"
 #include "physics/material.h"
 #include "text/layout.h"

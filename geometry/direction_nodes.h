@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/case_data.h"
+#include "core/case_data.h"
 #include "geometry/silo/direction_response.h"
 #include "physics/lbrf_row.h"
 #include "physics/lbrf_tables.h"

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "app/case_data.h"
+#include "core/case_data.h"
 #include "physics/lbrf_tables.h"
 
 namespace talmero {

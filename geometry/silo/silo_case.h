@@ -2,7 +2,7 @@
 // re-entry, the report header, spectrum and dose table.
 #pragma once
 
-#include "app/case_data.h"
+#include "core/case_data.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
 
