@@ -113,6 +113,16 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
       ->check(PositiveNumber())
       ->capture_default_str();
   app.add_flag("--no-split", c.noSplit, "no radial splitting and roulette");
+  app.add_option_function<double>(
+         "--averaging-radius",
+         [&o](double f) {
+           o.sphereFraction = f;
+           o.sphereMeanFreePaths = 10.0 * f;
+         },
+         "averaging radius of the ring detectors as a fraction F of the distance (at most 10 F mean "
+         "free paths); collisions inside score the tube mean of 1/L^2")
+      ->check(PositiveNumber())
+      ->default_str("0.01");
   app.add_option("--stretch", o.pathStretching,
                  "exponential transform along the outward radius, from 0 (off) up to 1")
       ->check(CLI::Validator(

@@ -110,6 +110,7 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
     c.settings.sourceTotalAttenuation = 1.0 / mfpCm;
     c.settings.pathStretching = options.pathStretching;
     c.settings.detectorRoulette = options.detectorRoulette;
+    c.settings.sphereMeanFreePaths = options.sphereMeanFreePaths;
     c.settings.maxShell =
         scored > 0 && options.splitShellMeanFreePaths > 0
             ? static_cast<int>(detectors.distancesCm[scored - 1] / mfpCm / options.splitShellMeanFreePaths)
@@ -153,11 +154,12 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
   std::snprintf(provenance, sizeof provenance,
                 "talmero-lbrf simulate: dry air %.4f g/cm3, XCOM C N O Ar by mass fraction, xraylib S and F, "
                 "seed %llu, %zu histories per energy%s in chunks of %zu%s, bremsstrahlung %s, distances scored "
-                "to %g mean free paths, radial splitting every %g mean free paths%s%s",
+                "to %g mean free paths, averaging radius %g x (at most %g mean free path), radial splitting "
+                "every %g mean free paths%s%s",
                 kLbrfReferenceDensity, static_cast<unsigned long long>(options.seed), options.histories,
                 more.c_str(), options.chunkSize, options.seconds > 0 ? " (time-limited)" : "",
-                options.bremsstrahlung ? "on" : "off", options.maxMeanFreePaths,
-                options.splitShellMeanFreePaths,
+                options.bremsstrahlung ? "on" : "off", options.maxMeanFreePaths, options.sphereFraction,
+                options.sphereMeanFreePaths, options.splitShellMeanFreePaths,
                 options.detectorRoulette ? " with detector roulette" : "",
                 options.pathStretching > 0 ? stretch : "");
   out.provenance = provenance;

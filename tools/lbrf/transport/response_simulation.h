@@ -30,7 +30,11 @@ struct SimulationOptions {
   bool bremsstrahlung = true;
   bool analogFirstCollision = false;
   double maxMeanFreePaths = 30;   // distances beyond this many mean free paths of E are not scored
-  double sphereFraction = 0.01;   // averaging radius / distance
+  // Averaging radius of the ring detectors: sphereFraction times the
+  // distance, at most sphereMeanFreePaths mean free paths of the scattering
+  // photon.
+  double sphereFraction = 0.01;
+  double sphereMeanFreePaths = 0.1;
   double splitShellMeanFreePaths = 2.0;  // radial splitting shell width (0: off)
   double pathStretching = 0;             // exponential transform parameter (0: off)
   bool detectorRoulette = false;         // split photons play roulette for inner detectors
