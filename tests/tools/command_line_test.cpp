@@ -69,6 +69,9 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
        "--help).\n"},
       {"simulate --averaging-radius 0",
        "talmero-lbrf simulate: --averaging-radius: needs a positive number, not 0 (see --help).\n"},
+      {"simulate --score-roulette -1",
+       "talmero-lbrf simulate: --score-roulette: needs a number of at least 0, not -1 (see "
+       "--help).\n"},
       {"simulate --stretch 1",
        "talmero-lbrf simulate: --stretch: needs a number from 0 up to (not including) 1, not 1 "
        "(see --help).\n"},
@@ -119,7 +122,8 @@ TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
        {"--histories UINT:WHOLE>=1=45000", "--seconds", "--threads", "--seed UINT:WHOLE>=0=20261222",
         "--energies", "--distances", "--chunk", "--data TEXT=data/xs",
         "--out TEXT=data/response/air-response.txt", "--no-bremsstrahlung", "--split", "--no-split",
-        "--averaging-radius FLOAT:POSITIVE=0.01", "--stretch", "--detector-roulette", "--more-histories", "--analog-first-out", "--quiet"}},
+        "--averaging-radius FLOAT:POSITIVE=0.01", "--score-roulette", "--bremsstrahlung-roulette",
+        "--annihilation-quadrature", "--stretch", "--detector-roulette", "--more-histories", "--analog-first-out", "--quiet"}},
       {"rebuild --help", {"--histories", "--more-histories", "--detector-roulette", "--threads"}},
       {"fit --help", {"--table", "--output-dir", "--report"}},
       {"validate --help",

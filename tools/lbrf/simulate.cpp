@@ -139,6 +139,22 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
                "split photons score detectors of lower importance shells by roulette "
                "(probability 2^-shell difference, weight 2^shell difference)")
       ->capture_default_str();
+  app.add_option("--score-roulette", o.scoreRouletteTarget,
+                 "next-event roulette by contribution: a score whose bound is below T times the "
+                 "detector's deterministic part (R1 and first-collision annihilation) is played "
+                 "for with probability bound / target (0: off)")
+      ->check(NonNegativeNumber())
+      ->capture_default_str();
+  app.add_option("--bremsstrahlung-roulette", o.bremsstrahlungRouletteFraction,
+                 "bremsstrahlung emission roulette: electrons radiate with probability "
+                 "min(1, radiated energy / (F x the energy of the photon that set them in motion)) "
+                 "(0: off)")
+      ->check(NonNegativeNumber())
+      ->capture_default_str();
+  app.add_flag("--annihilation-quadrature,!--no-annihilation-quadrature", o.annihilationByQuadrature,
+               "the uncollided annihilation photons of the first collision by quadrature along the "
+               "beam, like R1, instead of Monte Carlo")
+      ->capture_default_str();
   app.add_option_function<std::string>(
          "--more-histories",
          [&o](const std::string& text) {

@@ -38,6 +38,12 @@ struct SimulationOptions {
   double splitShellMeanFreePaths = 2.0;  // radial splitting shell width (0: off)
   double pathStretching = 0;             // exponential transform parameter (0: off)
   bool detectorRoulette = false;         // split photons play roulette for inner detectors
+  // Next-event roulette by contribution against the target
+  // scoreRouletteTarget * (R1 + first-collision annihilation) of each
+  // detector (0: off).
+  double scoreRouletteTarget = 0;
+  double bremsstrahlungRouletteFraction = 0;  // emission roulette of bremsstrahlung (0: off)
+  bool annihilationByQuadrature = false;      // first-collision annihilation photons by quadrature
   bool progress = false;
 };
 
