@@ -95,9 +95,12 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"fit --bogus",
        "talmero-lbrf fit: The following argument was not expected: --bogus (see --help).\n"},
       {"frobnicate",
-       "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, rebuild; see "
+       "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, rebuild, assemble; "
+       "see "
        "--help).\n"},
       {"", "talmero-lbrf: A subcommand is required (see --help).\n"},
+      {"assemble --out x.txt",
+       "talmero-lbrf assemble: pieces is required (see --help).\n"},
   };
   ScratchFolder folder("talmero-lbrf-command-line");
   for (const Case& c : kCases) {
@@ -117,7 +120,8 @@ TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
     std::vector<const char*> shown;
   };
   const Case kCases[] = {
-      {"--help", {"simulate", "fit", "validate", "rebuild"}},
+      {"--help", {"simulate", "fit", "validate", "rebuild", "assemble"}},
+      {"assemble --help", {"pieces", "--out"}},
       {"simulate --help",
        {"--histories UINT:WHOLE>=1=45000", "--seconds", "--threads", "--seed UINT:WHOLE>=0=20261222",
         "--energies", "--distances", "--chunk", "--data TEXT=data/xs",

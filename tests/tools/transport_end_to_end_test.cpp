@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lbrf/assemble.h"
 #include "tools/lbrf/response_table.h"
 #include "tools/lbrf/command_line.h"
 #include "tools/lbrf/transport/response_simulation.h"
@@ -152,6 +153,38 @@ TEST(SimulateEndToEnd, VarianceReductionsKeepTheMeanAndTheThreadIndependence) {
     }
     EXPECT_GT(compared, 80);
   }
+}
+
+// A long run in per-energy pieces: each energy's random streams depend only
+// on the seed, the energy and the chunk, so the assembled pieces (in any
+// order) are the table of one run over all the energies.
+TEST(SimulateEndToEnd, PiecesAssembleIntoTheTableOfOneRun) {
+  SimulationOptions o = TinyRun(2);
+  o.energies = {0.1, 20.0};
+  o.histories = 100;
+  ResponseTable whole, low, high;
+  SimulationExtras extras;
+  std::string error;
+  ASSERT_TRUE(SimulateResponse(o, whole, extras, error)) << error;
+  o.energies = {20.0};
+  ASSERT_TRUE(SimulateResponse(o, high, extras, error)) << error;
+  o.energies = {0.1};
+  o.threads = 1;
+  ASSERT_TRUE(SimulateResponse(o, low, extras, error)) << error;
+  ResponseTable merged;
+  ASSERT_TRUE(AssembleResponseTables({high, low}, merged, error)) << error;
+  EXPECT_EQ(merged.energies, whole.energies);
+  EXPECT_EQ(merged.value, whole.value);
+  EXPECT_EQ(merged.relativeError, whole.relativeError);
+  EXPECT_EQ(merged.singleScattered, whole.singleScattered);
+  EXPECT_EQ(merged.provenance, whole.provenance);
+
+  EXPECT_FALSE(AssembleResponseTables({low, low}, merged, error));
+  EXPECT_EQ(error, "energy 0.10000000000000001 MeV is in two pieces");
+  ResponseTable shorter = high;
+  shorter.distances.pop_back();
+  EXPECT_FALSE(AssembleResponseTables({low, shorter}, merged, error));
+  EXPECT_EQ(error, "piece 2 has other angles or distances than the first");
 }
 
 TEST(SimulateEndToEnd, MoreHistoriesAtTheLowerSourceEnergies) {
