@@ -132,7 +132,7 @@ TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
       {"fit --help", {"--table", "--output-dir", "--report"}},
       {"validate --help",
        {"--table", "--no-bremsstrahlung-table", "--data", "--out", "--histories", "--threads",
-        "--skip-single-scattering"}},
+        "--skip-single-scattering", "--skip-second-scatter"}},
   };
   ScratchFolder folder("talmero-lbrf-help");
   for (const Case& c : kCases) {
