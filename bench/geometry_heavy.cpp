@@ -54,8 +54,8 @@ CaseData HeavyCaseData(bool lead, std::int32_t order) {
   CaseData caseData;
   caseData.airDensity = 0.00122;
   caseData.gaussOrder = order;
-  caseData.rowCount = kRows;
-  caseData.shieldMaterial = lead ? kLead : kNoShield;
+  caseData.intermediateDistances = kRows - 1;
+  caseData.shieldMaterial = lead ? ShieldMaterial::kLead : ShieldMaterial::kNone;
   caseData.shieldThickness = lead ? 10.0 : 0.0;
   caseData.spectrum.groupCount = kGroups;
   for (std::int32_t K = 0; K < kGroups; ++K) {
@@ -80,7 +80,7 @@ struct Silo {
 
   void PutDetectorOnNormal() {}  // it always is
 
-  std::vector<double> Rows(CaseData& caseData, const GaussRule& rule,
+  std::vector<double> Rows(const CaseData& caseData, const GaussRule& rule,
                            const std::vector<std::int32_t>& rows, bool direct) const {
     const LbrfTables& tables = FixtureTables();
     const double rho = caseData.airDensity;
@@ -123,7 +123,7 @@ struct Wall {
 
   void PutDetectorOnNormal() { Zd = 0.0; }
 
-  std::vector<double> Rows(CaseData& caseData, const GaussRule& rule,
+  std::vector<double> Rows(const CaseData& caseData, const GaussRule& rule,
                            const std::vector<std::int32_t>& rows, bool direct) const {
     const LbrfTables& tables = FixtureTables();
     const double rho = caseData.airDensity;
@@ -169,7 +169,7 @@ struct Building {
 
   void PutDetectorOnNormal() { Yd = 0.0; }
 
-  std::vector<double> Rows(CaseData& caseData, const GaussRule& rule,
+  std::vector<double> Rows(const CaseData& caseData, const GaussRule& rule,
                            const std::vector<std::int32_t>& rows, bool direct) const {
     const LbrfTables& tables = FixtureTables();
     const double pi = std::acos(-1.0);

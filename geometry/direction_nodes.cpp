@@ -84,12 +84,12 @@ void MakeGroupTransmission(const DirectionNodes& nodes, const SlabShield& shield
   transmission.everyNode = everyNode;
   transmission.B.clear();
   transmission.attenuation.clear();
-  if (shield.shieldMaterial <= kNoShield || (!everyNode && nodes.sharedSector < 0)) {
+  if (!IsShielded(shield.material) || (!everyNode && nodes.sharedSector < 0)) {
     return;
   }
-  const SlabBuildupGroup buildup = MakeSlabBuildupGroup(shield.shieldMaterial + 1, E);
+  const SlabBuildupGroup buildup = MakeSlabBuildupGroup(MaterialIndex(shield.material), E);
   for (const double mu : everyNode ? nodes.mu : nodes.sharedMu) {
-    const double t = shield.slabOpticalThickness / mu;
+    const double t = shield.opticalThickness / mu;
     transmission.B.push_back(EvaluateSlabBuildup(buildup, t));
     transmission.attenuation.push_back(std::exp(-t));
   }
@@ -100,9 +100,8 @@ void MakeCaseTransmission(const CaseData& caseData, const DirectionNodes& nodes,
   const Spectrum& spectrum = caseData.spectrum;
   transmission.resize(static_cast<std::size_t>(spectrum.groupCount));
   for (std::int32_t K = 0; K < spectrum.groupCount; ++K) {
-    const SlabShield shield{caseData.shieldMaterial, GroupOpticalThickness(caseData, K)};
     GroupTransmission& group = transmission[static_cast<std::size_t>(K)];
-    MakeGroupTransmission(nodes, shield, spectrum.emid[K], everyNode, group);
+    MakeGroupTransmission(nodes, GroupSlabShield(caseData, K), spectrum.emid[K], everyNode, group);
   }
 }
 
@@ -111,10 +110,10 @@ void SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
                          double rho, double d, std::array<double, 4>& S) {
   LbrfRowGroup row;
   MakeLbrfRowGroup(tables, E, d, rho, row);
-  const bool shielded = shield.shieldMaterial > kNoShield;
+  const bool shielded = IsShielded(shield.material);
   SlabBuildupGroup buildup;
   if (shielded) {
-    buildup = MakeSlabBuildupGroup(shield.shieldMaterial + 1, E);
+    buildup = MakeSlabBuildupGroup(MaterialIndex(shield.material), E);
   }
   const auto N = static_cast<std::size_t>(nodes.N);
   S.fill(0.0);
@@ -131,7 +130,7 @@ void SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
       } else if (k == nodes.sharedSector) {
         Si = SumPolarNodesTransmitted(row, nodes, first, transmission, 0);
       } else {
-        Si = SumShieldedPolarNodes(row, nodes, first, buildup, shield.slabOpticalThickness);
+        Si = SumShieldedPolarNodes(row, nodes, first, buildup, shield.opticalThickness);
       }
       Sk = Sk + nodes.W[a] * Si;
     }

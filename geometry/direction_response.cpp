@@ -11,10 +11,6 @@
 
 namespace talmero {
 
-SlabShield SlabShieldOf(const CaseData& caseData) {
-  return SlabShield{caseData.shieldMaterial, caseData.slabOpticalThickness};
-}
-
 double ScatteringAngleDegrees(double alpha, double mu, double phi) {
   const double pi = std::acos(-1.0);
   const double cosPsi =
@@ -27,11 +23,11 @@ double DirectionResponse(const LbrfTables& tables, const SlabShield& shield, dou
   const double psi = ScatteringAngleDegrees(alpha, mu, phi);
   double L = 0;
   EvaluateLbrf(tables, E, psi, d, rho, L);
-  if (shield.shieldMaterial <= kNoShield) {
+  if (!IsShielded(shield.material)) {
     return L;
   }
-  const double t = shield.slabOpticalThickness / mu;  // slant thickness, mean free paths
-  const double B = SlabBuildup(shield.shieldMaterial + 1, E, t);
+  const double t = shield.opticalThickness / mu;  // slant thickness, mean free paths
+  const double B = SlabBuildup(MaterialIndex(shield.material), E, t);
   return L * B * std::exp(-t);
 }
 

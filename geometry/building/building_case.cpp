@@ -50,7 +50,7 @@ const Layout& BuildingGeometryErrorBlock() {
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
-BuildingGeometry ObtainBuildingGeometry(std::int32_t entryMode) {
+BuildingGeometry ObtainBuildingGeometry(EntryMode entryMode) {
   BuildingGeometry g;
   const GeometryQuestion questions[] = {
       {"Enter source elevation below top of building (m) Hs ==> ", &g.Hs},
@@ -86,7 +86,7 @@ void WriteBuildingHeader(const CaseData& caseData, const BuildingGeometry& g) {
                   R"~("  Gauss quadrature order          =", I10, /, )~"
                   R"~("  3-parm. approx. LBRF used ", /))~");
   WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.X1,
-                        g.X2, g.Y1, g.Y2, g.Yd, g.Xd, std::string_view(caseData.shieldLabel),
+                        g.X2, g.Y1, g.Y2, g.Yd, g.Xd, ShieldLabel(caseData.shieldMaterial),
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
@@ -131,12 +131,11 @@ std::array<double, 5> CornerAzimuths(const BuildingGeometry& g, double beta) {
 
 }  // namespace
 
-void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                     std::int32_t entryMode) {
+void RunBuildingCase(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
+                 const LbrfTables& tables, EntryMode entryMode) {
   const BuildingGeometry g = ObtainBuildingGeometry(entryMode);
   const double rho = caseData.airDensity;
   const std::int32_t gaussOrder = caseData.gaussOrder;
-  const std::int32_t N = caseData.rowCount;
 
   WriteBuildingHeader(caseData, g);
   WriteSpectrumBlock(caseData.spectrum);
@@ -147,13 +146,13 @@ void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables
   // the slab transmissions of all of them are formed once; otherwise every
   // node forms its own.
   const BuildingWalls walls{g.X1, g.X2, g.Y1, g.Y2, g.Hs};
-  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Yd, g.Xd, N);
+  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Yd, g.Xd, rowCount);
   DirectionNodes nodes;
   CaseTransmission transmission;
-  for (std::int32_t J = 1; J <= N; ++J) {
+  for (std::int32_t J = 1; J <= rowCount; ++J) {
     // The rows run out from the source itself: Xd is the detector's distance
     // from the source along the front-wall normal at the last row.
-    const double X = g.Xd / N * J;
+    const double X = g.Xd / rowCount * J;
     const double beta = std::atan(g.Yd / X);
     const std::array<double, 5> corners = CornerAzimuths(g, beta);
     const double dz = g.Hs - g.Hd;

@@ -38,7 +38,7 @@ const Layout& SiloGeometryErrorBlock() {
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
-SiloGeometry ObtainSiloGeometry(std::int32_t entryMode) {
+SiloGeometry ObtainSiloGeometry(EntryMode entryMode) {
   SiloGeometry g;
   const GeometryQuestion questions[] = {
       {"Enter source elevation below silo top (m) Hs ==> ", &g.Hs},
@@ -65,7 +65,7 @@ void WriteSiloHeader(const CaseData& caseData, const SiloGeometry& g, double Ome
                                             R"~("  Gauss quadrature order     =", I10, /, )~"
                                             R"~("  3-parm. approx. LBRF used ", /))~");
   WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
-                        Omega, g.Xd, std::string_view(caseData.shieldLabel),
+                        Omega, g.Xd, ShieldLabel(caseData.shieldMaterial),
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
@@ -98,13 +98,12 @@ void WriteSiloClosingRule() {
 
 }  // namespace
 
-void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                 std::int32_t entryMode) {
+void RunSiloCase(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
+                 const LbrfTables& tables, EntryMode entryMode) {
   const SiloGeometry g = ObtainSiloGeometry(entryMode);
   const double pi = std::acos(-1.0);
   const double rho = caseData.airDensity;
   const std::int32_t gaussOrder = caseData.gaussOrder;
-  const std::int32_t N = caseData.rowCount;
 
   // Cosine of the collimation half-angle and the solid angle of the cone of
   // directions that leave through the open top.
@@ -122,8 +121,8 @@ void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
   CaseTransmission transmission;
   MakeCaseTransmission(caseData, nodes, false, transmission);
 
-  for (std::int32_t J = 1; J <= N; ++J) {
-    const double X = g.Xd / N * J;
+  for (std::int32_t J = 1; J <= rowCount; ++J) {
+    const double X = g.Xd / rowCount * J;
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / X);
     const double S = std::sqrt(dz * dz + X * X);

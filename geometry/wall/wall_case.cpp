@@ -40,7 +40,7 @@ const Layout& WallGeometryErrorBlock() {
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
-WallGeometry ObtainWallGeometry(std::int32_t entryMode) {
+WallGeometry ObtainWallGeometry(EntryMode entryMode) {
   WallGeometry g;
   const GeometryQuestion questions[] = {
       {"Enter source elevation below top of wall (m) Hs ==> ", &g.Hs},
@@ -68,7 +68,7 @@ void WriteWallHeader(const CaseData& caseData, const WallGeometry& g) {
                                             R"~("  Gauss quadrature order     =", I10, /, )~"
                                             R"~("  3-parm. approx. LBRF used ", /))~");
   WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
-                        g.Zd, g.Xd, std::string_view(caseData.shieldLabel),
+                        g.Zd, g.Xd, ShieldLabel(caseData.shieldMaterial),
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
@@ -101,12 +101,11 @@ void WriteWallClosingRule() {
 
 }  // namespace
 
-void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                 std::int32_t entryMode) {
+void RunWallCase(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
+                 const LbrfTables& tables, EntryMode entryMode) {
   const WallGeometry g = ObtainWallGeometry(entryMode);
   const double rho = caseData.airDensity;
   const std::int32_t gaussOrder = caseData.gaussOrder;
-  const std::int32_t N = caseData.rowCount;
 
   WriteWallHeader(caseData, g);
   WriteSpectrumBlock(caseData.spectrum);
@@ -115,11 +114,11 @@ void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
   // Each row lays out its nodes for its detector azimuth and elevation. The
   // away side's polar nodes, and so their slab transmissions, are the same
   // for every row; with the detector on the wall normal all nodes are.
-  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Zd, g.Xd, N);
+  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Zd, g.Xd, rowCount);
   DirectionNodes nodes;
   CaseTransmission transmission;
-  for (std::int32_t J = 1; J <= N; ++J) {
-    const double X = g.Xd / N * J;
+  for (std::int32_t J = 1; J <= rowCount; ++J) {
+    const double X = g.Xd / rowCount * J;
     const double beta = std::atan(g.Zd / X);
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / std::sqrt(X * X + g.Zd * g.Zd));

@@ -50,7 +50,7 @@ TEST(SlabShield, ZeroThicknessGivesTheUnshieldedDose) {
   const LbrfTables& tables = FixtureTables();
   GaussRule rule;
   MakeGaussRule(8, rule);
-  const SlabShield none{kNoShield, 0.0};
+  const SlabShield none{ShieldMaterial::kNone, 0.0};
   const double pi = std::acos(-1.0);
   const std::array<double, 5> corners = {
       std::atan(6.0 / 10.0) - 0.1, std::atan(5.0 / 6.0) + pi * 0.5 - 0.1,
@@ -67,8 +67,9 @@ TEST(SlabShield, ZeroThicknessGivesTheUnshieldedDose) {
     ASSERT_GT(silo, 0.0);
     ASSERT_GT(wall, 0.0);
     ASSERT_GT(building, 0.0);
-    for (const std::int32_t material : {kWater, kConcrete, kIron, kLead}) {
-      SCOPED_TRACE(::testing::Message() << "E = " << E << ", material " << material);
+    for (const ShieldMaterial material : {ShieldMaterial::kWater, ShieldMaterial::kConcrete,
+                                          ShieldMaterial::kIron, ShieldMaterial::kLead}) {
+      SCOPED_TRACE(::testing::Message() << "E = " << E << ", material " << CodeOf(material));
       const SlabShield bare{material, 0.0};
       double shielded = 0;
       SiloDose(tables, rule, bare, E, 0.0012, 8, 0.6, 50.0, 0.2, shielded);
@@ -87,11 +88,11 @@ TEST(SlabShield, ThickerSlabsLetLessThrough) {
   GaussRule rule;
   MakeGaussRule(8, rule);
   double previous = 0;
-  SiloDose(tables, rule, SlabShield{kNoShield, 0.0}, 1.25, 0.0012, 8, 0.6, 50.0, 0.2, previous);
+  SiloDose(tables, rule, SlabShield{ShieldMaterial::kNone, 0.0}, 1.25, 0.0012, 8, 0.6, 50.0, 0.2, previous);
   for (const double tau : {0.5, 1.0, 2.0, 4.0}) {
     SCOPED_TRACE(::testing::Message() << "tau = " << tau);
     double dose = 0;
-    SiloDose(tables, rule, SlabShield{kLead, tau}, 1.25, 0.0012, 8, 0.6, 50.0, 0.2, dose);
+    SiloDose(tables, rule, SlabShield{ShieldMaterial::kLead, tau}, 1.25, 0.0012, 8, 0.6, 50.0, 0.2, dose);
     EXPECT_GT(dose, 0.0);
     EXPECT_LT(dose, previous);
     previous = dose;

@@ -82,7 +82,7 @@ class RandomInputs {
     return std::exp(Uniform(std::log(0.02), std::log(top)));
   }
 
-  std::int32_t Material() { return Integer(kNoShield, kLead); }
+  ShieldMaterial Material() { return ShieldMaterialOfCode(Integer(0, 4)); }
 
   // Mass thickness in g/cm^2: a fifth of the slabs have none.
   double Thickness() {
@@ -115,10 +115,10 @@ struct Group {
 Group RandomGroup(RandomInputs& in) {
   Group g;
   g.N = in.Order();
-  const std::int32_t material = in.Material();
-  g.E = in.Energy(material > kNoShield);
+  const ShieldMaterial material = in.Material();
+  g.E = in.Energy(IsShielded(material));
   g.rho = in.AirDensity();
-  g.shield = SlabShield{material, InterpolateMaterial(g.E, material + 1) * in.Thickness()};
+  g.shield = SlabShield{material, InterpolateMaterial(g.E, MaterialIndex(material)) * in.Thickness()};
   g.everyNode = in.Integer(0, 1) == 1;
   return g;
 }
@@ -242,8 +242,8 @@ TEST(RowDoseIdentity, SiloGroupDoseIsBitIdentical) {
     const SiloShape s = RandomSilo(in);
     const Detector at = RandomDetector(in, 0.0, 0.0);
     SCOPED_TRACE(::testing::Message() << "case " << k << ": N " << g.N << ", E " << g.E
-                                      << ", material " << g.shield.shieldMaterial << ", tau "
-                                      << g.shield.slabOpticalThickness << ", c " << s.c);
+                                      << ", material " << CodeOf(g.shield.material) << ", tau "
+                                      << g.shield.opticalThickness << ", c " << s.c);
     const GaussRule& rule = RuleOfOrder(g.N);
     double direct = 0;
     SiloDose(tables, rule, g.shield, g.E, g.rho, g.N, s.c, at.d, at.alpha, direct);
@@ -266,8 +266,8 @@ TEST(RowDoseIdentity, WallGroupDoseIsBitIdentical) {
     const WallShape w = RandomWall(in);
     const Detector at = RandomDetector(in, -300.0, 300.0);
     SCOPED_TRACE(::testing::Message() << "case " << k << ": N " << g.N << ", E " << g.E
-                                      << ", material " << g.shield.shieldMaterial << ", tau "
-                                      << g.shield.slabOpticalThickness << ", beta " << at.beta);
+                                      << ", material " << CodeOf(g.shield.material) << ", tau "
+                                      << g.shield.opticalThickness << ", beta " << at.beta);
     const GaussRule& rule = RuleOfOrder(g.N);
     double direct = 0;
     WallDose(tables, rule, g.shield, g.E, g.rho, g.N, w.R, w.Hs, at.d, at.alpha, at.beta, direct);
@@ -291,8 +291,8 @@ TEST(RowDoseIdentity, BuildingGroupDoseIsBitIdentical) {
     const Detector at = RandomDetector(in, -b.Y2, b.Y1);
     const std::array<double, 5> corners = CornerAzimuths(b, at.beta);
     SCOPED_TRACE(::testing::Message() << "case " << k << ": N " << g.N << ", E " << g.E
-                                      << ", material " << g.shield.shieldMaterial << ", tau "
-                                      << g.shield.slabOpticalThickness << ", beta " << at.beta);
+                                      << ", material " << CodeOf(g.shield.material) << ", tau "
+                                      << g.shield.opticalThickness << ", beta " << at.beta);
     const GaussRule& rule = RuleOfOrder(g.N);
     double direct = 0;
     BuildingDose(tables, rule, g.shield, g.E, g.rho, g.N, b.X1, b.X2, b.Y1, b.Y2, b.Hs, at.d,
@@ -313,7 +313,7 @@ CaseData RandomCase(RandomInputs& in) {
   caseData.gaussOrder = in.Order();
   caseData.shieldMaterial = in.Material();
   caseData.shieldThickness = in.Thickness();
-  const bool shielded = caseData.shieldMaterial > kNoShield;
+  const bool shielded = IsShielded(caseData.shieldMaterial);
   caseData.spectrum.groupCount = in.Integer(1, 6);
   for (std::int32_t K = 0; K < caseData.spectrum.groupCount; ++K) {
     caseData.spectrum.emid[K] = in.Energy(shielded);
@@ -345,7 +345,7 @@ TEST(RowDoseIdentity, SiloRowsOfSeveralGroupsAreBitIdentical) {
     MakeCaseTransmission(caseData, nodes, false, transmission);
     for (std::int32_t J = 1; J <= kRows; ++J) {
       SCOPED_TRACE(::testing::Message() << "case " << k << ", row " << J << ", material "
-                                        << caseData.shieldMaterial);
+                                        << CodeOf(caseData.shieldMaterial));
       const Detector at = DetectorAt(Xd / kRows * J, 0.0, dz);
       const double direct = SpectrumWeightedDose(
           caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
@@ -379,7 +379,7 @@ TEST(RowDoseIdentity, WallRowsOfSeveralGroupsAreBitIdentical) {
     CaseTransmission transmission;
     for (std::int32_t J = 1; J <= kRows; ++J) {
       SCOPED_TRACE(::testing::Message() << "case " << k << ", row " << J << ", material "
-                                        << caseData.shieldMaterial);
+                                        << CodeOf(caseData.shieldMaterial));
       const Detector at = DetectorAt(Xd / kRows * J, Zd, dz);
       const double direct = SpectrumWeightedDose(
           caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
@@ -418,7 +418,7 @@ TEST(RowDoseIdentity, BuildingRowsOfSeveralGroupsAreBitIdentical) {
     CaseTransmission transmission;
     for (std::int32_t J = 1; J <= kRows; ++J) {
       SCOPED_TRACE(::testing::Message() << "case " << k << ", row " << J << ", material "
-                                        << caseData.shieldMaterial);
+                                        << CodeOf(caseData.shieldMaterial));
       const Detector at = DetectorAt(Xd / kRows * J, Yd, dz);
       const std::array<double, 5> corners = CornerAzimuths(b, at.beta);
       const double direct = SpectrumWeightedDose(
