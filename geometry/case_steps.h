@@ -83,17 +83,18 @@ void WriteSpectrumBlock(const Spectrum& spectrum);
   return true;
 }
 
-// The dose of one table row: for each group K = 1..n in order, calls
-// groupDose(K, E, shield, D_K) with the 0-based group index K and the slab
-// at Emid(K), and accumulates D = f(K) * D_K + D.
+// The dose of one table row at source-detector distance d (m): for each
+// group K = 1..n in order, D_K = groupDose(K, group) with the 0-based group
+// index K and the group at the row (energy Emid(K), the case's air density,
+// d and the slab at Emid(K)), accumulated as D = f(K) * D_K + D.
 template <class GroupDose>
-[[nodiscard]] double SpectrumWeightedDose(const CaseData& caseData, GroupDose&& groupDose) {
+[[nodiscard]] double SpectrumWeightedDose(const CaseData& caseData, double d,
+                                          GroupDose&& groupDose) {
   const Spectrum& spectrum = caseData.spectrum;
   double D = 0;
   for (std::int32_t K = 0; K < spectrum.groupCount; ++K) {
-    const double E = spectrum.emid[K];
-    double DK = 0;
-    groupDose(K, E, GroupSlabShield(caseData, K), DK);
+    const GroupAtRow group{spectrum.emid[K], caseData.airDensity, d, GroupSlabShield(caseData, K)};
+    const double DK = groupDose(K, group);
     D = spectrum.frequency[K] * DK + D;
   }
   return D;

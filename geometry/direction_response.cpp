@@ -18,11 +18,12 @@ double ScatteringAngleDegrees(double alpha, double mu, double phi) {
   return std::acos(std::clamp(cosPsi, -1.0, 1.0)) * 180.0 / pi;
 }
 
-double DirectionResponse(const LbrfTables& tables, const SlabShield& shield, double E, double rho,
-                         double d, double alpha, double mu, double phi) {
+double DirectionResponse(const LbrfTables& tables, const GroupAtRow& group, double alpha,
+                         double mu, double phi) {
+  const double E = group.E;
+  const SlabShield& shield = group.shield;
   const double psi = ScatteringAngleDegrees(alpha, mu, phi);
-  double L = 0;
-  EvaluateLbrf(tables, E, psi, d, rho, L);
+  const double L = EvaluateLbrf(tables, E, psi, group.d, group.rho);
   if (!IsShielded(shield.material)) {
     return L;
   }

@@ -24,13 +24,22 @@ struct SlabShield {
 // the source-detector line, so it is clamped to [-1, 1] before the arc cosine.
 [[nodiscard]] double ScatteringAngleDegrees(double alpha, double mu, double phi);
 
-// The integrand for one emission direction, energy E (MeV), air density rho
-// (g/cm^3), source-detector distance d (m), detector elevation alpha (rad),
-// direction cosine mu (0 < mu <= 1) and azimuth phi (rad):
+// One energy group at one dose-table row: what the integrand needs besides
+// the direction and the detector's elevation.
+struct GroupAtRow {
+  double E = 0;    // photon energy, MeV
+  double rho = 0;  // air density, g/cm^3
+  double d = 0;    // source-detector distance, m
+  SlabShield shield;
+};
+
+// The integrand for one emission direction of direction cosine mu
+// (0 < mu <= 1) and azimuth phi (rad), towards a detector at elevation alpha
+// (rad):
 //   L = EvaluateLbrf(E, psi, d, rho);
 //   no shield: L;  with a shield: L * B * exp(-t), t = tau / mu the slant
 //   thickness and B = SlabBuildup(MaterialIndex(material), E, t).
-[[nodiscard]] double DirectionResponse(const LbrfTables& tables, const SlabShield& shield, double E,
-                                       double rho, double d, double alpha, double mu, double phi);
+[[nodiscard]] double DirectionResponse(const LbrfTables& tables, const GroupAtRow& group,
+                                       double alpha, double mu, double phi);
 
 }  // namespace talmero

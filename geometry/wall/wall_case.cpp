@@ -87,11 +87,17 @@ void WriteSourceSideWarning() {
   WriteReport(kWarning);
 }
 
-// X distance along the normal (m), S slant distance (m), D rad and DR
-// roentgen per source photon.
-void WriteWallRow(double X, double S, double D, double DR) {
+// One row of the dose table, by its printed columns, per source photon.
+struct WallTableRow {
+  double X = 0;   // X(m): detector distance along the wall's normal
+  double S = 0;   // S-D(m): source-detector distance
+  double D = 0;   // rad/photon
+  double DR = 0;  // R/photon
+};
+
+void WriteWallRow(const WallTableRow& row) {
   static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
-  WriteReport(kRow, {X, S, D, DR});
+  WriteReport(kRow, {row.X, row.S, row.D, row.DR});
 }
 
 void WriteWallClosingRule() {
@@ -104,8 +110,6 @@ void WriteWallClosingRule() {
 void RunWallCase(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
                  const LbrfTables& tables, EntryMode entryMode) {
   const WallGeometry g = ObtainWallGeometry(entryMode);
-  const double rho = caseData.airDensity;
-  const std::int32_t gaussOrder = caseData.gaussOrder;
 
   WriteWallHeader(caseData, g);
   WriteSpectrumBlock(caseData.spectrum);
@@ -115,32 +119,37 @@ void RunWallCase(const CaseData& caseData, std::int32_t rowCount, const GaussRul
   // away side's polar nodes, and so their slab transmissions, are the same
   // for every row; with the detector on the wall normal all nodes are.
   const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Zd, g.Xd, rowCount);
-  DirectionNodes nodes;
+  const WallEdge wall{g.R, g.Hs};
+  const TransmittedNodes transmitted =
+      sameNodesEveryRow ? TransmittedNodes::kEveryNode : TransmittedNodes::kSharedSector;
   CaseTransmission transmission;
   for (std::int32_t J = 1; J <= rowCount; ++J) {
     const double X = g.Xd / rowCount * J;
     const double beta = std::atan(g.Zd / X);
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / std::sqrt(X * X + g.Zd * g.Zd));
-    const double S = std::sqrt(dz * dz + X * X + g.Zd * g.Zd);
+    const double distance = std::sqrt(dz * dz + X * X + g.Zd * g.Zd);
     if (X < g.R) {
       WriteSourceSideWarning();
     }
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning();
     }
-    MakeWallNodes(rule, gaussOrder, g.R, g.Hs, beta, nodes);
+    DirectionNodes nodes = MakeWallNodes(rule, caseData.gaussOrder, wall, beta);
     PlaceNodeAngles(alpha, nodes);
     if (J == 1) {
-      MakeCaseTransmission(caseData, nodes, sameNodesEveryRow, transmission);
+      transmission = MakeCaseTransmission(caseData, nodes, transmitted);
     }
-    const double D = SpectrumWeightedDose(
-        caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-          WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
-                            rho, S, DK);
+    const double dose =
+        SpectrumWeightedDose(caseData, distance, [&](std::int32_t K, const GroupAtRow& group) {
+          return WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
         });
-    const double DR = D * kRoentgenPerRad;
-    WriteWallRow(X, S, D, DR);
+    WallTableRow row;
+    row.X = X;
+    row.S = distance;
+    row.D = dose;
+    row.DR = dose * kRoentgenPerRad;
+    WriteWallRow(row);
   }
   WriteWallClosingRule();
 }

@@ -79,9 +79,7 @@ protected:
     const double E = set.energies[i];
     const bool selected = (set.number == 1) == (E <= 15.0);
     if (selected) {
-      double R = 0.0;
-      EvaluateLbrf(tables_, E, set.angles[j], x, 0.0012, R);
-      return R;
+      return EvaluateLbrf(tables_, E, set.angles[j], x, 0.0012);
     }
     const std::size_t s = static_cast<std::size_t>(set.number - 1);
     const ThreeParameterFit fit{tables_.a[s][i][j], tables_.b[s][i][j], tables_.c[s][i][j], true};
@@ -108,8 +106,7 @@ TEST_F(ShippedCoefficients, PositiveFiniteAtEveryGridEnergyAndAngle) {
   // Between 15 and 20 MeV the high set's 10 and 20 MeV rows are interpolated.
   const CoefficientSet high = CoefficientSets()[1];
   for (double phi : high.angles) {
-    double R = 0.0;
-    EvaluateLbrf(tables_, 17.5, phi, 500.0, 0.0012, R);
+    const double R = EvaluateLbrf(tables_, 17.5, phi, 500.0, 0.0012);
     EXPECT_TRUE(std::isfinite(R) && R > 0.0) << phi;
   }
 }
