@@ -8,27 +8,25 @@
 #include "app/case_checks.h"
 #include "app/case_input.h"
 #include "text/channel.h"
-#include "text/console.h"
 #include "text/list_read.h"
-#include "text/stop.h"
+#include "text/orderly_stop.h"
 
 namespace talmero {
 namespace {
 
 // The end branch of every case read is the orderly stop, without a message;
-// there is no error branch, so a malformed value is the failure exit.
+// there is no error branch, so a malformed value is the read's failure.
 void ApplyReadBranches(ReadStatus status) {
   if (status == ReadStatus::end) {
-    StopProgram();
+    throw OrderlyStop();
   }
   if (status == ReadStatus::malformed) {
-    FailOnRead(kDataChannel, status);
+    throw ReadFailure(ChannelNumber::kData, status);
   }
 }
 
 [[noreturn]] void StopOnDataFileError() {
-  WriteConsoleList("**** Error in data file: Program stopped");
-  StopProgram();
+  throw OrderlyStop("**** Error in data file: Program stopped");
 }
 
 // The codes are read as integers; a null value keeps the previous case's code.
@@ -38,7 +36,7 @@ void ReadCaseRecord(CaseData& caseData, std::int32_t distancesOnNull) {
   std::int32_t distances = distancesOnNull;
   std::int32_t shieldCode = CodeOf(caseData.shieldMaterial);
   ApplyReadBranches(ReadListFromFile(
-      kDataChannel, {&geometryCode, &caseData.airDensity, &distances, &shieldCode,
+      ChannelNumber::kData, {&geometryCode, &caseData.airDensity, &distances, &shieldCode,
                      &caseData.shieldThickness, &caseData.gaussOrder, &spectrum.groupCount}));
   caseData.geometry = GeometryKindOfCode(geometryCode);
   caseData.intermediateDistances = distances;
@@ -56,7 +54,7 @@ void ReadCaseRecord(CaseData& caseData, std::int32_t distancesOnNull) {
 // line is ignored.
 void ReadSpectrumRecords(Spectrum& spectrum) {
   for (std::int32_t k = 0; k < spectrum.groupCount; ++k) {
-    ApplyReadBranches(ReadListFromFile(kDataChannel, {&spectrum.emid[k], &spectrum.frequency[k]}));
+    ApplyReadBranches(ReadListFromFile(ChannelNumber::kData, {&spectrum.emid[k], &spectrum.frequency[k]}));
     if (!EmidAllowed(spectrum.emid[k])) {
       StopOnDataFileError();
     }
@@ -67,8 +65,8 @@ void ReadSpectrumRecords(Spectrum& spectrum) {
 
 void ReadCaseFromFile(CaseData& caseData, std::int32_t distancesOnNull) {
   std::string separator;  // the line must be there; its character is not used
-  ApplyReadBranches(ReadLineFromFile(kDataChannel, 1, separator));
-  ApplyReadBranches(ReadLineFromFile(kDataChannel, 80, caseData.title));
+  ApplyReadBranches(ReadLineFromFile(ChannelNumber::kData, 1, separator));
+  ApplyReadBranches(ReadLineFromFile(ChannelNumber::kData, 80, caseData.title));
   ReadCaseRecord(caseData, distancesOnNull);
   ReadSpectrumRecords(caseData.spectrum);
   StopIfShieldedEnergyTooHigh(caseData);

@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/case_input.h"
+#include "app/run_end.h"
 #include "core/case_data.h"
 #include "core/entry_mode.h"
 #include "geometry/building/building_case.h"
@@ -21,8 +23,9 @@
 #include "text/channel.h"
 #include "text/console.h"
 #include "text/layout.h"
+#include "text/io_failure.h"
 #include "text/list_read.h"
-#include "text/stop.h"
+#include "text/orderly_stop.h"
 
 namespace talmero {
 namespace {
@@ -85,9 +88,9 @@ bool NamesAnInputFile(const RunState& run, const std::string& name) {
   return run.entryMode == EntryMode::kDataFile && SameFile(name, run.dataFileName);
 }
 
-[[noreturn]] void FailOnReportNamingInput(const std::string& name) {
-  FailureExit("Report file is an input file", "open", name,
-              "the report file must not be the problem data file, LOWGAM.DAT or HIGHGAM.DAT");
+IoFailure ReportNamingInput(const std::string& name) {
+  return IoFailure("Report file is an input file", "open", name,
+                   "the report file must not be the problem data file, LOWGAM.DAT or HIGHGAM.DAT");
 }
 
 void RefuseReportNamingInput() {
@@ -102,7 +105,7 @@ void AskReportFileName(RunState& run) {
     Prompt("Enter output filename ==> ");
     ReadLineFromConsole(kFileNameWidth, run.reportFileName);
     if (IsBlank(run.reportFileName) ||
-        !NamesAnInputFile(run, ResolveFileName(kReportChannel, run.reportFileName))) {
+        !NamesAnInputFile(run, ResolveFileName(ChannelNumber::kReport, run.reportFileName))) {
       return;
     }
     RefuseReportNamingInput();
@@ -116,17 +119,18 @@ void OpenProblemDataFile(RunState& run) {
   Prompt("Enter name of input file for skyshine problem data ===> ");
   std::string answer;
   ReadLineFromConsole(kFileNameWidth, answer);
-  run.dataFileName = ResolveFileName(kDataChannel, answer);
-  OpenInputChannel(kDataChannel, run.dataFileName);
-  if (ReadLineFromFile(kDataChannel, kFileNameWidth, run.reportFileName) != ReadStatus::ok) {
-    StopProgram();
+  run.dataFileName = ResolveFileName(ChannelNumber::kData, answer);
+  OpenInputChannel(ChannelNumber::kData, run.dataFileName);
+  if (ReadLineFromFile(ChannelNumber::kData, kFileNameWidth, run.reportFileName) !=
+      ReadStatus::ok) {
+    throw OrderlyStop();
   }
   if (IsBlank(run.reportFileName)) {
     return;
   }
-  const std::string name = ResolveFileName(kReportChannel, run.reportFileName);
+  const std::string name = ResolveFileName(ChannelNumber::kReport, run.reportFileName);
   if (NamesAnInputFile(run, name)) {
-    FailOnReportNamingInput(name);
+    throw ReportNamingInput(name);
   }
 }
 
@@ -134,13 +138,13 @@ void OpenProblemDataFile(RunState& run) {
 // else the UNIT 12 prompt) and checked like a given one; at the keyboard a
 // refused name is asked again the same way.
 void OpenReportFile(RunState& run) {
-  std::string name = ResolveFileName(kReportChannel, run.reportFileName);
+  std::string name = ResolveFileName(ChannelNumber::kReport, run.reportFileName);
   while (NamesAnInputFile(run, name)) {
     if (run.entryMode == EntryMode::kDataFile) {
-      FailOnReportNamingInput(name);
+      throw ReportNamingInput(name);
     }
     RefuseReportNamingInput();
-    name = ResolveFileName(kReportChannel, "");
+    name = ResolveFileName(ChannelNumber::kReport, "");
   }
   OpenReportChannel(name);
   run.reportOpen = true;
@@ -176,21 +180,16 @@ bool AnotherCaseWanted(RunState& run) {
   return run.answer[0] == 'Y' || run.answer[0] == 'y';
 }
 
-}  // namespace
-
-int RunProgram(int argc, char** argv) {
-  BindConsole(std::cin, std::cout, std::cerr);
-  const std::vector<std::string> commandLineNames(argv + 1, argv + argc);
-  SetCommandLineNames(commandLineNames);
-
+// The run from the banner to the last case: returns when the keyboard user
+// wants no other case; every other end is thrown.
+void RunSession() {
   CaseData caseData;
   GaussRule rule;
-  LbrfTables tables;
   RunState run;
 
   ShowBanner();
   ShowDescription();
-  LoadLbrfTables(tables);
+  const LbrfTables tables = LoadLbrfTables(std::filesystem::path());
   run.entryMode = AskEntryMode();
   if (run.entryMode == EntryMode::kDataFile) {
     OpenProblemDataFile(run);
@@ -213,9 +212,18 @@ int RunProgram(int argc, char** argv) {
     rowCount = TableRowCount(caseData.intermediateDistances);
     RunCaseOfGeometry(caseData, rowCount, rule, tables, run.entryMode);
     if (run.entryMode == EntryMode::kKeyboard && !AnotherCaseWanted(run)) {
-      StopProgram();
+      return;
     }
   }
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  BindConsole(std::cin, std::cout, std::cerr);
+  const std::vector<std::string> commandLineNames(argv + 1, argv + argc);
+  SetCommandLineNames(commandLineNames);
+  return RunToEnd(RunSession);
 }
 
 }  // namespace talmero

@@ -8,16 +8,15 @@
 #include "text/format.h"
 #include "text/layout.h"
 #include "text/list_read.h"
+#include "text/orderly_stop.h"
 #include "text/report_pair.h"
-#include "text/stop.h"
 
 namespace talmero {
 
 namespace {
 
 [[noreturn]] void StopOnDataFileError() {
-  WriteConsoleList("**** Error in data file: Program stopped");
-  StopProgram();
+  throw OrderlyStop("**** Error in data file: Program stopped");
 }
 
 void AskGeometry(std::span<const GeometryQuestion> questions) {
@@ -32,7 +31,7 @@ void ReadGeometryRecord(std::span<const GeometryQuestion> questions) {
   for (const GeometryQuestion& question : questions) {
     values.emplace_back(question.value);
   }
-  if (ReadListFromFile(kDataChannel, values) != ReadStatus::ok) {
+  if (ReadListFromFile(ChannelNumber::kData, values) != ReadStatus::ok) {
     StopOnDataFileError();
   }
 }

@@ -7,13 +7,14 @@
 #include <ostream>
 
 #include "text/console.h"
-#include "text/stop.h"
+#include "text/input_file.h"
+#include "text/internal_fault.h"
+#include "text/io_failure.h"
+#include "text/text_line.h"
 #include "text/text_state.h"
 
 namespace talmero {
 namespace {
-
-constexpr std::string_view kKeyboardName = "(keyboard)";
 
 // A blank name with no command-line name left: ask at the console until a
 // name is given.
@@ -27,25 +28,13 @@ std::string AskForFileName(ChannelNumber channel) {
     state.continued = true;
     std::string line;
     if (!ReadConsoleLine(line)) {
-      FailureExit("End of file", "read", kKeyboardName,
-                  "the keyboard input ended before a file name was given");
+      throw IoFailure("End of file", "read", kKeyboardName,
+                      "the keyboard input ended before a file name was given");
     }
     std::string name = TrimBlanks(line);
     if (!name.empty()) {
       return name;
     }
-  }
-}
-
-// Refuses names that cannot be opened as files, naming the file.
-void CheckIsFile(const std::string &name, bool mustExist) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(name, error);
-  if (std::filesystem::is_directory(status)) {
-    FailureExit("Not a file", "open", name, "the name is that of a directory");
-  }
-  if (mustExist && !std::filesystem::exists(status)) {
-    FailureExit("File not found", "open", name, "no file of this name exists");
   }
 }
 
@@ -88,39 +77,31 @@ void OpenInputChannel(ChannelNumber channel, const std::string &name) {
   ChannelRecord &record = Channel(channel);
   CloseChannel(channel);
   record.name = ResolveFileName(channel, name);
-  CheckIsFile(record.name, true);
-  record.input.clear();
-  record.input.open(record.name, std::ios::in | std::ios::binary);
-  if (!record.input.is_open()) {
-    FailureExit("Open failure", "open", record.name, "the file exists but cannot be read");
-  }
+  record.input = InputFile::Open(record.name);
   record.open = true;
-  record.isReport = false;
   record.written = false;
-  record.pendingLineFeed = false;
 }
 
 void OpenReportChannel(const std::string &name) {
-  ChannelRecord &record = Channel(kReportChannel);
-  CloseChannel(kReportChannel);
-  record.name = ResolveFileName(kReportChannel, name);
-  CheckIsFile(record.name, false);
+  ChannelRecord &record = Channel(ChannelNumber::kReport);
+  CloseChannel(ChannelNumber::kReport);
+  record.name = ResolveFileName(ChannelNumber::kReport, name);
+  CheckNotDirectory(record.name);
   // Appending creates a missing file and leaves an existing one as it is
   // until the first record of this run is written.
   record.output.clear();
   record.output.open(record.name, std::ios::out | std::ios::app | std::ios::binary);
   if (!record.output.is_open()) {
-    FailureExit("Open failure", "open", record.name, "the file cannot be created or written");
+    throw IoFailure("Open failure", "open", record.name, "the file cannot be created or written");
   }
   record.open = true;
-  record.isReport = true;
   record.written = false;
 }
 
-void WriteReportRecord(std::string_view record, bool noAdvance) {
-  ChannelRecord &channel = Channel(kReportChannel);
+void WriteReportRecord(std::string_view record, LineEnd lineEnd) {
+  ChannelRecord &channel = Channel(ChannelNumber::kReport);
   if (!channel.open) {
-    InternalFault("a report record was written before the report file was opened");
+    throw InternalFault("a report record was written before the report file was opened");
   }
   if (!channel.written) {
     // The report file holds only the current run: empty it at its first record.
@@ -130,11 +111,12 @@ void WriteReportRecord(std::string_view record, bool noAdvance) {
     channel.written = true;
   }
   channel.output << record;
-  if (!noAdvance) {
+  if (lineEnd == LineEnd::kAdvance) {
     channel.output << "\r\n";
   }
   if (!channel.output.good()) {
-    FailureExit("Write failure", "write", channel.name, "the report file could not be written");
+    throw IoFailure("Write failure", "write", channel.name,
+                    "the report file could not be written");
   }
 }
 
@@ -143,11 +125,11 @@ void CloseChannel(ChannelNumber channel) {
   if (!record.open) {
     return;
   }
-  if (record.isReport) {
+  if (channel == ChannelNumber::kReport) {
     record.output.flush();
     record.output.close();
   } else {
-    record.input.close();
+    record.input.Close();
   }
   record.open = false;
 }

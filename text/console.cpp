@@ -7,7 +7,9 @@
 #include <istream>
 #include <ostream>
 
+#include "text/channel.h"
 #include "text/layout.h"
+#include "text/text_line.h"
 #include "text/text_state.h"
 
 namespace talmero {
@@ -66,10 +68,8 @@ void BindConsole(std::istream &keyboard, std::ostream &screen, std::ostream &err
   state.keyboardPendingLineFeed = false;
   state.commandLineNames.clear();
   state.nextCommandLineName = 0;
-  state.readFailure.clear();
   for (ChannelRecord &channel : state.channels) {
     channel.name.clear();
-    channel.pendingLineFeed = false;
   }
 }
 

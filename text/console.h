@@ -44,7 +44,7 @@ void PromptAfterEmptyLine(std::string_view text);
 // open. Returns false at the end of the keyboard input.
 [[nodiscard]] bool ReadConsoleLine(std::string &line);
 
-// Ends the open console line, if one is open (orderly stop, failure exit).
+// Ends the open console line, if one is open (at the end of the run).
 void EndConsoleLine();
 
 std::ostream &ErrorStream();

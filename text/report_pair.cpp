@@ -11,7 +11,9 @@ void WriteReport(const Layout &layout, std::span<const Item> items) {
   const FormattedRecords formatted = FormatRecords(layout, items);
   const std::size_t count = formatted.records.size();
   for (std::size_t i = 0; i < count; ++i) {
-    WriteReportRecord(formatted.records[i], formatted.noAdvance && i + 1 == count);
+    const bool last = i + 1 == count;
+    WriteReportRecord(formatted.records[i], formatted.noAdvance && last ? LineEnd::kNoAdvance
+                                                                        : LineEnd::kAdvance);
   }
   WriteConsoleRecords(formatted);
 }

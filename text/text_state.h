@@ -10,25 +10,24 @@
 #include <string>
 #include <vector>
 
-#include "text/channel.h"
+#include "text/channel_number.h"
+#include "text/input_file.h"
 
 namespace talmero {
 
 struct ChannelRecord {
-  ChannelNumber number = kReportChannel;
-  std::string name; // as opened, blanks trimmed
+  ChannelNumber number = ChannelNumber::kReport;
+  std::string name;  // as opened, blanks trimmed
   bool open = false;
-  bool isReport = false; // output channel, emptied at its first record
-  bool written = false;  // a record has been written since the open
-  std::ifstream input;
-  std::ofstream output;
-  bool pendingLineFeed = false; // the last line ended with CR; a following LF belongs to it
+  InputFile input;       // the problem data file
+  std::ofstream output;  // the report file, emptied at its first record
+  bool written = false;  // a report record has been written since the open
 };
 
 struct TextLayerState {
-  std::istream *keyboard = nullptr;
-  std::ostream *screen = nullptr;
-  std::ostream *errors = nullptr;
+  std::istream* keyboard = nullptr;
+  std::ostream* screen = nullptr;
+  std::ostream* errors = nullptr;
   // line open: something stands on the current console line since its last line end.
   bool lineOpen = false;
   // continued: the last console statement ended with "\" or "$".
@@ -36,22 +35,13 @@ struct TextLayerState {
   bool keyboardPendingLineFeed = false;
   std::vector<std::string> commandLineNames;
   std::size_t nextCommandLineName = 0;
-  std::array<ChannelRecord, 4> channels;
-  std::string readFailure; // the last failed read's description, for the diagnostic
+  std::array<ChannelRecord, 2> channels;
 };
 
 // The one state record; the console streams default to std::cin, std::cout and std::cerr.
-TextLayerState &TextState();
+TextLayerState& TextState();
 
-// The record of a channel number of the program (12, 18, 21, 23).
-ChannelRecord &Channel(ChannelNumber channel);
+// The record of a channel number of the program (12 or 18).
+ChannelRecord& Channel(ChannelNumber channel);
 
-// Reads one line from a stream: CR, LF and CR LF each end a line, and the
-// line end is not part of the line. False when the input has ended before any
-// character of a new line.
-[[nodiscard]] bool ReadTextLine(std::istream &in, bool &pendingLineFeed, std::string &line);
-
-// The name as the file is known by: leading and trailing blanks removed.
-std::string TrimBlanks(std::string_view name);
-
-} // namespace talmero
+}  // namespace talmero

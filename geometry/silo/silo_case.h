@@ -14,8 +14,8 @@ namespace talmero {
 // Runs one case of this geometry with rowCount dose-table rows: the
 // intermediate distances and the final distance Xd. Reads the geometry from
 // the problem data file when entryMode is kDataFile, from the keyboard
-// otherwise. Returns to the case loop, or ends the run itself through the
-// orderly stop.
+// otherwise. Returns to the case loop, or throws the orderly stop (a refused
+// data-file geometry) or IoFailure.
 void RunSiloCase(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
                  const LbrfTables& tables, EntryMode entryMode);
 
