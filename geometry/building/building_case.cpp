@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "geometry/building/building_dose.h"
+#include "geometry/building/building_walls.h"
 #include "geometry/building/building_row_dose.h"
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
