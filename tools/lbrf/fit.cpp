@@ -20,9 +20,11 @@ namespace {
 
 constexpr const char* kFitUsage =
     "usage: talmero-lbrf fit [--table FILE] [--output-dir DIR] [--report FILE]\n"
+    "                        [--objective minimax|least-squares]\n"
     "  --table FILE       response table to fit (default data/response/air-response.txt)\n"
     "  --output-dir DIR   folder that receives LOWGAM.DAT and HIGHGAM.DAT (default data)\n"
-    "  --report FILE      fit report (default DIR/fit-report.txt)\n";
+    "  --report FILE      fit report (default DIR/fit-report.txt)\n"
+    "  --objective NAME   minimax in ln R (default) or least-squares (sigma^2 = s^2 + 5%^2)\n";
 
 // Parses the options; returns false (after a message) on a bad command line,
 // and sets `help` when only the usage was asked for.
@@ -45,6 +47,9 @@ bool ParseFitOptions(int argc, char** argv, FitOptions& options, bool& help) {
       options.outputDirectory = value;
     } else if (option == "--report") {
       options.report = value;
+    } else if (option == "--objective" && (value == "minimax" || value == "least-squares")) {
+      options.objective =
+          value == "minimax" ? FitObjective::kMinimax : FitObjective::kLeastSquares;
     } else {
       std::fprintf(stderr, "talmero-lbrf fit: unknown option %s.\n%s", option.c_str(), kFitUsage);
       return false;
@@ -64,7 +69,7 @@ int FitResponseTable(const FitOptions& options) {
   }
   std::vector<GridPointFit> all;
   for (const CoefficientSet& set : CoefficientSets()) {
-    const SetFit fit = FitCoefficientSet(table, set);
+    const SetFit fit = FitCoefficientSet(table, set, options.objective);
     if (!fit.error.empty()) {
       std::fprintf(stderr, "talmero-lbrf fit: %s (%s).\n", fit.error.c_str(), set.fileName.c_str());
       return 1;
@@ -79,7 +84,8 @@ int FitResponseTable(const FitOptions& options) {
   }
   const std::string report =
       options.report.empty() ? options.outputDirectory + "/fit-report.txt" : options.report;
-  if (!WriteFitReport(report, all, table.provenance, PointSourceCheckText(table, all))) {
+  if (!WriteFitReport(report, all, table.provenance, options.objective,
+                      PointSourceCheckText(table, all))) {
     std::fprintf(stderr, "talmero-lbrf fit: cannot write %s.\n", report.c_str());
     return 1;
   }

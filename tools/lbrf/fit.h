@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "tools/lbrf/fit/grid_fit.h"
+
 namespace talmero::lbrf {
 
 // Where the fit reads and writes; the defaults are the shipped locations,
@@ -12,6 +14,7 @@ struct FitOptions {
   std::string table = "data/response/air-response.txt";
   std::string outputDirectory = "data";  // receives LOWGAM.DAT and HIGHGAM.DAT
   std::string report;                    // empty: <outputDirectory>/fit-report.txt
+  FitObjective objective = FitObjective::kMinimax;
 };
 
 // Reads the response table, fits both coefficient sets, writes both files and

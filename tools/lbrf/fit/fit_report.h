@@ -21,6 +21,7 @@ struct QualitySummary {
   std::size_t failingForStatistics = 0;  // too few values with relative error below 2%
   std::size_t reachingWantedDistance = 0;
   std::size_t cAtLowerBound = 0;
+  std::size_t cAtUpperBound = 0;
   std::size_t farFieldCompared = 0;  // grid points with values beyond the reach to compare
   double farFieldMedian = 0.0;       // median and 90th percentile of their far-field deviation
   double farFieldNinetieth = 0.0;
@@ -34,11 +35,13 @@ struct QualitySummary {
 
 // The report text; `provenance` is the response table's provenance line.
 [[nodiscard]] std::string FitReportText(const std::vector<GridPointFit>& fits,
-                                        const std::string& provenance);
+                                        const std::string& provenance,
+                                        FitObjective objective = FitObjective::kMinimax);
 
 // Writes the report text followed by `appendix` (further checks, may be empty).
 [[nodiscard]] bool WriteFitReport(const std::string& path, const std::vector<GridPointFit>& fits,
-                                  const std::string& provenance, const std::string& appendix = {});
+                                  const std::string& provenance, FitObjective objective,
+                                  const std::string& appendix = {});
 
 // The one-paragraph summary printed at the end of a fit run.
 [[nodiscard]] std::string QualitySummaryText(const QualitySummary& summary);
