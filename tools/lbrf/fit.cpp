@@ -9,6 +9,7 @@
 
 #include "tools/lbrf/fit/coefficient_file.h"
 #include "tools/lbrf/fit/coefficient_sets.h"
+#include "tools/lbrf/fit/dose_check.h"
 #include "tools/lbrf/fit/fit_report.h"
 #include "tools/lbrf/fit/grid_fit.h"
 #include "tools/lbrf/fit/point_source_check.h"
@@ -20,11 +21,13 @@ namespace {
 
 constexpr const char* kFitUsage =
     "usage: talmero-lbrf fit [--table FILE] [--output-dir DIR] [--report FILE]\n"
-    "                        [--objective minimax|least-squares]\n"
+    "                        [--objective minimax|least-squares] [--off-grid-table FILE]...\n"
     "  --table FILE       response table to fit (default data/response/air-response.txt)\n"
     "  --output-dir DIR   folder that receives LOWGAM.DAT and HIGHGAM.DAT (default data)\n"
     "  --report FILE      fit report (default DIR/fit-report.txt)\n"
-    "  --objective NAME   minimax in ln R (default) or least-squares (sigma^2 = s^2 + 5%^2)\n";
+    "  --objective NAME   minimax in ln R (default) or least-squares (sigma^2 = s^2 + 5%^2)\n"
+    "  --off-grid-table FILE  response table at energies off the grid: dose check of the\n"
+    "                     program's energy interpolation against it (may be repeated)\n";
 
 // Parses the options; returns false (after a message) on a bad command line,
 // and sets `help` when only the usage was asked for.
@@ -47,6 +50,8 @@ bool ParseFitOptions(int argc, char** argv, FitOptions& options, bool& help) {
       options.outputDirectory = value;
     } else if (option == "--report") {
       options.report = value;
+    } else if (option == "--off-grid-table") {
+      options.offGridTables.push_back(value);
     } else if (option == "--objective" && (value == "minimax" || value == "least-squares")) {
       options.objective =
           value == "minimax" ? FitObjective::kMinimax : FitObjective::kLeastSquares;
@@ -82,10 +87,20 @@ int FitResponseTable(const FitOptions& options) {
     std::printf("wrote %s\n", path.c_str());
     all.insert(all.end(), fit.points.begin(), fit.points.end());
   }
+  const LbrfTables tables = TablesFromFits(all);
+  std::string appendix = PointSourceCheckText(table, all);
+  appendix += DoseCheckText(table, tables, options.table);
+  for (const std::string& path : options.offGridTables) {
+    ResponseTable offGrid;
+    if (!ReadResponseTable(path, offGrid)) {
+      std::fprintf(stderr, "talmero-lbrf fit: cannot read the response table %s.\n", path.c_str());
+      return 1;
+    }
+    appendix += DoseCheckText(offGrid, tables, path + ", energies off the grid");
+  }
   const std::string report =
       options.report.empty() ? options.outputDirectory + "/fit-report.txt" : options.report;
-  if (!WriteFitReport(report, all, table.provenance, options.objective,
-                      PointSourceCheckText(table, all))) {
+  if (!WriteFitReport(report, all, table.provenance, options.objective, appendix)) {
     std::fprintf(stderr, "talmero-lbrf fit: cannot write %s.\n", report.c_str());
     return 1;
   }

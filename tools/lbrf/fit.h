@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "tools/lbrf/fit/grid_fit.h"
 
@@ -15,6 +16,9 @@ struct FitOptions {
   std::string outputDirectory = "data";  // receives LOWGAM.DAT and HIGHGAM.DAT
   std::string report;                    // empty: <outputDirectory>/fit-report.txt
   FitObjective objective = FitObjective::kMinimax;
+  // Tables at energies off the coefficient grids (same layout): the program's
+  // energy interpolation is checked in dose terms against each.
+  std::vector<std::string> offGridTables;
 };
 
 // Reads the response table, fits both coefficient sets, writes both files and

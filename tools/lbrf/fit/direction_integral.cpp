@@ -62,7 +62,7 @@ SourceGeometry PointSource() {
 
 SourceGeometry UpwardCone(double halfAngleDegrees) {
   char name[64];
-  std::snprintf(name, sizeof name, "upward cone of half-angle %g degrees", halfAngleDegrees);
+  std::snprintf(name, sizeof name, "upward cone, %g degrees", halfAngleDegrees);
   return {true, halfAngleDegrees, name};
 }
 
