@@ -4,6 +4,7 @@
 #include "tools/lbrf/fit.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -22,12 +23,15 @@ namespace {
 constexpr const char* kFitUsage =
     "usage: talmero-lbrf fit [--table FILE] [--output-dir DIR] [--report FILE]\n"
     "                        [--objective minimax|least-squares] [--off-grid-table FILE]...\n"
+    "                        [--c-bound FACTOR]\n"
     "  --table FILE       response table to fit (default data/response/air-response.txt)\n"
     "  --output-dir DIR   folder that receives LOWGAM.DAT and HIGHGAM.DAT (default data)\n"
     "  --report FILE      fit report (default DIR/fit-report.txt)\n"
     "  --objective NAME   minimax in ln R (default) or least-squares (sigma^2 = s^2 + 5%^2)\n"
     "  --off-grid-table FILE  response table at energies off the grid: dose check of the\n"
-    "                     program's energy interpolation against it (may be repeated)\n";
+    "                     program's energy interpolation against it (may be repeated)\n"
+    "  --c-bound FACTOR   where the precise values end before the range, c <= FACTOR mu(E)\n"
+    "                     (default 1)\n";
 
 // Parses the options; returns false (after a message) on a bad command line,
 // and sets `help` when only the usage was asked for.
@@ -53,8 +57,10 @@ bool ParseFitOptions(int argc, char** argv, FitOptions& options, bool& help) {
     } else if (option == "--off-grid-table") {
       options.offGridTables.push_back(value);
     } else if (option == "--objective" && (value == "minimax" || value == "least-squares")) {
-      options.objective =
+      options.method.objective =
           value == "minimax" ? FitObjective::kMinimax : FitObjective::kLeastSquares;
+    } else if (option == "--c-bound" && std::strtod(value.c_str(), nullptr) > 0.0) {
+      options.method.cBoundFactor = std::strtod(value.c_str(), nullptr);
     } else {
       std::fprintf(stderr, "talmero-lbrf fit: unknown option %s.\n%s", option.c_str(), kFitUsage);
       return false;
@@ -74,7 +80,7 @@ int FitResponseTable(const FitOptions& options) {
   }
   std::vector<GridPointFit> all;
   for (const CoefficientSet& set : CoefficientSets()) {
-    const SetFit fit = FitCoefficientSet(table, set, options.objective);
+    const SetFit fit = FitCoefficientSet(table, set, options.method);
     if (!fit.error.empty()) {
       std::fprintf(stderr, "talmero-lbrf fit: %s (%s).\n", fit.error.c_str(), set.fileName.c_str());
       return 1;
@@ -100,7 +106,7 @@ int FitResponseTable(const FitOptions& options) {
   }
   const std::string report =
       options.report.empty() ? options.outputDirectory + "/fit-report.txt" : options.report;
-  if (!WriteFitReport(report, all, table.provenance, options.objective, appendix)) {
+  if (!WriteFitReport(report, all, table.provenance, options.method, appendix)) {
     std::fprintf(stderr, "talmero-lbrf fit: cannot write %s.\n", report.c_str());
     return 1;
   }

@@ -15,7 +15,7 @@ struct FitOptions {
   std::string table = "data/response/air-response.txt";
   std::string outputDirectory = "data";  // receives LOWGAM.DAT and HIGHGAM.DAT
   std::string report;                    // empty: <outputDirectory>/fit-report.txt
-  FitObjective objective = FitObjective::kMinimax;
+  FitMethod method;
   // Tables at energies off the coefficient grids (same layout): the program's
   // energy interpolation is checked in dose terms against each.
   std::vector<std::string> offGridTables;

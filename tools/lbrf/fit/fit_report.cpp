@@ -14,7 +14,7 @@ namespace talmero::lbrf {
 
 namespace {
 
-std::string HeaderText(const std::string& provenance, FitObjective objective) {
+std::string HeaderText(const std::string& provenance, const FitMethod& method) {
   char kappa[64];
   std::snprintf(kappa, sizeof kappa, "%.17g", LbrfKappa());
   char rule[600];
@@ -26,16 +26,16 @@ std::string HeaderText(const std::string& provenance, FitObjective objective) {
       "       and the form is an extrapolation beyond it. Values from %g m up to the range are\n"
       "       compared apart (columns near).\n",
       kFitLowerDistance, kFitLargestDistance, kFitMeanFreePaths, 100.0 * kFitLargestRelativeError,
-      kFitUpperBoundOfC, kNearFieldDistance);
-  char method[400];
-  if (objective == FitObjective::kMinimax) {
-    std::snprintf(method, sizeof method,
+      method.cBoundFactor, kNearFieldDistance);
+  char objective[400];
+  if (method.objective == FitObjective::kMinimax) {
+    std::snprintf(objective, sizeof objective,
                   "Fit: minimax in ln R (the largest |ln R_fit - ln R| as small as it can be;\n"
                   "     exchange algorithm), c >= 0; a grid point with too few precise values is\n"
                   "     fitted by least squares with sigma^2 = s^2 + (%g%%)^2 on all its values.\n",
                   100.0 * kModelRelativeError);
   } else {
-    std::snprintf(method, sizeof method,
+    std::snprintf(objective, sizeof objective,
                   "Fit: weighted least squares (Householder QR), sigma^2 = s^2 + (%g%%)^2, s the\n"
                   "     relative standard error of R; c >= 0.\n",
                   100.0 * kModelRelativeError);
@@ -45,7 +45,7 @@ std::string HeaderText(const std::string& provenance, FitObjective objective) {
   text += "Response table: " + provenance + "\n";
   text += "Form: ln(R / (kappa E)) = a + b ln x - c x, x in m, kappa = " + std::string(kappa) +
           ",\n      R in rad per photon emitted along the beam at 0.0012 g/cm^3.\n";
-  text += method;
+  text += objective;
   text += rule;
   text += "Deviation: R_fit / R_MC - 1, with a, b, c as written to the file; RMS and max over the\n"
           "           values used. Pointwise limits: RMS <= 5% and max <= 15%.\n\n";
@@ -169,8 +169,8 @@ std::string QualitySummaryText(const QualitySummary& s) {
 }
 
 std::string FitReportText(const std::vector<GridPointFit>& fits, const std::string& provenance,
-                          FitObjective objective) {
-  std::string text = HeaderText(provenance, objective);
+                          const FitMethod& method) {
+  std::string text = HeaderText(provenance, method);
   for (const GridPointFit& f : fits) {
     text += PointLine(f);
   }
@@ -193,13 +193,13 @@ std::string FitReportText(const std::vector<GridPointFit>& fits, const std::stri
 }
 
 bool WriteFitReport(const std::string& path, const std::vector<GridPointFit>& fits,
-                    const std::string& provenance, FitObjective objective,
+                    const std::string& provenance, const FitMethod& method,
                     const std::string& appendix) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     return false;
   }
-  out << FitReportText(fits, provenance, objective) << appendix;
+  out << FitReportText(fits, provenance, method) << appendix;
   return static_cast<bool>(out.flush());
 }
 

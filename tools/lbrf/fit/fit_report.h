@@ -36,11 +36,11 @@ struct QualitySummary {
 // The report text; `provenance` is the response table's provenance line.
 [[nodiscard]] std::string FitReportText(const std::vector<GridPointFit>& fits,
                                         const std::string& provenance,
-                                        FitObjective objective = FitObjective::kMinimax);
+                                        const FitMethod& method = {});
 
 // Writes the report text followed by `appendix` (further checks, may be empty).
 [[nodiscard]] bool WriteFitReport(const std::string& path, const std::vector<GridPointFit>& fits,
-                                  const std::string& provenance, FitObjective objective,
+                                  const std::string& provenance, const FitMethod& method,
                                   const std::string& appendix = {});
 
 // The one-paragraph summary printed at the end of a fit run.

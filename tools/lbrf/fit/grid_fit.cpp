@@ -136,7 +136,7 @@ const char* FitObjectiveName(FitObjective objective) {
 }
 
 GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t a, int set,
-                          double E, double phi, FitObjective objective) {
+                          double E, double phi, const FitMethod& method) {
   GridPointFit result;
   result.set = set;
   result.energy = E;
@@ -162,11 +162,12 @@ GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t
       table.distances[distances.back()] < LastTableDistanceInRange(table, result.range);
   CBounds bounds;
   if (result.endsEarly) {
-    result.cUpperBound = kFitUpperBoundOfC / AirMeanFreePath(E);
+    result.cUpperBound = method.cBoundFactor / AirMeanFreePath(E);
     bounds.upper = result.cUpperBound;
   }
   result.coefficients = AsWritten(
-      FitByObjective(MakeFitPoints(table, e, a, distances, kappaE), objective, fellBack, bounds));
+      FitByObjective(MakeFitPoints(table, e, a, distances, kappaE), method.objective, fellBack,
+                     bounds));
   if (result.coefficients.solved) {
     MeasureDeviations(table, e, a, distances, kappaE, result);
     result.nearFieldCount = nearField.size();
@@ -189,7 +190,7 @@ GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t
 }
 
 SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set,
-                         FitObjective objective) {
+                         const FitMethod& method) {
   SetFit fit;
   for (double E : set.energies) {
     const int e = FindGridValue(table.energies, E);
@@ -209,7 +210,7 @@ SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set,
       }
       fit.points.push_back(FitGridPoint(table, static_cast<std::size_t>(e),
                                         static_cast<std::size_t>(a), set.number, E, phi,
-                                        objective));
+                                        method));
     }
   }
   return fit;

@@ -38,6 +38,13 @@ enum class FitObjective { kMinimax, kLeastSquares };
 
 [[nodiscard]] const char* FitObjectiveName(FitObjective objective);
 
+// How every grid point is fitted: the objective, and the upper bound of c, in
+// units of mu(E0), where the precise values end before the range does.
+struct FitMethod {
+  FitObjective objective = FitObjective::kMinimax;
+  double cBoundFactor = kFitUpperBoundOfC;
+};
+
 struct GridPointFit {
   int set = 0;
   double energy = 0.0;          // MeV, grid value
@@ -74,9 +81,9 @@ struct SetFit {
 
 [[nodiscard]] GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t a,
                                         int set, double E, double phi,
-                                        FitObjective objective = FitObjective::kMinimax);
+                                        const FitMethod& method = {});
 
 [[nodiscard]] SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set,
-                                       FitObjective objective = FitObjective::kMinimax);
+                                       const FitMethod& method = {});
 
 }  // namespace talmero::lbrf
