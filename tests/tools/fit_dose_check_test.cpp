@@ -97,7 +97,8 @@ TEST(ProgramDirectionIntegral, AngleIndependentCoefficients) {
               1.0, 1e-6);
 }
 
-// The check evaluates the tables the program reads from the written files.
+// The check evaluates the tables the program reads from the written files,
+// whether made from the fits or read back from the files outside the program.
 TEST(TablesFromFits, EqualTheTablesLoadedFromTheWrittenFiles) {
   const ResponseTable table = testing::MakeSyntheticTable();
   std::vector<GridPointFit> all;
@@ -108,6 +109,10 @@ TEST(TablesFromFits, EqualTheTablesLoadedFromTheWrittenFiles) {
     all.insert(all.end(), fit.points.begin(), fit.points.end());
   }
   const LbrfTables made = TablesFromFits(all);
+  LbrfTables read;
+  ASSERT_TRUE(ReadCoefficientFiles(folder.path().string(), read));
+  EXPECT_FALSE(ReadCoefficientFiles(folder.File("missing"), read));
+  ASSERT_TRUE(ReadCoefficientFiles(folder.path().string(), read));
   folder.Enter();
   LbrfTables loaded;
   LoadLbrfTables(loaded);
@@ -117,6 +122,9 @@ TEST(TablesFromFits, EqualTheTablesLoadedFromTheWrittenFiles) {
         ASSERT_EQ(made.a[s][i][j], loaded.a[s][i][j]) << s << " " << i << " " << j;
         ASSERT_EQ(made.b[s][i][j], loaded.b[s][i][j]);
         ASSERT_EQ(made.c[s][i][j], loaded.c[s][i][j]);
+        ASSERT_EQ(read.a[s][i][j], loaded.a[s][i][j]);
+        ASSERT_EQ(read.b[s][i][j], loaded.b[s][i][j]);
+        ASSERT_EQ(read.c[s][i][j], loaded.c[s][i][j]);
       }
     }
   }

@@ -13,7 +13,6 @@
 #include "tools/lbrf/fit/dose_check.h"
 #include "tools/lbrf/fit/fit_report.h"
 #include "tools/lbrf/fit/grid_fit.h"
-#include "tools/lbrf/fit/point_source_check.h"
 #include "tools/lbrf/response_table.h"
 
 namespace talmero::lbrf {
@@ -94,8 +93,7 @@ int FitResponseTable(const FitOptions& options) {
     all.insert(all.end(), fit.points.begin(), fit.points.end());
   }
   const LbrfTables tables = TablesFromFits(all);
-  std::string appendix = PointSourceCheckText(table, all);
-  appendix += DoseCheckText(table, tables, options.table);
+  std::string appendix = DoseCheckText(table, tables, options.table);
   for (const std::string& path : options.offGridTables) {
     ResponseTable offGrid;
     if (!ReadResponseTable(path, offGrid)) {
