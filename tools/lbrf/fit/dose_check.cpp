@@ -26,8 +26,8 @@ struct EnergyBand {
   double highest;
 };
 constexpr EnergyBand kBands[] = {
-    {"all", 0.0, 1.0e9},        {"0.02-0.1", 0.019, 0.101}, {"0.2-2", 0.19, 2.01},
-    {"4-15", 3.9, 15.01},       {"20-100", 19.9, 101.0},
+    {"all", 0.0, 1.0e9},      {"0.02-0.1", 0.0, 0.101}, {"0.2-2", 0.102, 2.01},
+    {"3-15", 2.02, 15.01},    {"20-100", 15.02, 1.0e9},
 };
 // Points where the table's own dose is this precise are summarised apart: the
 // deviation there measures the fit, elsewhere also the table's noise.
@@ -74,6 +74,52 @@ std::string Percent(double fraction) {
   char buffer[32];
   std::snprintf(buffer, sizeof buffer, fraction < 99.99 ? "%6.1f" : "%6.0e", 100.0 * fraction);
   return buffer;
+}
+
+std::vector<DosePoint> PreciseOnly(const std::vector<DosePoint>& points) {
+  std::vector<DosePoint> precise;
+  for (const DosePoint& p : points) {
+    if (p.tableError <= kPreciseDose) {
+      precise.push_back(p);
+    }
+  }
+  return precise;
+}
+
+DoseStatistics AtEnergy(const std::vector<DosePoint>& points, double E);
+
+// One line per energy: RMS / max of each geometry's points, then the point
+// source from 1 to 10 m.
+std::string PerEnergyText(const std::vector<double>& energies,
+                          const std::vector<std::vector<DosePoint>>& perGeometry,
+                          const std::vector<DosePoint>& nearPoint, const std::string& title) {
+  std::string text = "\n  " + title + "; point source 1-10 m after the bar:\n";
+  text += "   E (MeV)   to (m)";
+  char buffer[80];
+  for (const DoseGoal& g : DoseGoals()) {
+    if (g.geometry.cone) {
+      std::snprintf(buffer, sizeof buffer, "       cone %2.0f", g.geometry.halfAngle);
+    } else {
+      std::snprintf(buffer, sizeof buffer, " %14s", "point");
+    }
+    text += buffer;
+  }
+  text += "  |     1-10 m\n";
+  for (double E : energies) {
+    std::snprintf(buffer, sizeof buffer, "  %8.4f %8.1f", E, FitRangeForEnergy(E).upper);
+    text += buffer;
+    for (const std::vector<DosePoint>& points : perGeometry) {
+      const DoseStatistics s = AtEnergy(points, E);
+      std::snprintf(buffer, sizeof buffer, " %s/%s", s.count > 0 ? Percent(s.rms).c_str() : "     -",
+                    s.count > 0 ? Percent(s.largest).c_str() : "     -");
+      text += buffer;
+    }
+    const DoseStatistics n = AtEnergy(nearPoint, E);
+    std::snprintf(buffer, sizeof buffer, "  | %s/%s\n", Percent(n.rms).c_str(),
+                  Percent(n.largest).c_str());
+    text += buffer;
+  }
+  return text;
 }
 
 double UpperDistance(double E, double to) {
@@ -170,6 +216,14 @@ DoseStatistics SummariseDoses(const std::vector<DosePoint>& points, double lowes
   return s;
 }
 
+namespace {
+
+DoseStatistics AtEnergy(const std::vector<DosePoint>& points, double E) {
+  return SummariseDoses(points, E * (1.0 - 1.0e-9), E * (1.0 + 1.0e-9));
+}
+
+}  // namespace
+
 std::string DoseCheckText(const ResponseTable& table, const LbrfTables& tables,
                           const std::string& title) {
   std::string text;
@@ -180,22 +234,17 @@ std::string DoseCheckText(const ResponseTable& table, const LbrfTables& tables,
           "  10 m to min(3000 m, 20 mean free paths); 1 to 10 m apart. MC %: relative error of\n"
           "  D_table at the largest deviation (errors of the angles added, an upper bound).\n";
   const std::vector<DoseGoal> goals = DoseGoals();
-  std::vector<std::vector<DosePoint>> far, near;
+  std::vector<std::vector<DosePoint>> far, near, precise;
   for (const DoseGoal& g : goals) {
     far.push_back(CompareDoses(table, tables, g.geometry, kFitLowerDistance, 0.0));
     near.push_back(CompareDoses(table, tables, g.geometry, kNearFrom, kFitLowerDistance));
+    precise.push_back(PreciseOnly(far.back()));
   }
   char buffer[240];
   text += "\n  Every point / only where MC % <= 5 (the table's dose precise):\n";
   text += "  source                   E (MeV)    points RMS %  max % goal   |"
           " points RMS %  max % goal   at E (MeV), x (m)  MC %\n";
   for (std::size_t g = 0; g < goals.size(); ++g) {
-    std::vector<DosePoint> precise;
-    for (const DosePoint& p : far[g]) {
-      if (p.tableError <= kPreciseDose) {
-        precise.push_back(p);
-      }
-    }
     const auto verdict = [&](const DoseStatistics& s) {
       return s.count == 0 ? "-"
                           : (s.rms <= goals[g].rmsLimit && s.largest <= goals[g].largestLimit
@@ -204,13 +253,13 @@ std::string DoseCheckText(const ResponseTable& table, const LbrfTables& tables,
     };
     for (const EnergyBand& band : kBands) {
       const DoseStatistics s = SummariseDoses(far[g], band.lowest, band.highest);
-      const DoseStatistics p = SummariseDoses(precise, band.lowest, band.highest);
+      const DoseStatistics p = SummariseDoses(precise[g], band.lowest, band.highest);
       if (s.count == 0) {
         continue;
       }
       std::snprintf(buffer, sizeof buffer,
                     "  %-24s %-9s %7zu %s %s %-6s | %6zu %s %s %-6s %8.4g %8.1f %s\n",
-                    band.lowest == 0.0 ? goals[g].geometry.name.c_str() : "", band.name, s.count,
+                    band.highest > 1.0e8 && band.lowest == 0.0 ? goals[g].geometry.name.c_str() : "", band.name, s.count,
                     Percent(s.rms).c_str(), Percent(s.largest).c_str(), verdict(s), p.count,
                     Percent(p.rms).c_str(), Percent(p.largest).c_str(), verdict(p),
                     p.worst.energy, p.worst.distance, Percent(p.worst.tableError).c_str());
@@ -223,29 +272,10 @@ std::string DoseCheckText(const ResponseTable& table, const LbrfTables& tables,
                   Percent(n.worst.tableError).c_str());
     text += buffer;
   }
-  text += "\n  Per energy, RMS % / max % from 10 m to the range end; 1-10 m after the bar:\n";
-  text += "   E (MeV)   to (m)";
-  for (const DoseGoal& g : goals) {
-    std::snprintf(buffer, sizeof buffer, " %13s", g.geometry.cone ? "" : "point");
-    if (g.geometry.cone) {
-      std::snprintf(buffer, sizeof buffer, "      cone %2.0f", g.geometry.halfAngle);
-    }
-    text += buffer;
-  }
-  text += "  | point 1-10 m\n";
-  for (double E : table.energies) {
-    std::snprintf(buffer, sizeof buffer, "  %8.4f %8.1f", E, UpperDistance(E, 0.0));
-    text += buffer;
-    for (std::size_t g = 0; g < goals.size(); ++g) {
-      const DoseStatistics s = SummariseDoses(far[g], E * (1.0 - 1.0e-9), E * (1.0 + 1.0e-9));
-      std::snprintf(buffer, sizeof buffer, " %s/%s", Percent(s.rms).c_str(),
-                    Percent(s.largest).c_str());
-      text += buffer;
-    }
-    const DoseStatistics n = SummariseDoses(near[0], E * (1.0 - 1.0e-9), E * (1.0 + 1.0e-9));
-    std::snprintf(buffer, sizeof buffer, "  | %5.1f/%5.1f\n", 100.0 * n.rms, 100.0 * n.largest);
-    text += buffer;
-  }
+  text += PerEnergyText(table.energies, far, near[0],
+                        "Per energy, every point: RMS % / max % from 10 m to the range end");
+  text += PerEnergyText(table.energies, precise, near[0],
+                        "Per energy, only where MC % <= 5: RMS % / max % from 10 m on");
   return text;
 }
 

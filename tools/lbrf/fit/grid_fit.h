@@ -26,8 +26,15 @@ inline constexpr std::size_t kFitMinimumPoints = 5;
 inline constexpr double kFitWantedReach = 3.0;
 // Where the values used end before the range does, c is held at most at this
 // many times mu(E0), the attenuation coefficient of the source photons: far out
-// the scattered response cannot fall faster than the photons that feed it.
-inline constexpr double kFitUpperBoundOfC = 1.0;
+// the scattered response falls about as fast as the photons that feed it, and
+// an extrapolated steeper fall loses orders of magnitude at kilometres. Not
+// exactly 1: nearer the source the response of degraded photons falls faster,
+// and from 7 to 100 MeV, where the precise values end at 1 to 2 mean free
+// paths, c <= mu(E0) pulls the form off them (on the response table of
+// 2026-12-22 the point-source dose by up to 35% at 10 m); 1.5 halves that and
+// keeps the sum rule of the fitted files at 4 to 10 MeV within 11% (19 to 27%
+// with 1). `talmero-lbrf fit --c-bound` sets another factor.
+inline constexpr double kFitUpperBoundOfC = 1.5;
 // Beyond the reach the fitted form is compared, for the record, with the
 // values of the range whose relative error is below this.
 inline constexpr double kFitFarFieldError = 0.10;

@@ -77,7 +77,7 @@ std::string SumRuleText(const PhysicsTables& physics, const ResponseTable& table
     const double muNoCoherent = mu - physics.density * air.At(air.coherent, n);
     const double doseFactor = air.At(air.doseFactor, n);
     const GpParameters gp = InterpolateGpParameters(1, E);
-    Largest energyTable, energyFit, preciseTable, preciseFit;
+    Largest energyTable, energyFit, preciseTable, preciseFit, energyTableGp, energyFitGp;
     double preciseReach = 0.0;
     bool precise = true;
     for (std::size_t k = 0; k < table.distances.size(); ++k) {
@@ -104,6 +104,7 @@ std::string SumRuleText(const PhysicsTables& physics, const ResponseTable& table
       const bool tableOut = std::fabs(ratio) > kSumRuleTableLimit;
       tableOutside += tableOut;
       energyTable.Take(ratio, x);
+      energyTableGp.Take(ratioGp, x);
       allTable.Take(ratio, x);
       precise = precise && error < kPreciseDose;
       if (precise) {
@@ -122,6 +123,7 @@ std::string SumRuleText(const PhysicsTables& physics, const ResponseTable& table
         const bool fitOut = std::fabs(ratioFit) > kSumRuleFitLimit;
         fitOutside += fitOut;
         energyFit.Take(ratioFit, x);
+        energyFitGp.Take(ratioFitGp, x);
         allFit.Take(ratioFit, x);
         if (precise) {
           preciseFit.Take(ratioFit, x);
@@ -135,9 +137,11 @@ std::string SumRuleText(const PhysicsTables& physics, const ResponseTable& table
     }
     std::snprintf(buffer, sizeof buffer,
                   "# E = %g MeV: largest |ratio - 1| table %.3f (at %.0f m), fitted %.3f (at %.0f m);"
-                  "\n#   from t = 1 to %.1f, where err stays below 3 %%: table %.3f, fitted %.3f\n",
+                  "\n#   from t = 1 to %.1f, where err stays below 3 %%: table %.3f, fitted %.3f;"
+                  "\n#   G-P convention: table %.3f (at %.0f m), fitted %.3f (at %.0f m)\n",
                   E, energyTable.value, energyTable.x, energyFit.value, energyFit.x, preciseReach,
-                  preciseTable.value, preciseFit.value);
+                  preciseTable.value, preciseFit.value, energyTableGp.value, energyTableGp.x,
+                  energyFitGp.value, energyFitGp.x);
     text += buffer;
   }
   std::snprintf(buffer, sizeof buffer,
