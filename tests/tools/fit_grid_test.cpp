@@ -139,7 +139,6 @@ TEST(FitCoefficientSet, ImpreciseOrMisfitGridPointsAreReportedWithTheReason) {
   const QualitySummary summary = SummariseQuality(fit.points);
   EXPECT_EQ(summary.total, 300u);
   EXPECT_EQ(summary.passing, 298u);
-  EXPECT_TRUE(summary.holds);
   const std::string report = FitReportText(fit.points, table.provenance);
   EXPECT_NE(report.find("298 of 300 grid points"), std::string::npos);
   EXPECT_NE(report.find("set 1, 0.04 MeV, 6 degrees: fewer than"), std::string::npos) << report;

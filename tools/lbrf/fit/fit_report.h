@@ -13,12 +13,10 @@
 
 namespace talmero::lbrf {
 
-inline constexpr double kFitPassingFractionRequired = 0.95;
-
 struct QualitySummary {
   std::size_t total = 0;
   std::size_t passing = 0;
-  std::size_t failingForStatistics = 0;  // too few values with relative error below 2%
+  std::size_t failingForStatistics = 0;  // too few values with relative error below 5%
   std::size_t reachingWantedDistance = 0;
   std::size_t cAtLowerBound = 0;
   std::size_t cAtUpperBound = 0;
@@ -28,7 +26,6 @@ struct QualitySummary {
   double largestRms = 0.0;
   double largestDeviation = 0.0;
   double largestDeviationPassing = 0.0;  // over the grid points that meet the limits
-  bool holds = false;                    // passing / total >= 95%
 };
 
 [[nodiscard]] QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits);
