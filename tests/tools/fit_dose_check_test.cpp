@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "physics/lbrf.h"
 #include "physics/lbrf_tables.h"
 #include "tests/tools/fit_synthetic_table.h"
 #include "tests/tools/fit_test_files.h"
@@ -136,6 +137,46 @@ TEST(TablesFromFits, EqualTheTablesLoadedFromTheWrittenFiles) {
       EXPECT_LT(std::fabs(p.deviation), 0.01) << goal.geometry.name << " " << p.energy << " MeV "
                                                << p.distance << " m";
     }
+  }
+}
+
+// Off-grid energies: the check evaluates the program at the table's own
+// energies. A table made from the program's interpolation at 0.662, 1.25 and
+// 3 MeV agrees (to the angle-grid difference); the same values labelled with
+// other energies do not.
+TEST(CompareDoses, EvaluatesTheProgramAtTheTablesOffGridEnergies) {
+  const ResponseTable grid = testing::MakeSyntheticTable();
+  std::vector<GridPointFit> all;
+  for (const CoefficientSet& set : CoefficientSets()) {
+    const SetFit fit = FitCoefficientSet(grid, set);
+    all.insert(all.end(), fit.points.begin(), fit.points.end());
+  }
+  const LbrfTables tables = TablesFromFits(all);
+  ResponseTable offGrid;
+  offGrid.energies = {0.662, 1.25, 3.0};
+  offGrid.angles = grid.angles;
+  offGrid.distances = grid.distances;
+  for (double E : offGrid.energies) {
+    for (double phi : offGrid.angles) {
+      for (double x : offGrid.distances) {
+        double R = 0.0;
+        EvaluateLbrf(tables, E, phi, x, 0.0012, R);
+        offGrid.value.push_back(R);
+        offGrid.relativeError.push_back(0.01);
+        offGrid.singleScattered.push_back(0.0);
+      }
+    }
+  }
+  ResponseTable relabelled = offGrid;
+  relabelled.energies = {0.7, 1.0, 4.0};
+  for (const DoseGoal& goal : DoseGoals()) {
+    SCOPED_TRACE(goal.geometry.name);
+    const std::vector<DosePoint> points = CompareDoses(offGrid, tables, goal.geometry, 10.0, 0.0);
+    ASSERT_FALSE(points.empty());
+    EXPECT_LT(SummariseDoses(points, 0.0, 1e9).largest, 0.01);
+    EXPECT_GT(SummariseDoses(CompareDoses(relabelled, tables, goal.geometry, 10.0, 0.0), 0.0, 1e9)
+                  .largest,
+              0.05);
   }
 }
 
