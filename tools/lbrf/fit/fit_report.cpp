@@ -23,21 +23,22 @@ std::string HeaderText(const std::string& provenance, const FitMethod& method) {
       "Range: x from %g m to min(%g m, %g mean free paths of E in air at 0.0012 g/cm^3);\n"
       "       only values with relative error below %g%%. The largest such distance is the\n"
       "       reach; where it ends before the range, c <= %g mu(E) (mu of the source photons)\n"
-      "       and the form is an extrapolation beyond it. Values from %g m up to the range are\n"
-      "       compared apart (columns near).\n",
+      "       and the form is an extrapolation beyond it. c >= 0, and where the reach is less\n"
+      "       than %g mean free path c >= 1/lambda, lambda the longest mean free path of photons\n"
+      "       up to E. Values from %g m up to the range are compared apart (columns near).\n",
       kFitLowerDistance, kFitLargestDistance, kFitMeanFreePaths, 100.0 * kFitLargestRelativeError,
-      method.cBoundFactor, kNearFieldDistance);
+      method.cBoundFactor, kFitBoundedReach, kNearFieldDistance);
   char objective[400];
   if (method.objective == FitObjective::kMinimax) {
     std::snprintf(objective, sizeof objective,
                   "Fit: minimax in ln R (the largest |ln R_fit - ln R| as small as it can be;\n"
-                  "     exchange algorithm), c >= 0; a grid point with too few precise values is\n"
+                  "     exchange algorithm); a grid point with too few precise values is\n"
                   "     fitted by least squares with sigma^2 = s^2 + (%g%%)^2 on all its values.\n",
                   100.0 * kModelRelativeError);
   } else {
     std::snprintf(objective, sizeof objective,
                   "Fit: weighted least squares (Householder QR), sigma^2 = s^2 + (%g%%)^2, s the\n"
-                  "     relative standard error of R; c >= 0.\n",
+                  "     relative standard error of R.\n",
                   100.0 * kModelRelativeError);
   }
   std::string text;
@@ -55,7 +56,7 @@ std::string HeaderText(const std::string& provenance, const FitMethod& method) {
                 "       with relative error below %g%% (for the record; not fitted).\n",
                 100.0 * kFitFarFieldError);
   text += "Reach: the largest distance used, in mean free paths of E. c=max: c held at its upper\n"
-          "       bound, c=min: at 0 (see Range).\n"
+          "       bound, c=min: at its lower bound (see Range).\n"
           "Near RMS %, max %: deviations over the precise values from 1 m up to the range.\n";
   text += far;
   text += "\n";
@@ -152,7 +153,7 @@ std::string QualitySummaryText(const QualitySummary& s) {
       "Outside the limits: %zu for the Monte Carlo statistics (fewer than %zu values "
       "with relative error below 5%%), %zu for the fitted form.\n"
       "Values below 5%% error reach %g mean free paths (or the end of the range) at %zu "
-      "of %zu grid points; c held at its upper bound at %zu, at 0 at %zu.\n"
+      "of %zu grid points; c held at its upper bound at %zu, at its lower bound at %zu.\n"
       "Beyond the reach (values with error below %g%%, %zu grid points) the extrapolated "
       "form deviates by %.0f%% (median) and %.0f%% (90th percentile).\n",
       s.passing, s.total,

@@ -161,6 +161,11 @@ GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t
       fellBack || distances.empty() ||
       table.distances[distances.back()] < LastTableDistanceInRange(table, result.range);
   CBounds bounds;
+  const bool shortReach = !distances.empty() &&
+                          table.distances[distances.back()] < kFitBoundedReach * AirMeanFreePath(E);
+  if (shortReach) {
+    bounds.lower = 1.0 / LongestMeanFreePathUpTo(E);
+  }
   if (result.endsEarly) {
     result.cUpperBound = method.cBoundFactor / AirMeanFreePath(E);
     bounds.upper = result.cUpperBound;

@@ -35,6 +35,10 @@ inline constexpr double kFitWantedReach = 3.0;
 // keeps the sum rule of the fitted files at 4 to 10 MeV within 11% (19 to 27%
 // with 1). `talmero-lbrf fit --c-bound` sets another factor.
 inline constexpr double kFitUpperBoundOfC = 1.5;
+// Where the values used reach less than this many mean free paths they cannot
+// fix the attenuation term, and c is held at least at 1 / LongestMeanFreePathUpTo(E):
+// far out the scattered response falls at least that fast.
+inline constexpr double kFitBoundedReach = 1.0;
 // Beyond the reach the fitted form is compared, for the record, with the
 // values of the range whose relative error is below this.
 inline constexpr double kFitFarFieldError = 0.10;
