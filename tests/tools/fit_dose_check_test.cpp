@@ -134,8 +134,8 @@ TEST(TablesFromFits, EqualTheTablesLoadedFromTheWrittenFiles) {
   // a set's 20 or 17 (below 1% for this smooth response).
   for (const DoseGoal& goal : DoseGoals()) {
     for (const DosePoint& p : CompareDoses(table, made, goal.geometry, 10.0, 0.0)) {
-      EXPECT_LT(std::fabs(p.deviation), 0.01) << goal.geometry.name << " " << p.energy << " MeV "
-                                               << p.distance << " m";
+      EXPECT_LT(std::fabs(p.deviation), 0.01)
+          << goal.geometry.name << " " << p.energy << " MeV " << p.distance << " m";
     }
   }
 }

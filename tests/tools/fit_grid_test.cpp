@@ -58,7 +58,8 @@ TEST(FitGridPoint, BoundsCAboveWhereThePreciseValuesEndEarly) {
     const std::size_t a = 10;
     for (std::size_t x = 0; x < table.distances.size(); ++x) {
       const double d = table.distances[x];
-      table.value[table.Index(e, a, x)] = LbrfKappa() * E * std::pow(d, -1.0) * std::exp(-2.0 * d / mfp);
+      table.value[table.Index(e, a, x)] =
+          LbrfKappa() * E * std::pow(d, -1.0) * std::exp(-2.0 * d / mfp);
       if (endsEarly && d > 3.0 * mfp) {
         table.relativeError[table.Index(e, a, x)] = 0.3;
       }

@@ -165,8 +165,8 @@ TEST(FitThreeParameterForm, ReproducesTheHandWrittenQr) {
     for (int i = 0; i < k.count; ++i) {
       const double x = k.from * std::pow(k.to / k.from, i / double(k.count - 1));
       const double ripple = 0.04 * std::sin(1.7 * i) + 0.02 * std::cos(0.45 * i * i);
-      points.push_back({x, k.a + k.b * std::log(x) - k.c * x + ripple,
-                        0.004 + 0.03 * i / double(k.count)});
+      points.push_back(
+          {x, k.a + k.b * std::log(x) - k.c * x + ripple, 0.004 + 0.03 * i / double(k.count)});
     }
     const ThreeParameterFit fit = FitThreeParameterForm(points, k.cLower);
     ASSERT_TRUE(fit.solved);

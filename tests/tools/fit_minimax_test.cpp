@@ -67,9 +67,9 @@ TEST(FitThreeParameterFormMinimax, LeavesTheSmallestLargestError) {
   std::vector<FitPoint> points;
   for (double x : LogSpaced(10.0, k.upper, 40)) {
     const double u = std::log(x / 200.0);
-    points.push_back({x, k.a + k.b * std::log(x) - k.c * x + 0.2 * std::exp(-u * u) +
-                             0.02 * unit(random),
-                      0.02});
+    points.push_back(
+        {x, k.a + k.b * std::log(x) - k.c * x + 0.2 * std::exp(-u * u) + 0.02 * unit(random),
+         0.02});
   }
   const MinimaxSolution best = SolveMinimax(points, false, 0.0);
   ASSERT_TRUE(best.fit.solved);
@@ -114,8 +114,8 @@ TEST(FitThreeParameterFormMinimax, HoldsCOnItsUpperBound) {
 }
 
 TEST(FitThreeParameterFormMinimax, TooFewPointsAreNotSolved) {
-  EXPECT_FALSE(FitThreeParameterFormMinimax({{1.0, 0.0, 0.01}, {2.0, 0.1, 0.01}, {3.0, 0.0, 0.01}})
-                   .solved);
+  EXPECT_FALSE(
+      FitThreeParameterFormMinimax({{1.0, 0.0, 0.01}, {2.0, 0.1, 0.01}, {3.0, 0.0, 0.01}}).solved);
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ double IntegratePiece(const std::function<double(double)>& f, double from, doubl
     } else if (edgeAtFrom && edgeAtTo) {
       // Both ends at an edge: split at the middle.
       const double middle = 0.5 * (from + to);
-      sum += 0.5 * w * (f(from + 0.5 * width * u * u) + f(middle + 0.5 * width - 0.5 * width * u * u)) *
-             2.0 * u;
+      sum += 0.5 * w *
+             (f(from + 0.5 * width * u * u) + f(middle + 0.5 * width - 0.5 * width * u * u)) * 2.0 *
+             u;
     } else {
       sum += w * f(from + width * u);
     }

@@ -26,8 +26,8 @@ struct EnergyBand {
   double highest;
 };
 constexpr EnergyBand kBands[] = {
-    {"all", 0.0, 1.0e9},      {"0.02-0.1", 0.0, 0.101}, {"0.2-2", 0.102, 2.01},
-    {"3-15", 2.02, 15.01},    {"20-100", 15.02, 1.0e9},
+    {"all", 0.0, 1.0e9},   {"0.02-0.1", 0.0, 0.101}, {"0.2-2", 0.102, 2.01},
+    {"3-15", 2.02, 15.01}, {"20-100", 15.02, 1.0e9},
 };
 // Points where the table's own dose is this precise are summarised apart: the
 // deviation there measures the fit, elsewhere also the table's noise.
@@ -86,7 +86,9 @@ std::vector<DosePoint> PreciseOnly(const std::vector<DosePoint>& points) {
   return precise;
 }
 
-DoseStatistics AtEnergy(const std::vector<DosePoint>& points, double E);
+DoseStatistics AtEnergy(const std::vector<DosePoint>& points, double E) {
+  return SummariseDoses(points, E * (1.0 - 1.0e-9), E * (1.0 + 1.0e-9));
+}
 
 // One line per energy: RMS / max of each geometry's points, then the point
 // source from 1 to 10 m.
@@ -110,7 +112,8 @@ std::string PerEnergyText(const std::vector<double>& energies,
     text += buffer;
     for (const std::vector<DosePoint>& points : perGeometry) {
       const DoseStatistics s = AtEnergy(points, E);
-      std::snprintf(buffer, sizeof buffer, " %s/%s", s.count > 0 ? Percent(s.rms).c_str() : "     -",
+      std::snprintf(buffer, sizeof buffer, " %s/%s",
+                    s.count > 0 ? Percent(s.rms).c_str() : "     -",
                     s.count > 0 ? Percent(s.largest).c_str() : "     -");
       text += buffer;
     }
@@ -216,23 +219,17 @@ DoseStatistics SummariseDoses(const std::vector<DosePoint>& points, double lowes
   return s;
 }
 
-namespace {
-
-DoseStatistics AtEnergy(const std::vector<DosePoint>& points, double E) {
-  return SummariseDoses(points, E * (1.0 - 1.0e-9), E * (1.0 + 1.0e-9));
-}
-
-}  // namespace
-
 std::string DoseCheckText(const ResponseTable& table, const LbrfTables& tables,
                           const std::string& title) {
   std::string text;
-  text += "\nDose check (" + title + "): D = (1/4 pi) integral of R over the source's directions,\n";
+  text +=
+      "\nDose check (" + title + "): D = (1/4 pi) integral of R over the source's directions,\n";
   text += "  fitted (coefficients as written, evaluated as the program does) against the table\n"
           "  (ln R linear in phi between its angles); deviation D_fit / D_table - 1. Upward cones\n"
           "  about the vertical, detector level with the source. Every table distance from\n"
-          "  10 m to min(3000 m, 20 mean free paths); 1 to 10 m apart. MC %: relative error of\n"
-          "  D_table at the largest deviation (errors of the angles added, an upper bound).\n";
+          "  10 m to min(3000 m, 20 mean free paths); 1 to 10 m apart. At: where the largest\n"
+          "  deviation of the precise points lies (1-10 m: of all points); MC %: the relative\n"
+          "  error of D_table there (errors of the angles added, an upper bound).\n";
   const std::vector<DoseGoal> goals = DoseGoals();
   std::vector<std::vector<DosePoint>> far, near, precise;
   for (const DoseGoal& g : goals) {
@@ -246,10 +243,10 @@ std::string DoseCheckText(const ResponseTable& table, const LbrfTables& tables,
           " points RMS %  max % goal   at E (MeV), x (m)  MC %\n";
   for (std::size_t g = 0; g < goals.size(); ++g) {
     const auto verdict = [&](const DoseStatistics& s) {
-      return s.count == 0 ? "-"
-                          : (s.rms <= goals[g].rmsLimit && s.largest <= goals[g].largestLimit
-                                 ? "met"
-                                 : "MISSED");
+      return s.count == 0
+                 ? "-"
+                 : (s.rms <= goals[g].rmsLimit && s.largest <= goals[g].largestLimit ? "met"
+                                                                                     : "MISSED");
     };
     for (const EnergyBand& band : kBands) {
       const DoseStatistics s = SummariseDoses(far[g], band.lowest, band.highest);
@@ -257,19 +254,19 @@ std::string DoseCheckText(const ResponseTable& table, const LbrfTables& tables,
       if (s.count == 0) {
         continue;
       }
-      std::snprintf(buffer, sizeof buffer,
-                    "  %-24s %-9s %7zu %s %s %-6s | %6zu %s %s %-6s %8.4g %8.1f %s\n",
-                    band.highest > 1.0e8 && band.lowest == 0.0 ? goals[g].geometry.name.c_str() : "", band.name, s.count,
-                    Percent(s.rms).c_str(), Percent(s.largest).c_str(), verdict(s), p.count,
-                    Percent(p.rms).c_str(), Percent(p.largest).c_str(), verdict(p),
-                    p.worst.energy, p.worst.distance, Percent(p.worst.tableError).c_str());
+      std::snprintf(
+          buffer, sizeof buffer, "  %-24s %-9s %7zu %s %s %-6s | %6zu %s %s %-6s %8.4g %8.1f %s\n",
+          band.highest > 1.0e8 && band.lowest == 0.0 ? goals[g].geometry.name.c_str() : "",
+          band.name, s.count, Percent(s.rms).c_str(), Percent(s.largest).c_str(), verdict(s),
+          p.count, Percent(p.rms).c_str(), Percent(p.largest).c_str(), verdict(p), p.worst.energy,
+          p.worst.distance, Percent(p.worst.tableError).c_str());
       text += buffer;
     }
     const DoseStatistics n = SummariseDoses(near[g], 0.0, 1.0e9);
-    std::snprintf(buffer, sizeof buffer, "  %-24s %-9s %7zu %s %s %-6s | %6s %6s %6s %-6s %8.4g %8.1f %s\n",
-                  "", "1-10 m", n.count, Percent(n.rms).c_str(), Percent(n.largest).c_str(), "",
-                  "", "", "", "", n.worst.energy, n.worst.distance,
-                  Percent(n.worst.tableError).c_str());
+    std::snprintf(buffer, sizeof buffer,
+                  "  %-24s %-9s %7zu %s %s %-6s | %6s %6s %6s %-6s %8.4g %8.1f %s\n", "", "1-10 m",
+                  n.count, Percent(n.rms).c_str(), Percent(n.largest).c_str(), "", "", "", "", "",
+                  n.worst.energy, n.worst.distance, Percent(n.worst.tableError).c_str());
     text += buffer;
   }
   text += PerEnergyText(table.energies, far, near[0],

@@ -52,9 +52,9 @@ struct DoseGoal {
 
 // One compared point.
 struct DosePoint {
-  double energy = 0.0;    // MeV
-  double distance = 0.0;  // m
-  double deviation = 0.0;  // D_fit / D_table - 1
+  double energy = 0.0;      // MeV
+  double distance = 0.0;    // m
+  double deviation = 0.0;   // D_fit / D_table - 1
   double tableError = 0.0;  // relative error of D_table (upper bound: errors added linearly)
 };
 

@@ -158,11 +158,11 @@ std::string QualitySummaryText(const QualitySummary& s) {
       "form deviates by %.0f%% (median) and %.0f%% (90th percentile).\n",
       s.passing, s.total,
       s.total > 0 ? 100.0 * static_cast<double>(s.passing) / static_cast<double>(s.total) : 0.0,
-      100.0 * s.largestRms, 100.0 * s.largestDeviation,
-      100.0 * s.largestDeviationPassing, s.failingForStatistics, kFitMinimumPoints,
-      s.total - s.passing - s.failingForStatistics, kFitWantedReach, s.reachingWantedDistance,
-      s.total, s.cAtUpperBound, s.cAtLowerBound, 100.0 * kFitFarFieldError, s.farFieldCompared,
-      100.0 * s.farFieldMedian, 100.0 * s.farFieldNinetieth);
+      100.0 * s.largestRms, 100.0 * s.largestDeviation, 100.0 * s.largestDeviationPassing,
+      s.failingForStatistics, kFitMinimumPoints, s.total - s.passing - s.failingForStatistics,
+      kFitWantedReach, s.reachingWantedDistance, s.total, s.cAtUpperBound, s.cAtLowerBound,
+      100.0 * kFitFarFieldError, s.farFieldCompared, 100.0 * s.farFieldMedian,
+      100.0 * s.farFieldNinetieth);
   return buffer;
 }
 

@@ -170,9 +170,8 @@ GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t
     result.cUpperBound = method.cBoundFactor / AirMeanFreePath(E);
     bounds.upper = result.cUpperBound;
   }
-  result.coefficients = AsWritten(
-      FitByObjective(MakeFitPoints(table, e, a, distances, kappaE), method.objective, fellBack,
-                     bounds));
+  result.coefficients = AsWritten(FitByObjective(MakeFitPoints(table, e, a, distances, kappaE),
+                                                 method.objective, fellBack, bounds));
   if (result.coefficients.solved) {
     MeasureDeviations(table, e, a, distances, kappaE, result);
     result.nearFieldCount = nearField.size();
@@ -214,8 +213,7 @@ SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set,
         return fit;
       }
       fit.points.push_back(FitGridPoint(table, static_cast<std::size_t>(e),
-                                        static_cast<std::size_t>(a), set.number, E, phi,
-                                        method));
+                                        static_cast<std::size_t>(a), set.number, E, phi, method));
     }
   }
   return fit;

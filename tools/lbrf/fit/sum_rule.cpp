@@ -19,9 +19,9 @@ namespace talmero::lbrf {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kLowestEnergy = 0.099;    // MeV, 0.1 with the grid's float rounding
-constexpr double kHighestEnergy = 10.01;   // MeV
-constexpr double kLeastThickness = 1.0;    // mean free paths
+constexpr double kLowestEnergy = 0.099;   // MeV, 0.1 with the grid's float rounding
+constexpr double kHighestEnergy = 10.01;  // MeV
+constexpr double kLeastThickness = 1.0;   // mean free paths
 constexpr double kLargestThickness = 20.0;
 constexpr double kLargestDistance = 3000.0 * (1.0 + 1.0e-9);  // m
 // The summary also gives the largest deviation where the table's scattered
@@ -58,7 +58,8 @@ std::string SumRuleText(const PhysicsTables& physics, const ResponseTable& table
       "#   program's attenuation table of air); Ds = (1/4 pi) integral of R over all directions\n"
       "#   (ln R linear in phi between the table's angles, continued from the end pairs).\n"
       "# ratio = (Du + Ds) / (B(t) Du), B from the G-P coefficients of air (material 1).\n"
-      "# G-P convention (for the record): t' without coherent scattering, (Du + Ds) / (B(t') Du').\n"
+      "# G-P convention (for the record): t' without coherent scattering, (Du + Ds) / (B(t') "
+      "Du').\n"
       "# err: relative error of Ds of the table (errors of the angles added, an upper bound).\n"
       "# Goals: the table within 5 %, the fitted files within 10 %; '*' marks a point outside.\n";
   std::snprintf(buffer, sizeof buffer, "%9s %8s %6s %9s %8s %7s %8s %8s %8s\n", "E(MeV)", "x(m)",
@@ -91,7 +92,8 @@ std::string SumRuleText(const PhysicsTables& physics, const ResponseTable& table
       if (!(scattered > 0.0)) {
         continue;
       }
-      const double error = TableDirectionIntegral(table, e, k, PointSource(), true) / scattered - 1.0;
+      const double error =
+          TableDirectionIntegral(table, e, k, PointSource(), true) / scattered - 1.0;
       const double geometric = 1.0 / (4.0 * kPi * xcm * xcm);
       const double uncollided = doseFactor * std::exp(-t) * geometric;
       const double tNoCoherent = muNoCoherent * xcm;
@@ -135,13 +137,14 @@ std::string SumRuleText(const PhysicsTables& physics, const ResponseTable& table
       }
       text += buffer;
     }
-    std::snprintf(buffer, sizeof buffer,
-                  "# E = %g MeV: largest |ratio - 1| table %.3f (at %.0f m), fitted %.3f (at %.0f m);"
-                  "\n#   from t = 1 to %.1f, where err stays below 3 %%: table %.3f, fitted %.3f;"
-                  "\n#   G-P convention: table %.3f (at %.0f m), fitted %.3f (at %.0f m)\n",
-                  E, energyTable.value, energyTable.x, energyFit.value, energyFit.x, preciseReach,
-                  preciseTable.value, preciseFit.value, energyTableGp.value, energyTableGp.x,
-                  energyFitGp.value, energyFitGp.x);
+    std::snprintf(
+        buffer, sizeof buffer,
+        "# E = %g MeV: largest |ratio - 1| table %.3f (at %.0f m), fitted %.3f (at %.0f m);"
+        "\n#   from t = 1 to %.1f, where err stays below 3 %%: table %.3f, fitted %.3f;"
+        "\n#   G-P convention: table %.3f (at %.0f m), fitted %.3f (at %.0f m)\n",
+        E, energyTable.value, energyTable.x, energyFit.value, energyFit.x, preciseReach,
+        preciseTable.value, preciseFit.value, energyTableGp.value, energyTableGp.x,
+        energyFitGp.value, energyFitGp.x);
     text += buffer;
   }
   std::snprintf(buffer, sizeof buffer,
