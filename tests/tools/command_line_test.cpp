@@ -87,6 +87,10 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"validate --histories 1",
        "talmero-lbrf validate: --histories: needs a whole number of at least 2, not 1 (see "
        "--help).\n"},
+      {"fit --objective simplex",
+       "talmero-lbrf fit: --objective: simplex not in {minimax,least-squares} (see --help).\n"},
+      {"fit --c-bound 0",
+       "talmero-lbrf fit: --c-bound: needs a positive number, not 0 (see --help).\n"},
       {"fit --bogus",
        "talmero-lbrf fit: The following argument was not expected: --bogus (see --help).\n"},
       {"frobnicate",
@@ -119,10 +123,12 @@ TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
         "--out TEXT=data/response/air-response.txt", "--no-bremsstrahlung", "--split", "--no-split",
         "--stretch", "--detector-roulette", "--more-histories", "--analog-first-out", "--quiet"}},
       {"rebuild --help", {"--histories", "--more-histories", "--detector-roulette", "--threads"}},
-      {"fit --help", {"--table", "--output-dir", "--report"}},
+      {"fit --help",
+       {"--table", "--output-dir", "--report", "--objective minimax|least-squares=minimax",
+        "--c-bound FLOAT:POSITIVE=1.5", "--off-grid-table"}},
       {"validate --help",
-       {"--table", "--no-bremsstrahlung-table", "--data", "--out", "--histories", "--threads",
-        "--skip-single-scattering"}},
+       {"--table", "--no-bremsstrahlung-table", "--data", "--out", "--coefficients TEXT=data",
+        "--histories", "--threads", "--skip-single-scattering"}},
   };
   ScratchFolder folder("talmero-lbrf-help");
   for (const Case& c : kCases) {
