@@ -159,9 +159,7 @@ TEST(CompareDoses, EvaluatesTheProgramAtTheTablesOffGridEnergies) {
   for (double E : offGrid.energies) {
     for (double phi : offGrid.angles) {
       for (double x : offGrid.distances) {
-        double R = 0.0;
-        EvaluateLbrf(tables, E, phi, x, 0.0012, R);
-        offGrid.value.push_back(R);
+        offGrid.value.push_back(EvaluateLbrf(tables, E, phi, x, 0.0012));
         offGrid.relativeError.push_back(0.01);
         offGrid.singleScattered.push_back(0.0);
       }

@@ -167,11 +167,7 @@ double ProgramDirectionIntegral(const LbrfTables& tables, double E, double x,
                                 const SourceGeometry& geometry,
                                 const std::vector<double>& tableAngles) {
   return IntegrateOverDirections(
-      [&](double phi) {
-        double R = 0.0;
-        EvaluateLbrf(tables, E, phi, x, kReferenceDensity, R);
-        return R;
-      },
+      [&](double phi) { return EvaluateLbrf(tables, E, phi, x, kReferenceDensity); },
       geometry, Breakpoints(tableAngles));
 }
 
