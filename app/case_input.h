@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "core/case_data.h"
+#include "text/text_state.h"
 
 namespace talmero {
 
@@ -18,12 +19,12 @@ namespace talmero {
 // same question asked again; a shielded spectrum above 10 MeV throws the
 // orderly stop; a malformed answer or the end of the keyboard input throws
 // IoFailure.
-void ReadCaseFromKeyboard(CaseData& caseData, std::int32_t distancesOnNull);
+void ReadCaseFromKeyboard(TextState& text, CaseData& caseData, std::int32_t distancesOnNull);
 
 // Reads the next case from the problem data file (its channel is open). The
 // end of the file at any of its records throws the orderly stop, silently; a
 // refused value throws it with the data-file error message; a malformed value
 // throws IoFailure.
-void ReadCaseFromFile(CaseData& caseData, std::int32_t distancesOnNull);
+void ReadCaseFromFile(TextState& text, CaseData& caseData, std::int32_t distancesOnNull);
 
 }  // namespace talmero

@@ -16,12 +16,12 @@ namespace {
 
 // The end branch of every case read is the orderly stop, without a message;
 // there is no error branch, so a malformed value is the read's failure.
-void ApplyReadBranches(ReadStatus status) {
+void ApplyReadBranches(TextState& text, ReadStatus status) {
   if (status == ReadStatus::end) {
     throw OrderlyStop();
   }
   if (status == ReadStatus::malformed) {
-    throw ReadFailure(ChannelNumber::kData, status);
+    throw ReadFailure(text, ChannelNumber::kData, status);
   }
 }
 
@@ -30,12 +30,12 @@ void ApplyReadBranches(ReadStatus status) {
 }
 
 // The codes are read as integers; a null value keeps the previous case's code.
-void ReadCaseRecord(CaseData& caseData, std::int32_t distancesOnNull) {
+void ReadCaseRecord(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
   Spectrum& spectrum = caseData.spectrum;
   std::int32_t geometryCode = CodeOf(caseData.geometry);
   std::int32_t distances = distancesOnNull;
   std::int32_t shieldCode = CodeOf(caseData.shieldMaterial);
-  ApplyReadBranches(ReadListFromFile(
+  ApplyReadBranches(text, ReadListFromFile(text, 
       ChannelNumber::kData, {&geometryCode, &caseData.airDensity, &distances, &shieldCode,
                      &caseData.shieldThickness, &caseData.gaussOrder, &spectrum.groupCount}));
   caseData.geometry = GeometryKindOfCode(geometryCode);
@@ -52,9 +52,9 @@ void ReadCaseRecord(CaseData& caseData, std::int32_t distancesOnNull) {
 
 // Each group starts its own record: whatever follows its two values on the
 // line is ignored.
-void ReadSpectrumRecords(Spectrum& spectrum) {
+void ReadSpectrumRecords(TextState& text, Spectrum& spectrum) {
   for (std::int32_t k = 0; k < spectrum.groupCount; ++k) {
-    ApplyReadBranches(ReadListFromFile(ChannelNumber::kData, {&spectrum.emid[k], &spectrum.frequency[k]}));
+    ApplyReadBranches(text, ReadListFromFile(text, ChannelNumber::kData, {&spectrum.emid[k], &spectrum.frequency[k]}));
     if (!EmidAllowed(spectrum.emid[k])) {
       StopOnDataFileError();
     }
@@ -63,12 +63,12 @@ void ReadSpectrumRecords(Spectrum& spectrum) {
 
 }  // namespace
 
-void ReadCaseFromFile(CaseData& caseData, std::int32_t distancesOnNull) {
+void ReadCaseFromFile(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
   std::string separator;  // the line must be there; its character is not used
-  ApplyReadBranches(ReadLineFromFile(ChannelNumber::kData, 1, separator));
-  ApplyReadBranches(ReadLineFromFile(ChannelNumber::kData, 80, caseData.title));
-  ReadCaseRecord(caseData, distancesOnNull);
-  ReadSpectrumRecords(caseData.spectrum);
+  ApplyReadBranches(text, ReadLineFromFile(text, ChannelNumber::kData, 1, separator));
+  ApplyReadBranches(text, ReadLineFromFile(text, ChannelNumber::kData, 80, caseData.title));
+  ReadCaseRecord(text, caseData, distancesOnNull);
+  ReadSpectrumRecords(text, caseData.spectrum);
   StopIfShieldedEnergyTooHigh(caseData);
 }
 

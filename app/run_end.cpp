@@ -9,20 +9,20 @@
 
 namespace talmero {
 
-int RunToEnd(const std::function<void()>& session) {
+int RunToEnd(TextState& text, const std::function<void()>& session) {
   try {
     session();
   } catch (const OrderlyStop& stop) {
-    WriteOrderlyStop(stop);
+    WriteOrderlyStop(text, stop);
     return 0;
   } catch (const IoFailure& failure) {
-    WriteIoFailure(failure);
+    WriteIoFailure(text, failure);
     return 1;
   } catch (const InternalFault& fault) {
-    WriteInternalFault(fault);
+    WriteInternalFault(text, fault);
     return 1;
   }
-  WriteOrderlyStop(OrderlyStop());
+  WriteOrderlyStop(text, OrderlyStop());
   return 0;
 }
 

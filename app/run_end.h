@@ -5,11 +5,13 @@
 
 #include <functional>
 
+#include "text/text_state.h"
+
 namespace talmero {
 
-// Runs the session and returns the exit status: 0 when it returns or throws
-// the orderly stop (after the stop line), 1 on IoFailure (after its
-// diagnostic) or InternalFault.
-[[nodiscard]] int RunToEnd(const std::function<void()>& session);
+// Runs the session, which reads and writes through text, and returns the
+// exit status: 0 when it returns or throws the orderly stop (after the stop
+// line), 1 on IoFailure (after its diagnostic) or InternalFault.
+[[nodiscard]] int RunToEnd(TextState& text, const std::function<void()>& session);
 
 }  // namespace talmero

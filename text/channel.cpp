@@ -11,23 +11,21 @@
 #include "text/internal_fault.h"
 #include "text/io_failure.h"
 #include "text/text_line.h"
-#include "text/text_state.h"
 
 namespace talmero {
 namespace {
 
 // A blank name with no command-line name left: ask at the console until a
 // name is given.
-std::string AskForFileName(ChannelNumber channel) {
-  TextLayerState &state = TextState();
+std::string AskForFileName(TextState& text, ChannelNumber channel) {
   while (true) {
-    EndConsoleLine();
-    *state.screen << "File name missing or blank - please enter file name\r\nUNIT "
-                  << static_cast<std::int32_t>(channel) << "? ";
-    state.lineOpen = true;
-    state.continued = true;
+    EndConsoleLine(text);
+    *text.screen << "File name missing or blank - please enter file name\r\nUNIT "
+                 << static_cast<std::int32_t>(channel) << "? ";
+    text.lineOpen = true;
+    text.continued = true;
     std::string line;
-    if (!ReadConsoleLine(line)) {
+    if (!ReadConsoleLine(text, line)) {
       throw IoFailure("End of file", "read", kKeyboardName,
                       "the keyboard input ended before a file name was given");
     }
@@ -38,16 +36,20 @@ std::string AskForFileName(ChannelNumber channel) {
   }
 }
 
-} // namespace
+}  // namespace
 
-std::string ResolveFileName(ChannelNumber channel, std::string_view answer) {
+void SetCommandLineNames(TextState& text, std::span<const std::string> names) {
+  text.commandLineNames.assign(names.begin(), names.end());
+  text.nextCommandLineName = 0;
+}
+
+std::string ResolveFileName(TextState& text, ChannelNumber channel, std::string_view answer) {
   std::string name = TrimBlanks(answer);
-  TextLayerState &state = TextState();
-  while (name.empty() && state.nextCommandLineName < state.commandLineNames.size()) {
-    name = TrimBlanks(state.commandLineNames[state.nextCommandLineName++]);
+  while (name.empty() && text.nextCommandLineName < text.commandLineNames.size()) {
+    name = TrimBlanks(text.commandLineNames[text.nextCommandLineName++]);
   }
   if (name.empty()) {
-    name = AskForFileName(channel);
+    name = AskForFileName(text, channel);
   }
   return name;
 }
@@ -73,19 +75,19 @@ bool SameFile(std::string_view a, std::string_view b) {
   return normalised(first) == normalised(second);
 }
 
-void OpenInputChannel(ChannelNumber channel, const std::string &name) {
-  ChannelRecord &record = Channel(channel);
-  CloseChannel(channel);
-  record.name = ResolveFileName(channel, name);
+void OpenInputChannel(TextState& text, ChannelNumber channel, const std::string& name) {
+  ChannelRecord& record = Channel(text, channel);
+  CloseChannel(text, channel);
+  record.name = ResolveFileName(text, channel, name);
   record.input = InputFile::Open(record.name);
   record.open = true;
   record.written = false;
 }
 
-void OpenReportChannel(const std::string &name) {
-  ChannelRecord &record = Channel(ChannelNumber::kReport);
-  CloseChannel(ChannelNumber::kReport);
-  record.name = ResolveFileName(ChannelNumber::kReport, name);
+void OpenReportChannel(TextState& text, const std::string& name) {
+  ChannelRecord& record = Channel(text, ChannelNumber::kReport);
+  CloseChannel(text, ChannelNumber::kReport);
+  record.name = ResolveFileName(text, ChannelNumber::kReport, name);
   CheckNotDirectory(record.name);
   // Appending creates a missing file and leaves an existing one as it is
   // until the first record of this run is written.
@@ -98,8 +100,8 @@ void OpenReportChannel(const std::string &name) {
   record.written = false;
 }
 
-void WriteReportRecord(std::string_view record, LineEnd lineEnd) {
-  ChannelRecord &channel = Channel(ChannelNumber::kReport);
+void WriteReportRecord(TextState& text, std::string_view record, LineEnd lineEnd) {
+  ChannelRecord& channel = Channel(text, ChannelNumber::kReport);
   if (!channel.open) {
     throw InternalFault("a report record was written before the report file was opened");
   }
@@ -120,8 +122,8 @@ void WriteReportRecord(std::string_view record, LineEnd lineEnd) {
   }
 }
 
-void CloseChannel(ChannelNumber channel) {
-  ChannelRecord &record = Channel(channel);
+void CloseChannel(TextState& text, ChannelNumber channel) {
+  ChannelRecord& record = Channel(text, channel);
   if (!record.open) {
     return;
   }
@@ -134,13 +136,13 @@ void CloseChannel(ChannelNumber channel) {
   record.open = false;
 }
 
-const std::string &ChannelFileName(ChannelNumber channel) {
-  return Channel(channel).name;
+const std::string& ChannelFileName(TextState& text, ChannelNumber channel) {
+  return Channel(text, channel).name;
 }
 
-void CloseAllChannels() {
-  for (ChannelRecord &record : TextState().channels) {
-    CloseChannel(record.number);
+void CloseAllChannels(TextState& text) {
+  for (ChannelRecord& record : text.channels) {
+    CloseChannel(text, record.number);
   }
 }
 

@@ -3,32 +3,39 @@
 // until the end of the run.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "text/channel_number.h"
+#include "text/text_state.h"
 
 namespace talmero {
+
+// The program's command-line arguments (without the program name): the file
+// names that a blank file-name answer takes, in order, each used once.
+void SetCommandLineNames(TextState& text, std::span<const std::string> names);
 
 // The name a file-name answer stands for: the answer with leading and
 // trailing blanks removed; a blank answer takes the next unused command-line
 // name, else asks "File name missing or blank - please enter file name" /
 // "UNIT nn? " on the console until a name is given (the end of the keyboard
 // input there throws IoFailure). Never returns blank.
-std::string ResolveFileName(ChannelNumber channel, std::string_view answer);
+[[nodiscard]] std::string ResolveFileName(TextState& text, ChannelNumber channel,
+                                          std::string_view answer);
 
 // True when two names lead to the same existing file (or to the same path).
 [[nodiscard]] bool SameFile(std::string_view a, std::string_view b);
 
 // Opens an input channel on an existing file. A missing or unreadable file,
 // or a directory, throws IoFailure naming the file.
-void OpenInputChannel(ChannelNumber channel, const std::string &name);
+void OpenInputChannel(TextState& text, ChannelNumber channel, const std::string& name);
 
 // Connects the report channel to a file. The file is created if missing and
 // emptied when the first record is written, so an existing report file keeps
 // its contents until this run writes to it. A name that cannot be opened
 // throws IoFailure.
-void OpenReportChannel(const std::string &name);
+void OpenReportChannel(TextState& text, const std::string& name);
 
 // Whether a record ends its line: the last record of a layout ended by "\"
 // or "$" does not.
@@ -36,14 +43,14 @@ enum class LineEnd { kAdvance, kNoAdvance };
 
 // Writes one record to the report file, then CR LF unless kNoAdvance. A
 // failed write throws IoFailure.
-void WriteReportRecord(std::string_view record, LineEnd lineEnd);
+void WriteReportRecord(TextState& text, std::string_view record, LineEnd lineEnd);
 
-void CloseChannel(ChannelNumber channel);
+void CloseChannel(TextState& text, ChannelNumber channel);
 
 // The name a channel was opened with (for diagnostics).
-const std::string &ChannelFileName(ChannelNumber channel);
+[[nodiscard]] const std::string& ChannelFileName(TextState& text, ChannelNumber channel);
 
 // Flushes and closes every open channel (at the end of the run).
-void CloseAllChannels();
+void CloseAllChannels(TextState& text);
 
-} // namespace talmero
+}  // namespace talmero

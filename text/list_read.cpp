@@ -7,16 +7,15 @@
 
 #include "text/channel.h"
 #include "text/console.h"
-#include "text/text_state.h"
 
 namespace talmero {
 namespace {
 
 // A channel read before any open takes its name by the blank-name rule.
-InputFile& InputChannel(ChannelNumber channel) {
-  ChannelRecord& record = Channel(channel);
+InputFile& InputChannel(TextState& text, ChannelNumber channel) {
+  ChannelRecord& record = Channel(text, channel);
   if (!record.open) {
-    OpenInputChannel(channel, std::string());
+    OpenInputChannel(text, channel, std::string());
   }
   return record.input;
 }
@@ -28,16 +27,19 @@ IoFailure KeyboardEnded() {
 
 }  // namespace
 
-ReadStatus ReadListFromFile(ChannelNumber channel, std::span<const ListTarget> targets) {
-  return InputChannel(channel).ReadList(targets);
+ReadStatus ReadListFromFile(TextState& text, ChannelNumber channel,
+                            std::span<const ListTarget> targets) {
+  return InputChannel(text, channel).ReadList(targets);
 }
 
-ReadStatus ReadListFromFile(ChannelNumber channel, std::initializer_list<ListTarget> targets) {
-  return ReadListFromFile(channel, std::span<const ListTarget>(targets.begin(), targets.size()));
+ReadStatus ReadListFromFile(TextState& text, ChannelNumber channel,
+                            std::initializer_list<ListTarget> targets) {
+  return ReadListFromFile(text, channel,
+                          std::span<const ListTarget>(targets.begin(), targets.size()));
 }
 
-void ReadListFromConsole(std::span<const ListTarget> targets) {
-  auto nextLine = [](std::string& line) { return ReadConsoleLine(line); };
+void ReadListFromConsole(TextState& text, std::span<const ListTarget> targets) {
+  auto nextLine = [&text](std::string& line) { return ReadConsoleLine(text, line); };
   std::string failure;
   switch (ReadListValues(nextLine, targets, failure)) {
   case ReadStatus::ok:
@@ -50,24 +52,25 @@ void ReadListFromConsole(std::span<const ListTarget> targets) {
   throw IoFailure("Malformed value", "read", kKeyboardName, failure);
 }
 
-void ReadListFromConsole(std::initializer_list<ListTarget> targets) {
-  ReadListFromConsole(std::span<const ListTarget>(targets.begin(), targets.size()));
+void ReadListFromConsole(TextState& text, std::initializer_list<ListTarget> targets) {
+  ReadListFromConsole(text, std::span<const ListTarget>(targets.begin(), targets.size()));
 }
 
-ReadStatus ReadLineFromFile(ChannelNumber channel, std::size_t width, std::string& field) {
-  return InputChannel(channel).ReadLine(width, field);
+ReadStatus ReadLineFromFile(TextState& text, ChannelNumber channel, std::size_t width,
+                            std::string& field) {
+  return InputChannel(text, channel).ReadLine(width, field);
 }
 
-void ReadLineFromConsole(std::size_t width, std::string& field) {
+void ReadLineFromConsole(TextState& text, std::size_t width, std::string& field) {
   std::string line;
-  if (!ReadConsoleLine(line)) {
+  if (!ReadConsoleLine(text, line)) {
     throw KeyboardEnded();
   }
   field = FixedField(line, width);
 }
 
-IoFailure ReadFailure(ChannelNumber channel, ReadStatus status) {
-  return Channel(channel).input.ReadFailure(status);
+IoFailure ReadFailure(TextState& text, ChannelNumber channel, ReadStatus status) {
+  return Channel(text, channel).input.ReadFailure(status);
 }
 
 }  // namespace talmero

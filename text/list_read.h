@@ -12,30 +12,31 @@
 #include "text/channel_number.h"
 #include "text/io_failure.h"
 #include "text/list_values.h"
+#include "text/text_state.h"
 
 namespace talmero {
 
 // Reads from a file channel; the caller takes the end or error branch, or
 // throws ReadFailure for a read that has none.
-[[nodiscard]] ReadStatus ReadListFromFile(ChannelNumber channel,
+[[nodiscard]] ReadStatus ReadListFromFile(TextState& text, ChannelNumber channel,
                                           std::span<const ListTarget> targets);
-[[nodiscard]] ReadStatus ReadListFromFile(ChannelNumber channel,
+[[nodiscard]] ReadStatus ReadListFromFile(TextState& text, ChannelNumber channel,
                                           std::initializer_list<ListTarget> targets);
 
 // Reads from the keyboard. Console reads have no end or error branch: a
 // malformed value or the end of the keyboard input throws IoFailure.
-void ReadListFromConsole(std::span<const ListTarget> targets);
-void ReadListFromConsole(std::initializer_list<ListTarget> targets);
+void ReadListFromConsole(TextState& text, std::span<const ListTarget> targets);
+void ReadListFromConsole(TextState& text, std::initializer_list<ListTarget> targets);
 
 // Line reads into a text field of `width` characters: the first `width`
 // characters of the line, padded with blanks. A file line read returns end at
 // the end of the file; the console line read throws IoFailure at the end of
 // the input.
-[[nodiscard]] ReadStatus ReadLineFromFile(ChannelNumber channel, std::size_t width,
-                                          std::string& field);
-void ReadLineFromConsole(std::size_t width, std::string& field);
+[[nodiscard]] ReadStatus ReadLineFromFile(TextState& text, ChannelNumber channel,
+                                          std::size_t width, std::string& field);
+void ReadLineFromConsole(TextState& text, std::size_t width, std::string& field);
 
 // The failure of a channel read without the branch that its status calls for.
-[[nodiscard]] IoFailure ReadFailure(ChannelNumber channel, ReadStatus status);
+[[nodiscard]] IoFailure ReadFailure(TextState& text, ChannelNumber channel, ReadStatus status);
 
 }  // namespace talmero

@@ -5,40 +5,36 @@
 
 #include "text/channel.h"
 #include "text/console.h"
-#include "text/text_state.h"
 
 namespace talmero {
 
-void WriteOrderlyStop(const OrderlyStop& stop) {
+void WriteOrderlyStop(TextState& text, const OrderlyStop& stop) {
   if (!stop.consoleLine().empty()) {
-    WriteConsoleList(stop.consoleLine());
+    WriteConsoleList(text, stop.consoleLine());
   }
-  EndConsoleLine();
-  TextLayerState& state = TextState();
-  *state.screen << "Stop - Program terminated.\r\n";
-  state.screen->flush();
-  CloseAllChannels();
+  EndConsoleLine(text);
+  *text.screen << "Stop - Program terminated.\r\n";
+  text.screen->flush();
+  CloseAllChannels(text);
 }
 
-void WriteIoFailure(const IoFailure& failure) {
-  TextLayerState& state = TextState();
-  state.screen->flush();
-  std::ostream& errors = *state.errors;
+void WriteIoFailure(TextState& text, const IoFailure& failure) {
+  text.screen->flush();
+  std::ostream& errors = *text.errors;
   errors << '\n'
          << failure.failure() << " during " << failure.operation() << " of file "
          << failure.fileName() << '\n'
          << "- " << failure.description() << '\n';
   errors.flush();
-  CloseAllChannels();
+  CloseAllChannels(text);
 }
 
-void WriteInternalFault(const InternalFault& fault) {
-  TextLayerState& state = TextState();
-  state.screen->flush();
-  std::ostream& errors = *state.errors;
+void WriteInternalFault(TextState& text, const InternalFault& fault) {
+  text.screen->flush();
+  std::ostream& errors = *text.errors;
   errors << '\n' << "Internal fault of the program" << '\n' << "- " << fault.what() << '\n';
   errors.flush();
-  CloseAllChannels();
+  CloseAllChannels(text);
 }
 
 }  // namespace talmero

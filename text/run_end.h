@@ -8,17 +8,18 @@
 #include "text/internal_fault.h"
 #include "text/io_failure.h"
 #include "text/orderly_stop.h"
+#include "text/text_state.h"
 
 namespace talmero {
 
 // The stop's console line, if it has one, then the stop line.
-void WriteOrderlyStop(const OrderlyStop& stop);
+void WriteOrderlyStop(TextState& text, const OrderlyStop& stop);
 
 // A line end, then "<failure> during <operation> of file <fileName>" and
 // "- <description>" on the error stream.
-void WriteIoFailure(const IoFailure& failure);
+void WriteIoFailure(TextState& text, const IoFailure& failure);
 
 // "Internal fault of the program" and "- <reason>" on the error stream.
-void WriteInternalFault(const InternalFault& fault);
+void WriteInternalFault(TextState& text, const InternalFault& fault);
 
 }  // namespace talmero

@@ -1,27 +1,19 @@
-// The text layer's single state record and the lookup of its channel records.
+// The text layer's state of one run and the lookup of its channel records.
 #include "text/text_state.h"
-
-#include <iostream>
 
 #include "text/internal_fault.h"
 
 namespace talmero {
 
-TextLayerState& TextState() {
-  static TextLayerState state = [] {
-    TextLayerState initial;
-    initial.keyboard = &std::cin;
-    initial.screen = &std::cout;
-    initial.errors = &std::cerr;
-    initial.channels[0].number = ChannelNumber::kReport;
-    initial.channels[1].number = ChannelNumber::kData;
-    return initial;
-  }();
-  return state;
+TextState::TextState(std::istream& keyboardStream, std::ostream& screenStream,
+                     std::ostream& errorStream)
+    : keyboard(&keyboardStream), screen(&screenStream), errors(&errorStream) {
+  channels[0].number = ChannelNumber::kReport;
+  channels[1].number = ChannelNumber::kData;
 }
 
-ChannelRecord& Channel(ChannelNumber channel) {
-  for (ChannelRecord& record : TextState().channels) {
+ChannelRecord& Channel(TextState& text, ChannelNumber channel) {
+  for (ChannelRecord& record : text.channels) {
     if (record.number == channel) {
       return record;
     }

@@ -1,6 +1,8 @@
-// The text layer's state for the whole run, kept in one plain record: where
-// the console, keyboard and error stream are, the two console flags, the
-// command-line names that blank file-name answers take, and the file channels.
+// The text layer's state for one run, in one object that the program owns and
+// passes to everything that writes or reads: where the console, keyboard and
+// error stream are, the two console flags, the command-line names that blank
+// file-name answers take, and the report and problem data file channels.
+// Only the text layer's functions look inside.
 #pragma once
 
 #include <array>
@@ -24,10 +26,16 @@ struct ChannelRecord {
   bool written = false;  // a report record has been written since the open
 };
 
-struct TextLayerState {
-  std::istream* keyboard = nullptr;
-  std::ostream* screen = nullptr;
-  std::ostream* errors = nullptr;
+class TextState {
+public:
+  // The program passes std::cin, std::cout and std::cerr; tests pass string streams.
+  TextState(std::istream& keyboardStream, std::ostream& screenStream, std::ostream& errorStream);
+  TextState(const TextState&) = delete;
+  TextState& operator=(const TextState&) = delete;
+
+  std::istream* keyboard;
+  std::ostream* screen;
+  std::ostream* errors;
   // line open: something stands on the current console line since its last line end.
   bool lineOpen = false;
   // continued: the last console statement ended with "\" or "$".
@@ -38,10 +46,7 @@ struct TextLayerState {
   std::array<ChannelRecord, 2> channels;
 };
 
-// The one state record; the console streams default to std::cin, std::cout and std::cerr.
-TextLayerState& TextState();
-
 // The record of a channel number of the program (12 or 18).
-ChannelRecord& Channel(ChannelNumber channel);
+[[nodiscard]] ChannelRecord& Channel(TextState& text, ChannelNumber channel);
 
 }  // namespace talmero

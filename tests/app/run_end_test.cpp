@@ -24,17 +24,14 @@ namespace {
 // written; returns the exit status.
 class RunEndTest : public ::testing::Test {
 protected:
-  void TearDown() override {
-    BindConsole(std::cin, std::cout, std::cerr);
-  }
   template <typename Body> int Start(const std::string &typed, Body body) {
     keyboard_.str(typed);
     screenFile_.open(folder_.File("screen.txt"), std::ios::binary);
     errorsFile_.open(folder_.File("errors.txt"), std::ios::binary);
-    BindConsole(keyboard_, screenFile_, errorsFile_);
-    OpenReportChannel(Report());
-    WriteReportRecord(" first record", LineEnd::kAdvance);
-    const int status = RunToEnd(body);
+    TextState text(keyboard_, screenFile_, errorsFile_);
+    OpenReportChannel(text, Report());
+    WriteReportRecord(text, " first record", LineEnd::kAdvance);
+    const int status = RunToEnd(text, [&] { body(text); });
     screenFile_.close();
     errorsFile_.close();
     return status;
@@ -57,8 +54,8 @@ protected:
 
 TEST_F(RunEndTest, OrderlyStopEndsTheOpenLine) {
   EXPECT_EQ(Start("",
-                  [] {
-                    Prompt("Analyze another case? (y/n) ==> ");
+                  [](TextState& text) {
+                    Prompt(text, "Analyze another case? (y/n) ==> ");
                     throw OrderlyStop();
                   }),
             0);
@@ -69,10 +66,10 @@ TEST_F(RunEndTest, OrderlyStopEndsTheOpenLine) {
 
 TEST_F(RunEndTest, OrderlyStopAfterAnAnswer) {
   EXPECT_EQ(Start("n\n",
-                  [] {
+                  [](TextState& text) {
                     std::string answer;
-                    Prompt("Analyze another case? (y/n) ==> ");
-                    ReadLineFromConsole(1, answer);
+                    Prompt(text, "Analyze another case? (y/n) ==> ");
+                    ReadLineFromConsole(text, 1, answer);
                   }),
             0);
   EXPECT_EQ(Screen(), "Analyze another case? (y/n) ==> Stop - Program terminated.\r\n");
@@ -80,10 +77,10 @@ TEST_F(RunEndTest, OrderlyStopAfterAnAnswer) {
 
 TEST_F(RunEndTest, MalformedKeyboardValue) {
   EXPECT_EQ(Start("3.5\n",
-                  [] {
+                  [](TextState& text) {
                     std::int32_t mode = 0;
-                    Prompt("Enter type ==> ");
-                    ReadListFromConsole({&mode});
+                    Prompt(text, "Enter type ==> ");
+                    ReadListFromConsole(text, {&mode});
                   }),
             1);
   EXPECT_EQ(Screen(), "Enter type ==> ");
@@ -94,9 +91,9 @@ TEST_F(RunEndTest, MalformedKeyboardValue) {
 
 TEST_F(RunEndTest, EndOfKeyboardInput) {
   EXPECT_EQ(Start("1\n",
-                  [] {
+                  [](TextState& text) {
                     double pair[2] = {};
-                    ReadListFromConsole({&pair[0], &pair[1]});
+                    ReadListFromConsole(text, {&pair[0], &pair[1]});
                   }),
             1);
   EXPECT_EQ(Errors(), "\nEnd of file during read of file (keyboard)\n"
@@ -107,7 +104,7 @@ TEST_F(RunEndTest, ShortFileWithoutAnEndBranch) {
   const std::string coefficients = folder_.File("LOWGAM.DAT");
   testing::WriteBytes(coefficients, "0.50 0.87\n");
   EXPECT_EQ(Start("",
-                  [&coefficients] {
+                  [&coefficients](TextState& text) {
                     InputFile file = InputFile::Open(coefficients);
                     double values[3] = {};
                     const ReadStatus status = file.ReadList({&values[0], &values[1], &values[2]});
@@ -123,14 +120,14 @@ TEST_F(RunEndTest, MalformedFileValue) {
   const std::string data = folder_.File("case.dat");
   testing::WriteBytes(data, "1, 0.0012, 9x\n");
   EXPECT_EQ(Start("",
-                  [&data] {
-                    OpenInputChannel(ChannelNumber::kData, data);
+                  [&data](TextState& text) {
+                    OpenInputChannel(text, ChannelNumber::kData, data);
                     std::int32_t geometry = 0;
                     std::int32_t rows = 0;
                     double density = 0.0;
                     throw ReadFailure(
-                        ChannelNumber::kData,
-                        ReadListFromFile(ChannelNumber::kData, {&geometry, &density, &rows}));
+                        text, ChannelNumber::kData,
+                        ReadListFromFile(text, ChannelNumber::kData, {&geometry, &density, &rows}));
                   }),
             1);
   EXPECT_EQ(Errors(), "\nMalformed value during read of file " + data +
@@ -138,7 +135,9 @@ TEST_F(RunEndTest, MalformedFileValue) {
 }
 
 TEST_F(RunEndTest, KeyboardEndsAtTheUnitPrompt) {
-  EXPECT_EQ(Start("\n", [] { (void)ResolveFileName(ChannelNumber::kReport, ""); }), 1);
+  EXPECT_EQ(Start("\n",
+                  [](TextState& text) { (void)ResolveFileName(text, ChannelNumber::kReport, ""); }),
+            1);
   const std::string ask = "File name missing or blank - please enter file name\r\nUNIT 12? ";
   EXPECT_EQ(Screen(), ask + ask);
   EXPECT_EQ(Errors(), "\nEnd of file during read of file (keyboard)\n"

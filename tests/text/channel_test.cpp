@@ -22,21 +22,21 @@ using testing::ConsoleTest;
 const std::string kAsk = "File name missing or blank - please enter file name\r\n";
 
 TEST_F(ConsoleTest, NamesLoseTheirSurroundingBlanks) {
-  EXPECT_EQ(ResolveFileName(ChannelNumber::kReport, "  REPORT.OUT  "), "REPORT.OUT");
+  EXPECT_EQ(ResolveFileName(text(), ChannelNumber::kReport, "  REPORT.OUT  "), "REPORT.OUT");
   const std::string longName(40, 'n');
-  EXPECT_EQ(ResolveFileName(ChannelNumber::kReport, longName), longName); // never cut
+  EXPECT_EQ(ResolveFileName(text(), ChannelNumber::kReport, longName), longName); // never cut
   EXPECT_EQ(Screen(), "");
 }
 
 TEST_F(ConsoleTest, BlankNamesTakeCommandLineNamesThenAsk) {
   Bind("\n   \n  typed.out \n");
   const std::vector<std::string> names = {"first.dat", "  ", "second.out"};
-  SetCommandLineNames(names);
-  EXPECT_EQ(ResolveFileName(ChannelNumber::kData, " "), "first.dat");
-  EXPECT_EQ(ResolveFileName(ChannelNumber::kReport, ""), "second.out");
+  SetCommandLineNames(text(), names);
+  EXPECT_EQ(ResolveFileName(text(), ChannelNumber::kData, " "), "first.dat");
+  EXPECT_EQ(ResolveFileName(text(), ChannelNumber::kReport, ""), "second.out");
   EXPECT_EQ(Screen(), "");
-  WriteConsoleList("open line");
-  EXPECT_EQ(ResolveFileName(ChannelNumber::kReport, ""), "typed.out");
+  WriteConsoleList(text(), "open line");
+  EXPECT_EQ(ResolveFileName(text(), ChannelNumber::kReport, ""), "typed.out");
   EXPECT_EQ(Screen(),
             "open line\r\n" + kAsk + "UNIT 12? " + kAsk + "UNIT 12? " + kAsk + "UNIT 12? ");
 }
@@ -47,10 +47,10 @@ TEST_F(ConsoleTest, ReadOfAnUnopenedChannelTakesItsNameByTheBlankRule) {
   testing::WriteBytes(path, "REPORT.OUT\n");
   Bind(path + "\n");
   std::string field;
-  ASSERT_EQ(ReadLineFromFile(ChannelNumber::kData, 4, field), ReadStatus::ok);
+  ASSERT_EQ(ReadLineFromFile(text(), ChannelNumber::kData, 4, field), ReadStatus::ok);
   EXPECT_EQ(field, "REPO");
   EXPECT_EQ(Screen(), kAsk + "UNIT 18? ");
-  EXPECT_EQ(ChannelFileName(ChannelNumber::kData), path);
+  EXPECT_EQ(ChannelFileName(text(), ChannelNumber::kData), path);
 }
 
 TEST_F(ConsoleTest, SameFileFollowsTheFileNotTheSpelling) {
@@ -71,20 +71,20 @@ TEST_F(ConsoleTest, ReportFileIsEmptiedOnlyByItsFirstRecord) {
   testing::ScratchFolder folder;
   const std::string report = folder.File("REPORT.OUT");
   testing::WriteBytes(report, "previous run\r\n");
-  OpenReportChannel(report);
-  CloseAllChannels();
+  OpenReportChannel(text(), report);
+  CloseAllChannels(text());
   EXPECT_EQ(testing::ReadBytes(report), "previous run\r\n");
-  OpenReportChannel(report);
-  WriteReportRecord("first", LineEnd::kAdvance);
-  WriteReportRecord("", LineEnd::kAdvance);
-  WriteReportRecord(" no end", LineEnd::kNoAdvance);
-  CloseAllChannels();
+  OpenReportChannel(text(), report);
+  WriteReportRecord(text(), "first", LineEnd::kAdvance);
+  WriteReportRecord(text(), "", LineEnd::kAdvance);
+  WriteReportRecord(text(), " no end", LineEnd::kNoAdvance);
+  CloseAllChannels(text());
   EXPECT_EQ(testing::ReadBytes(report), "first\r\n\r\n no end");
 
   const std::string fresh = folder.File("NEW.OUT");
-  OpenReportChannel(fresh);
+  OpenReportChannel(text(), fresh);
   EXPECT_TRUE(std::filesystem::exists(fresh));
-  CloseAllChannels();
+  CloseAllChannels(text());
 }
 
 struct OpenFailureCase {
@@ -110,18 +110,17 @@ TEST(ChannelTest, OpenFailuresNameTheFile) {
       std::istringstream keyboard;
       std::ostringstream screen;
       std::ofstream errors(errorsPath, std::ios::binary);
-      BindConsole(keyboard, screen, errors);
+      TextState text(keyboard, screen, errors);
       try {
         if (c.report) {
-          OpenReportChannel(path);
+          OpenReportChannel(text, path);
         } else {
-          OpenInputChannel(ChannelNumber::kData, path);
+          OpenInputChannel(text, ChannelNumber::kData, path);
         }
         ADD_FAILURE() << "the open did not fail";
       } catch (const IoFailure& failure) {
-        WriteIoFailure(failure);
+        WriteIoFailure(text, failure);
       }
-      BindConsole(std::cin, std::cout, std::cerr);
     }
     const std::string errors = testing::ReadBytes(errorsPath);
     EXPECT_EQ(errors.substr(0, errors.find('\n', 1) + 1),
