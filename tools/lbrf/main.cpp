@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lbrf/adjoint/adjoint_command.h"
 #include "tools/lbrf/fit.h"
 #include "tools/lbrf/simulate.h"
 #include "tools/lbrf/validate.h"
@@ -30,6 +31,7 @@ constexpr const char* kUsage =
     "  simulate   Monte Carlo line-beam response of air -> data/response/air-response.txt\n"
     "  fit        fit the response -> data/LOWGAM.DAT, data/HIGHGAM.DAT, data/fit-report.txt\n"
     "  validate   checks of the simulated response (single scattering, sum rule, statistics)\n"
+    "  adjoint    deterministic adjoint response -> data/response/air-response-adjoint.txt\n"
     "  rebuild    simulate with the full-run settings, then fit: rebuilds both coefficient files\n"
     "             options: [--threads T]; any other simulate option overrides the full run's\n"
     "Options of a command: talmero-lbrf COMMAND --help.\n";
@@ -91,6 +93,9 @@ int main(int argc, char** argv) {
   }
   if (command == "validate") {
     return RunValidate(argc - 1, argv + 1);
+  }
+  if (command == "adjoint") {
+    return RunAdjoint(argc - 1, argv + 1);
   }
   if (command == "rebuild") {
     return RunRebuild(argc - 1, argv + 1);
