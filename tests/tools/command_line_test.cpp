@@ -138,7 +138,7 @@ TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
         "--c-bound FLOAT:POSITIVE=1.5", "--off-grid-table"}},
       {"validate --help",
        {"--table", "--no-bremsstrahlung-table", "--data", "--out", "--coefficients TEXT=data",
-        "--histories", "--threads", "--skip-single-scattering"}},
+        "--histories", "--threads", "--skip-single-scattering", "--skip-second-scatter"}},
   };
   ScratchFolder folder("talmero-lbrf-help");
   for (const Case& c : kCases) {
