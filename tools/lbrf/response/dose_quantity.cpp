@@ -1,0 +1,33 @@
+// Names and units of the dose quantities of the generator.
+#include "dose_quantity.h"
+
+namespace talmero::lbrf {
+
+std::string_view DoseQuantityName(DoseQuantity quantity) {
+  switch (quantity) {
+  case DoseQuantity::kAirDose:
+    return "air-dose";
+  case DoseQuantity::kAmbientDose:
+    return "h10";
+  case DoseQuantity::kEffectiveDoseAp:
+    return "effective-ap";
+  case DoseQuantity::kEffectiveDoseIso:
+    return "effective-iso";
+  }
+  return "air-dose";
+}
+
+std::string_view DoseQuantityUnit(DoseQuantity quantity) {
+  return quantity == DoseQuantity::kAirDose ? "rad" : "Sv";
+}
+
+std::optional<DoseQuantity> ParseDoseQuantity(std::string_view name) {
+  for (DoseQuantity quantity : kAllDoseQuantities) {
+    if (DoseQuantityName(quantity) == name) {
+      return quantity;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace talmero::lbrf
