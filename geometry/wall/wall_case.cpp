@@ -40,7 +40,7 @@ const Layout& WallGeometryErrorBlock() {
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
-WallGeometry ObtainWallGeometry(std::int32_t entryMode) {
+WallGeometry ObtainWallGeometry(EntryMode entryMode) {
   WallGeometry g;
   const GeometryQuestion questions[] = {
       {"Enter source elevation below top of wall (m) Hs ==> ", &g.Hs},
@@ -68,7 +68,7 @@ void WriteWallHeader(const CaseData& caseData, const WallGeometry& g) {
                                             R"~("  Gauss quadrature order     =", I10, /, )~"
                                             R"~("  3-parm. approx. LBRF used ", /))~");
   WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
-                        g.Zd, g.Xd, std::string_view(caseData.shieldLabel),
+                        g.Zd, g.Xd, ShieldLabel(caseData.shieldMaterial),
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
@@ -87,11 +87,17 @@ void WriteSourceSideWarning() {
   WriteReport(kWarning);
 }
 
-// X distance along the normal (m), S slant distance (m), D rad and DR
-// roentgen per source photon.
-void WriteWallRow(double X, double S, double D, double DR) {
+// One row of the dose table, by its printed columns, per source photon.
+struct WallTableRow {
+  double X = 0;   // X(m): detector distance along the wall's normal
+  double S = 0;   // S-D(m): source-detector distance
+  double D = 0;   // rad/photon
+  double DR = 0;  // R/photon
+};
+
+void WriteWallRow(const WallTableRow& row) {
   static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
-  WriteReport(kRow, {X, S, D, DR});
+  WriteReport(kRow, {row.X, row.S, row.D, row.DR});
 }
 
 void WriteWallClosingRule() {
@@ -101,12 +107,9 @@ void WriteWallClosingRule() {
 
 }  // namespace
 
-void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                 std::int32_t entryMode) {
+void RunWallCase(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
+                 const LbrfTables& tables, EntryMode entryMode) {
   const WallGeometry g = ObtainWallGeometry(entryMode);
-  const double rho = caseData.airDensity;
-  const std::int32_t gaussOrder = caseData.gaussOrder;
-  const std::int32_t N = caseData.rowCount;
 
   WriteWallHeader(caseData, g);
   WriteSpectrumBlock(caseData.spectrum);
@@ -115,33 +118,38 @@ void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
   // Each row lays out its nodes for its detector azimuth and elevation. The
   // away side's polar nodes, and so their slab transmissions, are the same
   // for every row; with the detector on the wall normal all nodes are.
-  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Zd, g.Xd, N);
-  DirectionNodes nodes;
+  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Zd, g.Xd, rowCount);
+  const WallEdge wall{g.R, g.Hs};
+  const TransmittedNodes transmitted =
+      sameNodesEveryRow ? TransmittedNodes::kEveryNode : TransmittedNodes::kSharedSector;
   CaseTransmission transmission;
-  for (std::int32_t J = 1; J <= N; ++J) {
-    const double X = g.Xd / N * J;
+  for (std::int32_t J = 1; J <= rowCount; ++J) {
+    const double X = g.Xd / rowCount * J;
     const double beta = std::atan(g.Zd / X);
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / std::sqrt(X * X + g.Zd * g.Zd));
-    const double S = std::sqrt(dz * dz + X * X + g.Zd * g.Zd);
+    const double distance = std::sqrt(dz * dz + X * X + g.Zd * g.Zd);
     if (X < g.R) {
       WriteSourceSideWarning();
     }
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning();
     }
-    MakeWallNodes(rule, gaussOrder, g.R, g.Hs, beta, nodes);
+    DirectionNodes nodes = MakeWallNodes(rule, caseData.gaussOrder, wall, beta);
     PlaceNodeAngles(alpha, nodes);
     if (J == 1) {
-      MakeCaseTransmission(caseData, nodes, sameNodesEveryRow, transmission);
+      transmission = MakeCaseTransmission(caseData, nodes, transmitted);
     }
-    const double D = SpectrumWeightedDose(
-        caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-          WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
-                            rho, S, DK);
+    const double dose =
+        SpectrumWeightedDose(caseData, distance, [&](std::int32_t K, const GroupAtRow& group) {
+          return WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
         });
-    const double DR = D * kRoentgenPerRad;
-    WriteWallRow(X, S, D, DR);
+    WallTableRow row;
+    row.X = X;
+    row.S = distance;
+    row.D = dose;
+    row.DR = dose * kRoentgenPerRad;
+    WriteWallRow(row);
   }
   WriteWallClosingRule();
 }

@@ -3,6 +3,13 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "tools/lbrf/fit/grid_fit.h"
+
+namespace CLI {
+class App;
+}
 
 namespace talmero::lbrf {
 
@@ -12,6 +19,10 @@ struct FitOptions {
   std::string table = "data/response/air-response.txt";
   std::string outputDirectory = "data";  // receives LOWGAM.DAT and HIGHGAM.DAT
   std::string report;                    // empty: <outputDirectory>/fit-report.txt
+  FitMethod method;
+  // Tables at energies off the coefficient grids (same layout): the program's
+  // energy interpolation is checked in dose terms against each.
+  std::vector<std::string> offGridTables;
 };
 
 // Reads the response table, fits both coefficient sets, writes both files and
@@ -19,7 +30,7 @@ struct FitOptions {
 // (0 when every file was written, whatever the fit quality).
 int FitResponseTable(const FitOptions& options);
 
-// Command-line entry of "talmero-lbrf fit ..."; returns the exit status.
-int RunFit(int argc, char** argv);
+// Registers the options of "talmero-lbrf fit" on `app`, bound to `options`.
+void AddFitOptions(CLI::App& app, FitOptions& options);
 
 }  // namespace talmero::lbrf
