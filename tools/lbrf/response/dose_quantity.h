@@ -27,6 +27,10 @@ std::string_view DoseQuantityName(DoseQuantity quantity);
 // Unit of the response per unit fluence: "rad" for air dose, "Sv" otherwise.
 std::string_view DoseQuantityUnit(DoseQuantity quantity);
 
+// What the quantity is, its unit and the tables it comes from, for provenance
+// lines and reports.
+std::string_view DoseQuantityDescription(DoseQuantity quantity);
+
 // The quantity named `name`, or nothing for an unknown name.
 std::optional<DoseQuantity> ParseDoseQuantity(std::string_view name);
 
