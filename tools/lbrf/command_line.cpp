@@ -63,8 +63,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
 
   SimulateCommand rebuild = FullRunCommand();
   CLI::App* rebuildApp = app.add_subcommand(
-      "rebuild", "simulate with the full-run settings (the defaults below), then fit into data/: "
-                 "rebuilds both coefficient files");
+      "rebuild", "simulate with the full-run settings (the defaults below), then fit into data/ "
+                 "(other quantities: data/QUANTITY/): rebuilds both coefficient files");
   AddSimulateOptions(*rebuildApp, rebuild);
 
   AssembleOptions assemble;
@@ -114,7 +114,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
     return simulated;
   }
   FitOptions rebuildFit;
-  rebuildFit.table = rebuild.out;
+  rebuildFit.table = ResponseTableOut(rebuild);
+  rebuildFit.outputDirectory = CoefficientFolder(rebuild.options.quantity);
   return FitResponseTable(rebuildFit);
 }
 
