@@ -62,10 +62,14 @@ std::string CoefficientFilePath(const SearchPlace& place, const std::string& nam
   return place.folder.empty() ? name : (fs::path(place.folder) / name).string();
 }
 
+std::string DescribePlace(const SearchPlace& place) {
+  return AbsoluteFolder(place) + " (" + place.origin + ")";
+}
+
 std::string DescribePlaces(const std::vector<SearchPlace>& places) {
   std::string lines;
   for (const SearchPlace& place : places) {
-    lines += "  " + AbsoluteFolder(place) + " (" + place.origin + ")\n";
+    lines += "  " + DescribePlace(place) + "\n";
   }
   return lines;
 }

@@ -42,8 +42,11 @@ struct CoefficientSearch {
 // The path of a coefficient file ("LOWGAM.DAT" or "HIGHGAM.DAT") in a folder.
 [[nodiscard]] std::string CoefficientFilePath(const SearchPlace& place, const std::string& name);
 
-// One line per place, "  <absolute folder> (<origin>)", for --help,
-// --version and the failure message.
+// "<absolute folder> (<origin>)".
+[[nodiscard]] std::string DescribePlace(const SearchPlace& place);
+
+// One line per place, "  <absolute folder> (<origin>)", for --help and
+// --version.
 [[nodiscard]] std::string DescribePlaces(const std::vector<SearchPlace>& places);
 
 // The installed data folder: set at configure time relative to the installed

@@ -11,11 +11,17 @@
 #include <vector>
 
 #include "core/case_data.h"
+#include "core/case_result.h"
 #include "app/case_input.h"
+#include "app/coefficient_search.h"
+#include "app/command_line.h"
+#include "app/program_info.h"
+#include "app/table_outputs.h"
 #include "geometry/building/building_case.h"
 #include "geometry/silo/silo_case.h"
 #include "geometry/wall/wall_case.h"
 #include "physics/gauss_rule.h"
+#include "output/output_file.h"
 #include "physics/lbrf_tables.h"
 #include "text/channel.h"
 #include "text/console.h"
@@ -38,6 +44,10 @@ struct RunState {
   std::string reportFileName;  // as answered or as the data file's first line
   bool reportOpen = false;
   std::string answer = " ";  // the yes/no answer, one character
+  // The coefficient files as loaded: the plain names in the working folder.
+  std::string lowGamFile = "LOWGAM.DAT";
+  std::string highGamFile = "HIGHGAM.DAT";
+  std::vector<CaseResult> results;  // every case completed, in order
 };
 
 void ShowBanner() {
@@ -78,7 +88,7 @@ bool IsBlank(const std::string& name) {
 // The report must never overwrite one of the run's input files, whatever the
 // name it is given under.
 bool NamesAnInputFile(const RunState& run, const std::string& name) {
-  if (SameFile(name, "LOWGAM.DAT") || SameFile(name, "HIGHGAM.DAT")) {
+  if (SameFile(name, run.lowGamFile) || SameFile(name, run.highGamFile)) {
     return true;
   }
   return run.entryMode == kDataFile && SameFile(name, run.dataFileName);
@@ -108,13 +118,17 @@ void AskReportFileName(RunState& run) {
   }
 }
 
-// Opens the problem data file and takes the report file name from its first
-// line; a file that ends before it is the orderly stop.
-void OpenProblemDataFile(RunState& run) {
+std::string AskProblemDataFileName() {
   WriteConsoleList();
   Prompt("Enter name of input file for skyshine problem data ===> ");
   std::string answer;
   ReadLineFromConsole(kFileNameWidth, answer);
+  return answer;
+}
+
+// Opens the problem data file named by the answer and takes the report file
+// name from its first line; a file that ends before it is the orderly stop.
+void OpenProblemDataFile(RunState& run, const std::string& answer) {
   run.dataFileName = ResolveFileName(kDataChannel, answer);
   OpenInputChannel(kDataChannel, run.dataFileName);
   if (ReadLineFromFile(kDataChannel, kFileNameWidth, run.reportFileName) != ReadStatus::ok) {
@@ -168,19 +182,45 @@ std::string ShieldLabel(std::int32_t shieldMaterial) {
   }
 }
 
-void RunCaseOfGeometry(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                       std::int32_t entryMode) {
+CaseResult RunCaseOfGeometry(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
+                             std::int32_t entryMode) {
   switch (caseData.geometry) {
   case kSilo:
-    RunSiloCase(caseData, rule, tables, entryMode);
-    break;
+    return RunSiloCase(caseData, rule, tables, entryMode);
   case kWall:
-    RunWallCase(caseData, rule, tables, entryMode);
-    break;
+    return RunWallCase(caseData, rule, tables, entryMode);
   default:
-    RunBuildingCase(caseData, rule, tables, entryMode);
-    break;
+    return RunBuildingCase(caseData, rule, tables, entryMode);
   }
+}
+
+// Loads the coefficient files from the first place that holds either of
+// them; when none does, the failure message names every place tried.
+void LoadCoefficients(RunState& run, LbrfTables& tables) {
+  const CoefficientSearch search = FindCoefficientFolder(CoefficientSearchPlaces());
+  if (!search.found) {
+    FailureExit("Coefficient files not found", "open", "LOWGAM.DAT",
+                NotFoundDescription(search));
+  }
+  run.lowGamFile = CoefficientFilePath(*search.found, "LOWGAM.DAT");
+  run.highGamFile = CoefficientFilePath(*search.found, "HIGHGAM.DAT");
+  LoadLbrfTables(tables, search.found->folder);
+}
+
+// The tables and the plot, rewritten with the case just completed.
+void WriteOutputsOfCompletedCases(const CommandLine& options, const RunState& run) {
+  try {
+    WriteTableOutputs(options, run.results);
+  } catch (const OutputFileError& error) {
+    FailureExit("Output file cannot be written", "write", error.fileName(),
+                "the table or plot file asked for on the command line");
+  }
+}
+
+// A command line that cannot be used ends the run before anything is asked.
+int RefuseCommandLine(const std::string& error) {
+  std::cerr << "talmero: " << error << " (talmero --help lists the options)\n";
+  return kUsageExitStatus;
 }
 
 // Only the first character of the answer counts: Y or y for another case.
@@ -194,21 +234,38 @@ bool AnotherCaseWanted(RunState& run) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const CommandLineParse parse = ParseCommandLine(arguments);
+  if (!parse.error.empty()) {
+    return RefuseCommandLine(parse.error);
+  }
+  const CommandLine& options = parse.options;
+  if (options.help) {
+    std::cout << UsageText(UsageFooter(CoefficientSearchPlaces()));
+    return 0;
+  }
+  if (options.version) {
+    std::cout << VersionText(FindCoefficientFolder(CoefficientSearchPlaces()));
+    return 0;
+  }
+
   BindConsole(std::cin, std::cout, std::cerr);
-  const std::vector<std::string> commandLineNames(argv + 1, argv + argc);
-  SetCommandLineNames(commandLineNames);
+  SetCommandLineNames(options.names);
+  SetQuietConsole(options.quiet);
 
   CaseData caseData;
   GaussRule rule;
   LbrfTables tables;
   RunState run;
 
-  ShowBanner();
-  ShowDescription();
-  LoadLbrfTables(tables);
-  run.entryMode = AskEntryMode();
+  if (!options.quiet) {
+    ShowBanner();
+    ShowDescription();
+  }
+  LoadCoefficients(run, tables);
+  run.entryMode = options.input ? kDataFile : AskEntryMode();
   if (run.entryMode == kDataFile) {
-    OpenProblemDataFile(run);
+    OpenProblemDataFile(run, options.input ? *options.input : AskProblemDataFileName());
   } else {
     AskReportFileName(run);
   }
@@ -226,7 +283,9 @@ int RunProgram(int argc, char** argv) {
     }
     caseData.rowCount = TableRowCount(caseData.rowCount);
     caseData.shieldLabel = ShieldLabel(caseData.shieldMaterial);
-    RunCaseOfGeometry(caseData, rule, tables, run.entryMode);
+    run.results.push_back(RunCaseOfGeometry(caseData, rule, tables, run.entryMode));
+    run.results.back().caseNumber = static_cast<int>(run.results.size());
+    WriteOutputsOfCompletedCases(options, run);
     if (run.entryMode == kKeyboard && !AnotherCaseWanted(run)) {
       StopProgram();
     }

@@ -127,7 +127,7 @@ void DrawCurves(plstream& pls, std::vector<Curve>& curves) {
 void CheckWritable(const std::string& fileName) {
   std::ofstream probe(fileName, std::ios::binary | std::ios::trunc);
   if (!probe) {
-    throw OutputFileError("cannot write the file " + fileName);
+    throw OutputFileError(fileName);
   }
 }
 

@@ -9,7 +9,7 @@ void WriteTextFile(const std::string& fileName, const std::string& text) {
   out << text;
   out.close();
   if (!out) {
-    throw OutputFileError("cannot write the file " + fileName);
+    throw OutputFileError(fileName);
   }
 }
 

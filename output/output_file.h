@@ -7,10 +7,15 @@
 
 namespace talmero {
 
-// A table or plot file that cannot be written: what() names the file.
+// A table or plot file that cannot be written: what() says so, naming it.
 class OutputFileError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+  explicit OutputFileError(const std::string& fileName)
+      : std::runtime_error("cannot write the file " + fileName), fileName_(fileName) {}
+  [[nodiscard]] const std::string& fileName() const { return fileName_; }
+
+private:
+  std::string fileName_;
 };
 
 // Replaces the file's contents with text; throws OutputFileError.

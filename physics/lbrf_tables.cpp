@@ -47,13 +47,18 @@ void ReadCoefficientSet(ChannelNumber channel, std::int32_t s, std::int32_t ener
 
 }  // namespace
 
-void LoadLbrfTables(LbrfTables& tables) {
-  OpenInputChannel(kLowGamChannel, "LOWGAM.DAT");
-  OpenInputChannel(kHighGamChannel, "HIGHGAM.DAT");
+void LoadLbrfTables(LbrfTables& tables, const std::string& folder) {
+  const std::string prefix = folder.empty() || folder.ends_with('/') ? folder : folder + '/';
+  OpenInputChannel(kLowGamChannel, prefix + "LOWGAM.DAT");
+  OpenInputChannel(kHighGamChannel, prefix + "HIGHGAM.DAT");
   ReadCoefficientSet(kLowGamChannel, 0, kLbrfLowEnergyCount, kLbrfLowAngleCount, tables);
   ReadCoefficientSet(kHighGamChannel, 1, kLbrfHighEnergyCount, kLbrfHighAngleCount, tables);
   CloseChannel(kLowGamChannel);
   CloseChannel(kHighGamChannel);
+}
+
+void LoadLbrfTables(LbrfTables& tables) {
+  LoadLbrfTables(tables, "");
 }
 
 }  // namespace talmero

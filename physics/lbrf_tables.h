@@ -3,6 +3,8 @@
 // angle index, as loaded once at start-up from LOWGAM.DAT and HIGHGAM.DAT.
 #pragma once
 
+#include <string>
+
 namespace talmero {
 
 // Index [s][i][j] holds set s+1, energy index i+1, angle index j+1; cells that
@@ -13,9 +15,13 @@ struct LbrfTables {
   double c[2][15][20] = {};
 };
 
-// Reads LOWGAM.DAT (channel 21) and HIGHGAM.DAT (channel 23) from the working
-// directory. Returns with every triple loaded, or ends the run through the
-// failure exit naming the faulty file.
+// Reads LOWGAM.DAT (channel 21) and HIGHGAM.DAT (channel 23) from a folder
+// ("" for the working folder, where the plain names are used). Returns with
+// every triple loaded, or ends the run through the failure exit naming the
+// faulty file.
+void LoadLbrfTables(LbrfTables& tables, const std::string& folder);
+
+// From the working folder.
 void LoadLbrfTables(LbrfTables& tables);
 
 }  // namespace talmero

@@ -64,6 +64,7 @@ void BindConsole(std::istream &keyboard, std::ostream &screen, std::ostream &err
   state.lineOpen = false;
   state.continued = false;
   state.keyboardPendingLineFeed = false;
+  state.quietConsole = false;
   state.commandLineNames.clear();
   state.nextCommandLineName = 0;
   state.readFailure.clear();
@@ -77,6 +78,10 @@ void SetCommandLineNames(std::span<const std::string> names) {
   TextLayerState &state = TextState();
   state.commandLineNames.assign(names.begin(), names.end());
   state.nextCommandLineName = 0;
+}
+
+void SetQuietConsole(bool quiet) {
+  TextState().quietConsole = quiet;
 }
 
 void WriteConsoleRecords(const FormattedRecords &formatted) {

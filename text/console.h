@@ -22,6 +22,10 @@ void BindConsole(std::istream &keyboard, std::ostream &screen, std::ostream &err
 // names that a blank file-name answer takes, in order, each used once.
 void SetCommandLineNames(std::span<const std::string> names);
 
+// A quiet console shows no report block and no stop line: the report goes to
+// the report file only, while prompts and messages still show.
+void SetQuietConsole(bool quiet);
+
 // Formatted write of a layout to the console.
 void WriteConsole(const Layout &layout, std::span<const Item> items);
 void WriteConsole(const Layout &layout, std::initializer_list<Item> items = {});

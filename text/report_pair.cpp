@@ -4,6 +4,7 @@
 
 #include "text/channel.h"
 #include "text/console.h"
+#include "text/text_state.h"
 
 namespace talmero {
 
@@ -13,7 +14,9 @@ void WriteReport(const Layout &layout, std::span<const Item> items) {
   for (std::size_t i = 0; i < count; ++i) {
     WriteReportRecord(formatted.records[i], formatted.noAdvance && i + 1 == count);
   }
-  WriteConsoleRecords(formatted);
+  if (!TextState().quietConsole) {
+    WriteConsoleRecords(formatted);
+  }
 }
 
 void WriteReport(const Layout &layout, std::initializer_list<Item> items) {

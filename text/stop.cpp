@@ -15,7 +15,9 @@ namespace talmero {
 void StopProgram() {
   EndConsoleLine();
   TextLayerState &state = TextState();
-  *state.screen << "Stop - Program terminated.\r\n";
+  if (!state.quietConsole) {
+    *state.screen << "Stop - Program terminated.\r\n";
+  }
   state.screen->flush();
   CloseAllChannels();
   std::exit(0);

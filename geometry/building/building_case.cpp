@@ -19,20 +19,6 @@
 namespace talmero {
 namespace {
 
-// Metres, in the order of the dialogue and of the geometry record. x runs
-// along the front-wall normal from the source towards the detector, y across
-// it towards the left wall.
-struct BuildingGeometry {
-  double Hs = 0;  // source depth below the wall tops
-  double Hd = 0;  // detector depth below the wall tops (negative: above them)
-  double X1 = 0;  // source to rear wall
-  double X2 = 0;  // source to front wall
-  double Y1 = 0;  // source to left wall
-  double Y2 = 0;  // source to right wall
-  double Yd = 0;  // detector offset from the front-wall normal
-  double Xd = 0;  // detector distance along the normal of the last row
-};
-
 [[nodiscard]] bool IsValidBuilding(const BuildingGeometry& g) {
   return g.Hs > 0 && g.Xd > 0 && g.X1 > 0 && g.X2 > 0 && g.Y1 > 0 && g.Y2 > 0 && g.Yd > -g.Y2 &&
          g.Yd < g.Y1;
@@ -131,9 +117,12 @@ std::array<double, 5> CornerAzimuths(const BuildingGeometry& g, double beta) {
 
 }  // namespace
 
-void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                     std::int32_t entryMode) {
+CaseResult RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
+                           std::int32_t entryMode) {
   const BuildingGeometry g = ObtainBuildingGeometry(entryMode);
+  CaseResult result;
+  result.input = caseData;
+  result.geometry = g;
   const double rho = caseData.airDensity;
   const std::int32_t gaussOrder = caseData.gaussOrder;
   const std::int32_t N = caseData.rowCount;
@@ -159,11 +148,14 @@ void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / std::sqrt(X * X + g.Yd * g.Yd));
     const double S = std::sqrt(dz * dz + X * X + g.Yd * g.Yd);
+    DoseRow& row = result.rows.emplace_back();
     if (X < g.X2) {
       WriteInsideBuildingWarning();
+      row.warnings.push_back(RowWarning::kDetectorInsideBuilding);
     }
     if (dz / X >= g.Hs / g.X2) {
       WriteSeesSourceWarning();
+      row.warnings.push_back(RowWarning::kDetectorSeesSource);
     }
     MakeBuildingNodes(rule, gaussOrder, walls, corners, beta, nodes);
     PlaceNodeAngles(alpha, nodes);
@@ -177,8 +169,14 @@ void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables
         });
     const double DR = D * kRoentgenPerRad;
     WriteBuildingRow(X, S, D, DR);
+    row.x = X;
+    row.distance = S;
+    row.massDistance = S * rho * 100;
+    row.doseRad = D;
+    row.exposureR = DR;
   }
   WriteBuildingClosingRule();
+  return result;
 }
 
 }  // namespace talmero

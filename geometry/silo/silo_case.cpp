@@ -16,14 +16,6 @@
 namespace talmero {
 namespace {
 
-// Metres, in the order of the dialogue and of the geometry record.
-struct SiloGeometry {
-  double Hs = 0;  // source depth below the silo top
-  double Hd = 0;  // detector depth below the silo top (negative: above the rim)
-  double R = 0;   // silo inner radius
-  double Xd = 0;  // horizontal source-detector distance of the last row
-};
-
 [[nodiscard]] bool IsValidSilo(const SiloGeometry& g) {
   return g.Hs > 0 && g.R > 0 && g.Xd > g.R;
 }
@@ -98,9 +90,12 @@ void WriteSiloClosingRule() {
 
 }  // namespace
 
-void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                 std::int32_t entryMode) {
+CaseResult RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
+                       std::int32_t entryMode) {
   const SiloGeometry g = ObtainSiloGeometry(entryMode);
+  CaseResult result;
+  result.input = caseData;
+  result.geometry = g;
   const double pi = std::acos(-1.0);
   const double rho = caseData.airDensity;
   const std::int32_t gaussOrder = caseData.gaussOrder;
@@ -110,6 +105,7 @@ void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
   // directions that leave through the open top.
   const double c = g.Hs / std::sqrt(g.R * g.R + g.Hs * g.Hs);
   const double Omega = (1.0 - c) * pi * 2;
+  result.collimationSolidAngle = Omega;
 
   WriteSiloHeader(caseData, g, Omega);
   WriteSpectrumBlock(caseData.spectrum);
@@ -127,11 +123,14 @@ void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / X);
     const double S = std::sqrt(dz * dz + X * X);
+    DoseRow& row = result.rows.emplace_back();
     if (X < g.R) {
       WriteInsideSiloWarning();
+      row.warnings.push_back(RowWarning::kDetectorInsideSilo);
     }
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning();
+      row.warnings.push_back(RowWarning::kDetectorSeesSource);
     }
     PlaceNodeAngles(alpha, nodes);
     const double D = SpectrumWeightedDose(
@@ -143,8 +142,14 @@ void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
     const double Q = S * S * D * kRoentgenPerRad / Omega;
     const double M = S * rho * 100;
     WriteSiloRow(S, M, D, DR, Q);
+    row.distance = S;
+    row.massDistance = M;
+    row.doseRad = D;
+    row.exposureR = DR;
+    row.exposureRm2PerSr = Q;
   }
   WriteSiloClosingRule();
+  return result;
 }
 
 }  // namespace talmero

@@ -16,16 +16,6 @@
 namespace talmero {
 namespace {
 
-// Metres, in the order of the dialogue and of the geometry record. x runs
-// along the normal from the source to the wall and on through it, z along the wall.
-struct WallGeometry {
-  double Hs = 0;  // source depth below the wall top
-  double Hd = 0;  // detector depth below the wall top (negative: above it)
-  double R = 0;   // perpendicular distance of the source from the wall
-  double Zd = 0;  // detector offset along the wall
-  double Xd = 0;  // detector distance along the normal of the last row
-};
-
 [[nodiscard]] bool IsValidWall(const WallGeometry& g) {
   return g.Hs > 0 && g.R > 0 && g.Xd > g.R;
 }
@@ -101,9 +91,12 @@ void WriteWallClosingRule() {
 
 }  // namespace
 
-void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                 std::int32_t entryMode) {
+CaseResult RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
+                       std::int32_t entryMode) {
   const WallGeometry g = ObtainWallGeometry(entryMode);
+  CaseResult result;
+  result.input = caseData;
+  result.geometry = g;
   const double rho = caseData.airDensity;
   const std::int32_t gaussOrder = caseData.gaussOrder;
   const std::int32_t N = caseData.rowCount;
@@ -124,11 +117,14 @@ void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / std::sqrt(X * X + g.Zd * g.Zd));
     const double S = std::sqrt(dz * dz + X * X + g.Zd * g.Zd);
+    DoseRow& row = result.rows.emplace_back();
     if (X < g.R) {
       WriteSourceSideWarning();
+      row.warnings.push_back(RowWarning::kDetectorOnSourceSide);
     }
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning();
+      row.warnings.push_back(RowWarning::kDetectorSeesSource);
     }
     MakeWallNodes(rule, gaussOrder, g.R, g.Hs, beta, nodes);
     PlaceNodeAngles(alpha, nodes);
@@ -142,8 +138,14 @@ void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
         });
     const double DR = D * kRoentgenPerRad;
     WriteWallRow(X, S, D, DR);
+    row.x = X;
+    row.distance = S;
+    row.massDistance = S * rho * 100;
+    row.doseRad = D;
+    row.exposureR = DR;
   }
   WriteWallClosingRule();
+  return result;
 }
 
 }  // namespace talmero

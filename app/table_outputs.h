@@ -1,0 +1,18 @@
+// The machine-readable outputs of a run asked for on the command line: the
+// CSV and JSON tables and the dose plot. They are rewritten after every case,
+// so that, like the report file, they hold every case completed so far
+// whichever way the run ends.
+#pragma once
+
+#include <span>
+
+#include "app/command_line.h"
+#include "core/case_result.h"
+
+namespace talmero {
+
+// Writes every output the options name; throws OutputFileError naming a file
+// that cannot be written.
+void WriteTableOutputs(const CommandLine& options, std::span<const CaseResult> cases);
+
+}  // namespace talmero
