@@ -12,7 +12,7 @@ namespace {
 class UsageFormatter : public CLI::Formatter {
 public:
   std::string make_usage(const CLI::App*, std::string) const override {
-    return "Usage: talmero [OPTIONS] [NAME ...]\n";
+    return "\nUsage: talmero [OPTIONS] [NAME ...]\n";
   }
 };
 
@@ -95,8 +95,8 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
 std::string UsageText(const std::string& footer) {
   CommandLine options;
   CLI::App app("TALMERO 2.3: gamma-ray skyshine dose calculator.\n"
-               "Without --input the program asks for the case data at the keyboard or for a "
-               "problem data file.\nA NAME answers, in order, a file-name question left blank.");
+               "Without --input the program asks for the case data at the keyboard or for a\n"
+               "problem data file. A NAME answers, in order, a file-name question left blank.");
   DeclareOptions(app, options);
   app.footer(footer);
   return app.help();

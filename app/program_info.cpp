@@ -16,7 +16,9 @@ std::string AbsolutePath(const std::string& path) {
 std::string UsageFooter(const std::vector<SearchPlace>& places) {
   return "The coefficient files LOWGAM.DAT and HIGHGAM.DAT are taken from the first of\n"
          "these folders that holds either of them:\n" +
-         DescribePlaces(places);
+         DescribePlaces(places) +
+         "(the environment variable TALMERO_DATA names a folder to try after the working\n"
+         "folder)\n";
 }
 
 std::string VersionText(const CoefficientSearch& search) {

@@ -48,7 +48,10 @@ Curve CurveOf(const CaseResult& result) {
   return curve;
 }
 
-// Whole decades around every point; one decade where there is nothing to show.
+// The log10 range of an axis: every point with a margin of 4% of the span on
+// each side, widened to whole decades where it would hold fewer than two
+// decade marks (the only labelled ticks of a log axis); one decade where
+// there is nothing to show.
 struct Range {
   PLFLT low = 0, high = 1;
 };
@@ -66,7 +69,11 @@ Range DecadesAround(const std::vector<Curve>& curves, std::vector<PLFLT> Curve::
   if (!any) {
     return {};
   }
-  Range range{std::floor(low), std::ceil(high)};
+  const PLFLT margin = 0.04 * (high - low);
+  Range range{low - margin, high + margin};
+  if (std::floor(range.high) - std::ceil(range.low) < 1) {
+    range = {std::floor(low), std::ceil(high)};
+  }
   if (range.high <= range.low) {
     range.high = range.low + 1;
   }
