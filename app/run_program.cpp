@@ -196,8 +196,7 @@ CaseResult RunCaseOfGeometry(CaseData& caseData, const GaussRule& rule, const Lb
 
 // Loads the coefficient files from the first place that holds either of
 // them; when none does, the failure message names every place tried.
-void LoadCoefficients(RunState& run, LbrfTables& tables) {
-  const CoefficientSearch search = FindCoefficientFolder(CoefficientSearchPlaces());
+void LoadCoefficients(const CoefficientSearch& search, RunState& run, LbrfTables& tables) {
   if (!search.found) {
     FailureExit("Coefficient files not found", "open", "LOWGAM.DAT",
                 NotFoundDescription(search));
@@ -215,6 +214,20 @@ void WriteOutputsOfCompletedCases(const CommandLine& options, const RunState& ru
     FailureExit("Output file cannot be written", "write", error.fileName(),
                 "the table or plot file asked for on the command line");
   }
+}
+
+// The files the run reads that the command line already names: the
+// coefficient files it would load and the --input file.
+std::vector<std::string> InputFilesOf(const CommandLine& options, const CoefficientSearch& search) {
+  std::vector<std::string> files;
+  if (search.found) {
+    files.push_back(CoefficientFilePath(*search.found, "LOWGAM.DAT"));
+    files.push_back(CoefficientFilePath(*search.found, "HIGHGAM.DAT"));
+  }
+  if (options.input) {
+    files.push_back(*options.input);
+  }
+  return files;
 }
 
 // A command line that cannot be used ends the run before anything is asked.
@@ -244,9 +257,14 @@ int RunProgram(int argc, char** argv) {
     std::cout << UsageText(UsageFooter(CoefficientSearchPlaces()));
     return 0;
   }
+  const CoefficientSearch search = FindCoefficientFolder(CoefficientSearchPlaces());
   if (options.version) {
-    std::cout << VersionText(FindCoefficientFolder(CoefficientSearchPlaces()));
+    std::cout << VersionText(search);
     return 0;
+  }
+  if (const std::string conflict = OutputFileConflict(options, InputFilesOf(options, search));
+      !conflict.empty()) {
+    return RefuseCommandLine(conflict);
   }
 
   BindConsole(std::cin, std::cout, std::cerr);
@@ -262,7 +280,7 @@ int RunProgram(int argc, char** argv) {
     ShowBanner();
     ShowDescription();
   }
-  LoadCoefficients(run, tables);
+  LoadCoefficients(search, run, tables);
   run.entryMode = options.input ? kDataFile : AskEntryMode();
   if (run.entryMode == kDataFile) {
     OpenProblemDataFile(run, options.input ? *options.input : AskProblemDataFileName());

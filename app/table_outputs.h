@@ -5,6 +5,8 @@
 #pragma once
 
 #include <span>
+#include <string>
+#include <vector>
 
 #include "app/command_line.h"
 #include "core/case_result.h"
@@ -14,5 +16,10 @@ namespace talmero {
 // Writes every output the options name; throws OutputFileError naming a file
 // that cannot be written.
 void WriteTableOutputs(const CommandLine& options, std::span<const CaseResult> cases);
+
+// A one-line message when an output file would replace one of the run's
+// input files (any spelling of the name) or another output; "" otherwise.
+[[nodiscard]] std::string OutputFileConflict(const CommandLine& options,
+                                             const std::vector<std::string>& inputFiles);
 
 }  // namespace talmero

@@ -84,7 +84,16 @@ TEST(OptionsSession, AnUnusableCommandLineIsOneLineAndStatusTwoBeforeAnyQuestion
       {"--input"},
       {"--csv", "--quiet"},
       {"--input", "silo.inp", "--input", "silo.inp"},
+      // An output may not replace an input file, under any spelling of its name.
+      {"--csv", "LOWGAM.DAT"},
+      {"--csv", "./HIGHGAM.DAT"},
+      {"--input", "silo.inp", "--csv", "silo.inp"},
+#if TALMERO_WITH_PLOT
+      {"--csv", "doses", "--plot", "./doses"},
+#endif
   };
+  const std::string low = ReadSourceFile("tests/fixtures/LOWGAM.DAT");
+  const std::string high = ReadSourceFile("tests/fixtures/HIGHGAM.DAT");
   for (const std::vector<std::string>& arguments : kUnusable) {
     SCOPED_TRACE(arguments.back());
     const ProgramResult result = RunWith(arguments, "1\nout.txt\n");
@@ -93,6 +102,8 @@ TEST(OptionsSession, AnUnusableCommandLineIsOneLineAndStatusTwoBeforeAnyQuestion
     EXPECT_EQ(result.err.rfind("talmero: ", 0), 0u) << result.err;
     EXPECT_EQ(CountOf(result.err, "\n"), 1u) << result.err;
     EXPECT_EQ(FileNames(result), kCoefficientAndExample);
+    EXPECT_EQ(result.files.at("LOWGAM.DAT"), low);
+    EXPECT_EQ(result.files.at("HIGHGAM.DAT"), high);
   }
 }
 

@@ -262,6 +262,19 @@ TEST_F(TableOutputs, PlotHasOneCurvePerCase) {
   }
   EXPECT_EQ(colours.size(), printed_->size());
 }
+
+// The README shows examples/three-containments.svg as what its batch command
+// draws; after a change to the plot or the coefficient files, rerun that
+// command and commit the picture it draws.
+TEST(ExamplePicture, IsWhatTheExampleDraws) {
+  ProgramRun run;
+  run.shippedCoefficients = true;
+  run.files["three-containments.inp"] = ReadSourceFile("examples/three-containments.inp");
+  run.arguments = {"--quiet", "--input", "three-containments.inp", "--plot", "picture.svg"};
+  const ProgramResult result = RunProgram(run);
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.files.at("picture.svg") == ReadSourceFile("examples/three-containments.svg"));
+}
 #endif
 
 }  // namespace
