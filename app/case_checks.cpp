@@ -17,8 +17,8 @@ bool GaussOrderAllowed(std::int32_t gaussOrder) {
   return gaussOrder == 4 || gaussOrder == 8 || gaussOrder == 16 || gaussOrder == 32;
 }
 
-bool ShieldCodeAllowed(std::int32_t shieldMaterial) {
-  return shieldMaterial >= kNoShield && shieldMaterial <= kLead;
+bool ShieldCodeAllowed(std::int32_t shieldCode) {
+  return IsShieldMaterialCode(shieldCode);
 }
 
 // subtle: a NaN compares false here and in EmidAllowed, so it is refused too.
@@ -31,7 +31,7 @@ bool EmidAllowed(double emid) {
 }
 
 void StopIfShieldedEnergyTooHigh(const CaseData& caseData) {
-  if (caseData.shieldMaterial <= kNoShield) {
+  if (!IsShielded(caseData.shieldMaterial)) {
     return;
   }
   // Every group is compared: an earlier group above 10 MeV would otherwise

@@ -17,7 +17,7 @@ namespace talmero {
 [[nodiscard]] bool GaussOrderAllowed(std::int32_t gaussOrder);
 
 // 0 no shield, 1 water, 2 concrete, 3 iron, 4 lead.
-[[nodiscard]] bool ShieldCodeAllowed(std::int32_t shieldMaterial);
+[[nodiscard]] bool ShieldCodeAllowed(std::int32_t shieldCode);
 
 // The air must have a density for the line-beam response to scale with.
 [[nodiscard]] bool AirDensityAllowed(double airDensity);

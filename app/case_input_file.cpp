@@ -31,19 +31,25 @@ void ApplyReadBranches(ReadStatus status) {
   StopProgram();
 }
 
-void ReadCaseRecord(CaseData& caseData) {
+// The codes are read as integers; a null value keeps the previous case's code.
+void ReadCaseRecord(CaseData& caseData, std::int32_t distancesOnNull) {
   Spectrum& spectrum = caseData.spectrum;
-  ApplyReadBranches(
-      ReadListFromFile(kDataChannel, {&caseData.geometry, &caseData.airDensity, &caseData.rowCount,
-                                      &caseData.shieldMaterial, &caseData.shieldThickness,
-                                      &caseData.gaussOrder, &spectrum.groupCount}));
-  if (caseData.shieldMaterial == kNoShield) {
+  std::int32_t geometryCode = CodeOf(caseData.geometry);
+  std::int32_t distances = distancesOnNull;
+  std::int32_t shieldCode = CodeOf(caseData.shieldMaterial);
+  ApplyReadBranches(ReadListFromFile(
+      kDataChannel, {&geometryCode, &caseData.airDensity, &distances, &shieldCode,
+                     &caseData.shieldThickness, &caseData.gaussOrder, &spectrum.groupCount}));
+  caseData.geometry = GeometryKindOfCode(geometryCode);
+  caseData.intermediateDistances = distances;
+  if (shieldCode == CodeOf(ShieldMaterial::kNone)) {
     caseData.shieldThickness = 0.0;
   }
   if (!GroupCountAllowed(spectrum.groupCount) || !GaussOrderAllowed(caseData.gaussOrder) ||
-      !ShieldCodeAllowed(caseData.shieldMaterial) || !AirDensityAllowed(caseData.airDensity)) {
+      !ShieldCodeAllowed(shieldCode) || !AirDensityAllowed(caseData.airDensity)) {
     StopOnDataFileError();
   }
+  caseData.shieldMaterial = ShieldMaterialOfCode(shieldCode);
 }
 
 // Each group starts its own record: whatever follows its two values on the
@@ -59,11 +65,11 @@ void ReadSpectrumRecords(Spectrum& spectrum) {
 
 }  // namespace
 
-void ReadCaseFromFile(CaseData& caseData) {
+void ReadCaseFromFile(CaseData& caseData, std::int32_t distancesOnNull) {
   std::string separator;  // the line must be there; its character is not used
   ApplyReadBranches(ReadLineFromFile(kDataChannel, 1, separator));
   ApplyReadBranches(ReadLineFromFile(kDataChannel, 80, caseData.title));
-  ReadCaseRecord(caseData);
+  ReadCaseRecord(caseData, distancesOnNull);
   ReadSpectrumRecords(caseData.spectrum);
   StopIfShieldedEnergyTooHigh(caseData);
 }

@@ -87,8 +87,10 @@ void AskTitle(CaseData& caseData) {
 }
 
 void AskGeometry(CaseData& caseData) {
+  std::int32_t geometryCode = CodeOf(caseData.geometry);
   WriteConsole(GeometryQuestion());
-  ReadListFromConsole({&caseData.geometry});
+  ReadListFromConsole({&geometryCode});
+  caseData.geometry = GeometryKindOfCode(geometryCode);
 }
 
 void AskSpectrum(Spectrum& spectrum) {
@@ -114,18 +116,22 @@ void AskAirDensity(CaseData& caseData) {
                   AirDensityAllowed, "Air density must be greater than 0.");
 }
 
-void AskDistanceCount(CaseData& caseData) {
+void AskDistanceCount(CaseData& caseData, std::int32_t distancesOnNull) {
+  std::int32_t distances = distancesOnNull;
   WriteConsole(DistanceCountQuestion());
-  ReadListFromConsole({&caseData.rowCount});
+  ReadListFromConsole({&distances});
+  caseData.intermediateDistances = distances;
 }
 
 void AskShieldMaterial(CaseData& caseData) {
-  AskUntilAllowed([] { WriteConsole(ShieldQuestion()); }, caseData.shieldMaterial,
-                  ShieldCodeAllowed, "Shield material must be 0, 1, 2, 3 or 4.");
+  std::int32_t shieldCode = CodeOf(caseData.shieldMaterial);
+  AskUntilAllowed([] { WriteConsole(ShieldQuestion()); }, shieldCode, ShieldCodeAllowed,
+                  "Shield material must be 0, 1, 2, 3 or 4.");
+  caseData.shieldMaterial = ShieldMaterialOfCode(shieldCode);
 }
 
 void AskShieldThickness(CaseData& caseData) {
-  if (caseData.shieldMaterial > kNoShield) {
+  if (IsShielded(caseData.shieldMaterial)) {
     WriteConsole(ThicknessQuestion());
     ReadListFromConsole({&caseData.shieldThickness});
   } else {
@@ -144,12 +150,12 @@ void AskGaussOrder(CaseData& caseData) {
 
 }  // namespace
 
-void ReadCaseFromKeyboard(CaseData& caseData) {
+void ReadCaseFromKeyboard(CaseData& caseData, std::int32_t distancesOnNull) {
   AskTitle(caseData);
   AskGeometry(caseData);
   AskSpectrum(caseData.spectrum);
   AskAirDensity(caseData);
-  AskDistanceCount(caseData);
+  AskDistanceCount(caseData, distancesOnNull);
   AskShieldMaterial(caseData);
   // Right after the material answer, before the thickness is asked.
   StopIfShieldedEnergyTooHigh(caseData);

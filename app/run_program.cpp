@@ -10,13 +10,14 @@
 #include <string>
 #include <vector>
 
-#include "core/case_data.h"
-#include "core/case_result.h"
 #include "app/case_input.h"
 #include "app/coefficient_search.h"
 #include "app/command_line.h"
 #include "app/program_info.h"
 #include "app/table_outputs.h"
+#include "core/case_data.h"
+#include "core/case_result.h"
+#include "core/entry_mode.h"
 #include "geometry/building/building_case.h"
 #include "geometry/silo/silo_case.h"
 #include "geometry/wall/wall_case.h"
@@ -39,7 +40,7 @@ namespace {
 constexpr std::size_t kFileNameWidth = 4096;
 
 struct RunState {
-  std::int32_t entryMode = 0;
+  EntryMode entryMode = EntryMode::kKeyboard;
   std::string dataFileName;    // the problem data file as opened (file mode)
   std::string reportFileName;  // as answered or as the data file's first line
   bool reportOpen = false;
@@ -68,14 +69,14 @@ void ShowDescription() {
 }
 
 // Only the two modes exist; any other integer is named and asked again.
-std::int32_t AskEntryMode() {
-  std::int32_t entryMode = 0;
+EntryMode AskEntryMode() {
+  std::int32_t code = 0;
   for (;;) {
     WriteConsoleList();
     Prompt("Enter type of data entry (=1 keyboard; =2 file) ==> ");
-    ReadListFromConsole({&entryMode});
-    if (entryMode == kKeyboard || entryMode == kDataFile) {
-      return entryMode;
+    ReadListFromConsole({&code});
+    if (IsEntryModeCode(code)) {
+      return EntryModeOfCode(code);
     }
     WriteConsoleList("Type of data entry must be 1 (keyboard) or 2 (file).");
   }
@@ -91,7 +92,7 @@ bool NamesAnInputFile(const RunState& run, const std::string& name) {
   if (SameFile(name, run.lowGamFile) || SameFile(name, run.highGamFile)) {
     return true;
   }
-  return run.entryMode == kDataFile && SameFile(name, run.dataFileName);
+  return run.entryMode == EntryMode::kDataFile && SameFile(name, run.dataFileName);
 }
 
 [[noreturn]] void FailOnReportNamingInput(const std::string& name) {
@@ -149,7 +150,7 @@ void OpenProblemDataFile(RunState& run, const std::string& answer) {
 void OpenReportFile(RunState& run) {
   std::string name = ResolveFileName(kReportChannel, run.reportFileName);
   while (NamesAnInputFile(run, name)) {
-    if (run.entryMode == kDataFile) {
+    if (run.entryMode == EntryMode::kDataFile) {
       FailOnReportNamingInput(name);
     }
     RefuseReportNamingInput();
@@ -159,39 +160,25 @@ void OpenReportFile(RunState& run) {
   run.reportOpen = true;
 }
 
-// The stored number of intermediate distances becomes the number of table
-// rows, the final distance Xd included. subtle: the largest int32 wraps (as
+// The number of table rows: the intermediate distances and the final
+// distance Xd. subtle: the largest int32 wraps (as
 // two's complement) rather than overflow, and then gives no rows.
 std::int32_t TableRowCount(std::int32_t intermediateDistances) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(intermediateDistances) + 1u);
 }
 
-// 8 characters of display name and a blank; reports print the first 8.
-std::string ShieldLabel(std::int32_t shieldMaterial) {
-  switch (shieldMaterial) {
-  case kNoShield:
-    return "    none ";
-  case kWater:
-    return "   water ";
-  case kConcrete:
-    return "concrete ";
-  case kIron:
-    return "    iron ";
-  default:
-    return "    lead ";
-  }
-}
-
-CaseResult RunCaseOfGeometry(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                             std::int32_t entryMode) {
+CaseResult RunCaseOfGeometry(const CaseData& caseData, std::int32_t rowCount,
+                             const GaussRule& rule, const LbrfTables& tables,
+                             EntryMode entryMode) {
   switch (caseData.geometry) {
-  case kSilo:
-    return RunSiloCase(caseData, rule, tables, entryMode);
-  case kWall:
-    return RunWallCase(caseData, rule, tables, entryMode);
-  default:
-    return RunBuildingCase(caseData, rule, tables, entryMode);
+  case GeometryKind::kSilo:
+    return RunSiloCase(caseData, rowCount, rule, tables, entryMode);
+  case GeometryKind::kWall:
+    return RunWallCase(caseData, rowCount, rule, tables, entryMode);
+  case GeometryKind::kBuilding:
+    break;
   }
+  return RunBuildingCase(caseData, rowCount, rule, tables, entryMode);
 }
 
 // Loads the coefficient files from the first place that holds either of
@@ -281,30 +268,30 @@ int RunProgram(int argc, char** argv) {
     ShowDescription();
   }
   LoadCoefficients(search, run, tables);
-  run.entryMode = options.input ? kDataFile : AskEntryMode();
-  if (run.entryMode == kDataFile) {
+  run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode();
+  if (run.entryMode == EntryMode::kDataFile) {
     OpenProblemDataFile(run, options.input ? *options.input : AskProblemDataFileName());
   } else {
     AskReportFileName(run);
   }
   run.reportOpen = false;
 
+  std::int32_t rowCount = 0;  // of the previous case: what a null distance count keeps
   for (;;) {
-    if (run.entryMode == kKeyboard) {
-      ReadCaseFromKeyboard(caseData);
+    if (run.entryMode == EntryMode::kKeyboard) {
+      ReadCaseFromKeyboard(caseData, rowCount);
     } else {
-      ReadCaseFromFile(caseData);
+      ReadCaseFromFile(caseData, rowCount);
     }
     MakeGaussRule(caseData.gaussOrder, rule);
     if (!run.reportOpen) {
       OpenReportFile(run);
     }
-    caseData.rowCount = TableRowCount(caseData.rowCount);
-    caseData.shieldLabel = ShieldLabel(caseData.shieldMaterial);
-    run.results.push_back(RunCaseOfGeometry(caseData, rule, tables, run.entryMode));
+    rowCount = TableRowCount(caseData.intermediateDistances);
+    run.results.push_back(RunCaseOfGeometry(caseData, rowCount, rule, tables, run.entryMode));
     run.results.back().caseNumber = static_cast<int>(run.results.size());
     WriteOutputsOfCompletedCases(options, run);
-    if (run.entryMode == kKeyboard && !AnotherCaseWanted(run)) {
+    if (run.entryMode == EntryMode::kKeyboard && !AnotherCaseWanted(run)) {
       StopProgram();
     }
   }

@@ -58,9 +58,7 @@ void BM_EvaluateLbrf(benchmark::State& state) {
   std::size_t k = 0;
   for (auto _ : state) {
     const LbrfInput& in = inputs[k];
-    double R = 0.0;
-    talmero::EvaluateLbrf(tables, in.E, in.phi, in.x, 0.00122, R);
-    benchmark::DoNotOptimize(R);
+    benchmark::DoNotOptimize(talmero::EvaluateLbrf(tables, in.E, in.phi, in.x, 0.00122));
     k = (k + 1) % kInputCount;
   }
 }
@@ -100,11 +98,9 @@ void BM_MakeLbrfRowGroup(benchmark::State& state) {
   const talmero::LbrfTables& tables = FixtureTables();
   const auto inputs = MakeLbrfInputs();
   std::size_t k = 0;
-  talmero::LbrfRowGroup row;
   for (auto _ : state) {
     const LbrfInput& in = inputs[k];
-    talmero::MakeLbrfRowGroup(tables, in.E, in.x, 0.00122, row);
-    benchmark::DoNotOptimize(row);
+    benchmark::DoNotOptimize(talmero::MakeLbrfRowGroup(tables, in.E, in.x, 0.00122));
     k = (k + 1) % kInputCount;
   }
 }
@@ -129,7 +125,7 @@ void BM_EvaluateLbrfNode(benchmark::State& state) {
   constexpr std::size_t kGroups = 16;
   std::array<talmero::LbrfRowGroup, kGroups> rows{};
   for (std::size_t g = 0; g < kGroups; ++g) {
-    talmero::MakeLbrfRowGroup(tables, inputs[g].E, 500.0, 0.00122, rows[g]);
+    rows[g] = talmero::MakeLbrfRowGroup(tables, inputs[g].E, 500.0, 0.00122);
   }
   std::array<talmero::LbrfNodeAngle, kInputCount> nodes{};
   for (std::size_t n = 0; n < kInputCount; ++n) {

@@ -39,10 +39,10 @@ void ReadGeometryRecord(std::span<const GeometryQuestion> questions) {
 
 }  // namespace
 
-void ObtainGeometry(std::int32_t entryMode, std::span<const GeometryQuestion> questions,
+void ObtainGeometry(EntryMode entryMode, std::span<const GeometryQuestion> questions,
                     const std::function<bool()>& isValid, const GeometryRefusal& refusal) {
   for (;;) {
-    if (entryMode == kDataFile) {
+    if (entryMode == EntryMode::kDataFile) {
       ReadGeometryRecord(questions);
     } else {
       AskGeometry(questions);
@@ -51,7 +51,7 @@ void ObtainGeometry(std::int32_t entryMode, std::span<const GeometryQuestion> qu
       return;
     }
     WriteConsole(refusal.errorBlock);
-    if (entryMode == kDataFile) {
+    if (entryMode == EntryMode::kDataFile) {
       StopOnDataFileError();
     }
     WriteConsoleList(refusal.reentryLine);

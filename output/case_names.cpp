@@ -19,19 +19,20 @@ std::string_view GeometryName(const CaseGeometry& geometry) {
       geometry);
 }
 
-std::string_view ShieldName(std::int32_t shieldMaterial) {
+std::string_view ShieldName(ShieldMaterial shieldMaterial) {
   switch (shieldMaterial) {
-  case kNoShield:
+  case ShieldMaterial::kNone:
     return "none";
-  case kWater:
+  case ShieldMaterial::kWater:
     return "water";
-  case kConcrete:
+  case ShieldMaterial::kConcrete:
     return "concrete";
-  case kIron:
+  case ShieldMaterial::kIron:
     return "iron";
-  default:
-    return "lead";
+  case ShieldMaterial::kLead:
+    break;
   }
+  return "lead";
 }
 
 std::string_view RowWarningName(RowWarning warning) {

@@ -3,7 +3,6 @@
 // are identifiers (lower case, underscores), stable for scripts to match.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -14,9 +13,8 @@ namespace talmero {
 // "silo", "wall" or "building".
 [[nodiscard]] std::string_view GeometryName(const CaseGeometry& geometry);
 
-// "none", "water", "concrete", "iron" or "lead" (any other code is lead, as
-// in the report).
-[[nodiscard]] std::string_view ShieldName(std::int32_t shieldMaterial);
+// "none", "water", "concrete", "iron" or "lead".
+[[nodiscard]] std::string_view ShieldName(ShieldMaterial shieldMaterial);
 
 // "detector_inside_silo", "detector_on_source_side", "detector_inside_building"
 // or "detector_sees_source".

@@ -36,7 +36,7 @@ const Layout& BuildingGeometryErrorBlock() {
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
-BuildingGeometry ObtainBuildingGeometry(std::int32_t entryMode) {
+BuildingGeometry ObtainBuildingGeometry(EntryMode entryMode) {
   BuildingGeometry g;
   const GeometryQuestion questions[] = {
       {"Enter source elevation below top of building (m) Hs ==> ", &g.Hs},
@@ -72,7 +72,7 @@ void WriteBuildingHeader(const CaseData& caseData, const BuildingGeometry& g) {
                   R"~("  Gauss quadrature order          =", I10, /, )~"
                   R"~("  3-parm. approx. LBRF used ", /))~");
   WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.X1,
-                        g.X2, g.Y1, g.Y2, g.Yd, g.Xd, std::string_view(caseData.shieldLabel),
+                        g.X2, g.Y1, g.Y2, g.Yd, g.Xd, ShieldLabel(caseData.shieldMaterial),
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
@@ -91,11 +91,17 @@ void WriteInsideBuildingWarning() {
   WriteReport(kWarning);
 }
 
-// X distance along the front-wall normal (m), S slant distance (m), D rad and
-// DR roentgen per source photon.
-void WriteBuildingRow(double X, double S, double D, double DR) {
+// One row of the dose table, by its printed columns, per source photon.
+struct BuildingTableRow {
+  double X = 0;   // X(m): detector distance along the front wall's normal
+  double S = 0;   // S-D(m): source-detector distance
+  double D = 0;   // rad/photon
+  double DR = 0;  // R/photon
+};
+
+void WriteBuildingRow(const BuildingTableRow& row) {
   static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
-  WriteReport(kRow, {X, S, D, DR});
+  WriteReport(kRow, {row.X, row.S, row.D, row.DR});
 }
 
 void WriteBuildingClosingRule() {
@@ -117,15 +123,12 @@ std::array<double, 5> CornerAzimuths(const BuildingGeometry& g, double beta) {
 
 }  // namespace
 
-CaseResult RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                           std::int32_t entryMode) {
+CaseResult RunBuildingCase(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
+                           const LbrfTables& tables, EntryMode entryMode) {
   const BuildingGeometry g = ObtainBuildingGeometry(entryMode);
   CaseResult result;
   result.input = caseData;
   result.geometry = g;
-  const double rho = caseData.airDensity;
-  const std::int32_t gaussOrder = caseData.gaussOrder;
-  const std::int32_t N = caseData.rowCount;
 
   WriteBuildingHeader(caseData, g);
   WriteSpectrumBlock(caseData.spectrum);
@@ -136,44 +139,48 @@ CaseResult RunBuildingCase(CaseData& caseData, const GaussRule& rule, const Lbrf
   // the slab transmissions of all of them are formed once; otherwise every
   // node forms its own.
   const BuildingWalls walls{g.X1, g.X2, g.Y1, g.Y2, g.Hs};
-  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Yd, g.Xd, N);
-  DirectionNodes nodes;
+  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Yd, g.Xd, rowCount);
+  const TransmittedNodes transmitted =
+      sameNodesEveryRow ? TransmittedNodes::kEveryNode : TransmittedNodes::kSharedSector;
   CaseTransmission transmission;
-  for (std::int32_t J = 1; J <= N; ++J) {
+  for (std::int32_t J = 1; J <= rowCount; ++J) {
     // The rows run out from the source itself: Xd is the detector's distance
     // from the source along the front-wall normal at the last row.
-    const double X = g.Xd / N * J;
+    const double X = g.Xd / rowCount * J;
     const double beta = std::atan(g.Yd / X);
-    const std::array<double, 5> corners = CornerAzimuths(g, beta);
+    const BuildingAzimuths azimuths{CornerAzimuths(g, beta), beta};
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / std::sqrt(X * X + g.Yd * g.Yd));
-    const double S = std::sqrt(dz * dz + X * X + g.Yd * g.Yd);
-    DoseRow& row = result.rows.emplace_back();
+    const double distance = std::sqrt(dz * dz + X * X + g.Yd * g.Yd);
+    DoseRow& computed = result.rows.emplace_back();
     if (X < g.X2) {
       WriteInsideBuildingWarning();
-      row.warnings.push_back(RowWarning::kDetectorInsideBuilding);
+      computed.warnings.push_back(RowWarning::kDetectorInsideBuilding);
     }
     if (dz / X >= g.Hs / g.X2) {
       WriteSeesSourceWarning();
-      row.warnings.push_back(RowWarning::kDetectorSeesSource);
+      computed.warnings.push_back(RowWarning::kDetectorSeesSource);
     }
-    MakeBuildingNodes(rule, gaussOrder, walls, corners, beta, nodes);
+    DirectionNodes nodes = MakeBuildingNodes(rule, caseData.gaussOrder, walls, azimuths);
     PlaceNodeAngles(alpha, nodes);
     if (J == 1) {
-      MakeCaseTransmission(caseData, nodes, sameNodesEveryRow, transmission);
+      transmission = MakeCaseTransmission(caseData, nodes, transmitted);
     }
-    const double D = SpectrumWeightedDose(
-        caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-          BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
-                                rho, S, DK);
+    const double dose =
+        SpectrumWeightedDose(caseData, distance, [&](std::int32_t K, const GroupAtRow& group) {
+          return BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
         });
-    const double DR = D * kRoentgenPerRad;
-    WriteBuildingRow(X, S, D, DR);
-    row.x = X;
-    row.distance = S;
-    row.massDistance = S * rho * 100;
-    row.doseRad = D;
-    row.exposureR = DR;
+    BuildingTableRow row;
+    row.X = X;
+    row.S = distance;
+    row.D = dose;
+    row.DR = dose * kRoentgenPerRad;
+    WriteBuildingRow(row);
+    computed.x = row.X;
+    computed.distance = row.S;
+    computed.massDistance = row.S * caseData.airDensity * 100;
+    computed.doseRad = row.D;
+    computed.exposureR = row.DR;
   }
   WriteBuildingClosingRule();
   return result;

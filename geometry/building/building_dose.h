@@ -24,11 +24,18 @@ struct BuildingWalls {
   double Hs = 0;
 };
 
+// The building seen from a row's detector: the corner azimuths c1..c5 from
+// the detector's half-plane (front-left, rear-left, rear-right, front-right,
+// front-right one turn earlier) and the detector azimuth beta from the
+// front-wall normal (rad).
+struct BuildingAzimuths {
+  std::array<double, 5> corners{};
+  double beta = 0;
+};
+
 // The building's direction integral of any integrand response(mu, phi), with
 // its normalisation 1 / (4 pi). phi is measured from the detector's half-plane,
-// omega = phi + beta from the front-wall normal. corners holds c1..c5, the
-// corner azimuths from the detector's half-plane (front-left, rear-left,
-// rear-right, front-right, front-right one turn earlier). The sectors, in this
+// omega = phi + beta from the front-wall normal. The sectors, in this
 // order, and the wall whose top edge bounds each one, seen at theta0:
 //   front  c5..c1   theta0 = atan(X2 / (Hs cos omega))
 //   left   c1..c2   theta0 = atan(Y1 / (Hs sin omega))
@@ -41,9 +48,11 @@ struct BuildingWalls {
 template <class Response>
 [[nodiscard]] double IntegrateBuildingEscape(const GaussRule& rule, std::int32_t N,
                                              const BuildingWalls& walls,
-                                             const std::array<double, 5>& corners,
-                                             double beta, Response&& response) {
+                                             const BuildingAzimuths& azimuths,
+                                             Response&& response) {
   const double pi = std::acos(-1.0);
+  const std::array<double, 5>& corners = azimuths.corners;
+  const double beta = azimuths.beta;
 
   // One sector: the polar limit of each azimuth node comes from wallTopAngle(omega).
   auto sector = [&](double lo, double hi, auto&& wallTopAngle) {
@@ -80,15 +89,12 @@ template <class Response>
   return (S1 + S2 + S3 + S4) * 0.25 / pi;
 }
 
-// Dose per source photon of energy E (MeV) outside the building with walls
-// X1, X2, Y1, Y2 (m) from the source and tops Hs (m) above it, at a detector
-// at distance d (m), elevation alpha (rad) and azimuth beta (rad) from the
-// front-wall normal, with the corner azimuths c1..c5 as the case driver forms
-// them, in air of density rho (g/cm^3), with the N-point rule. Every node is
-// evaluated by DirectionResponse; the result goes to dose.
-void BuildingDose(const LbrfTables& tables, const GaussRule& rule, const SlabShield& shield,
-                  double E, double rho, std::int32_t N, double X1, double X2, double Y1, double Y2,
-                  double Hs, double d, double alpha, const std::array<double, 5>& corners,
-                  double beta, double& dose);
+// Dose per source photon of one group outside the building, at a detector of
+// elevation alpha (rad) that sees the building at the azimuths the case
+// driver forms, with the N-point rule. Every node is evaluated by
+// DirectionResponse.
+[[nodiscard]] double BuildingDose(const LbrfTables& tables, const GaussRule& rule, std::int32_t N,
+                                  const BuildingWalls& walls, const BuildingAzimuths& azimuths,
+                                  const GroupAtRow& group, double alpha);
 
 }  // namespace talmero

@@ -30,7 +30,7 @@ const Layout& SiloGeometryErrorBlock() {
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
-SiloGeometry ObtainSiloGeometry(std::int32_t entryMode) {
+SiloGeometry ObtainSiloGeometry(EntryMode entryMode) {
   SiloGeometry g;
   const GeometryQuestion questions[] = {
       {"Enter source elevation below silo top (m) Hs ==> ", &g.Hs},
@@ -57,7 +57,7 @@ void WriteSiloHeader(const CaseData& caseData, const SiloGeometry& g, double Ome
                                             R"~("  Gauss quadrature order     =", I10, /, )~"
                                             R"~("  3-parm. approx. LBRF used ", /))~");
   WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
-                        Omega, g.Xd, std::string_view(caseData.shieldLabel),
+                        Omega, g.Xd, ShieldLabel(caseData.shieldMaterial),
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
@@ -76,11 +76,18 @@ void WriteInsideSiloWarning() {
   WriteReport(kWarning);
 }
 
-// S slant distance (m), M air mass thickness (g/cm^2), D rad, DR roentgen and
-// Q roentgen m^2 per steradian, all per source photon.
-void WriteSiloRow(double S, double M, double D, double DR, double Q) {
+// One row of the dose table, by its printed columns, all per source photon.
+struct SiloTableRow {
+  double S = 0;   // S-D(m): source-detector distance
+  double M = 0;   // g/cm^2: air mass thickness between source and detector
+  double D = 0;   // rad/photon
+  double DR = 0;  // R/photon
+  double Q = 0;   // R m^2/sr
+};
+
+void WriteSiloRow(const SiloTableRow& row) {
   static const Layout kRow = ParseLayout("(F12.0, F12.2, 2X, 3(1P, E13.4))");
-  WriteReport(kRow, {S, M, D, DR, Q});
+  WriteReport(kRow, {row.S, row.M, row.D, row.DR, row.Q});
 }
 
 void WriteSiloClosingRule() {
@@ -90,16 +97,14 @@ void WriteSiloClosingRule() {
 
 }  // namespace
 
-CaseResult RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                       std::int32_t entryMode) {
+CaseResult RunSiloCase(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
+                       const LbrfTables& tables, EntryMode entryMode) {
   const SiloGeometry g = ObtainSiloGeometry(entryMode);
   CaseResult result;
   result.input = caseData;
   result.geometry = g;
   const double pi = std::acos(-1.0);
   const double rho = caseData.airDensity;
-  const std::int32_t gaussOrder = caseData.gaussOrder;
-  const std::int32_t N = caseData.rowCount;
 
   // Cosine of the collimation half-angle and the solid angle of the cone of
   // directions that leave through the open top.
@@ -113,40 +118,41 @@ CaseResult RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTabl
 
   // The cone's nodes and their slab transmissions are the same for every row;
   // each row places the nodes' scattering angles for its elevation.
-  DirectionNodes nodes;
-  MakeSiloNodes(rule, gaussOrder, c, nodes);
-  CaseTransmission transmission;
-  MakeCaseTransmission(caseData, nodes, false, transmission);
+  DirectionNodes nodes = MakeSiloNodes(rule, caseData.gaussOrder, c);
+  const CaseTransmission transmission =
+      MakeCaseTransmission(caseData, nodes, TransmittedNodes::kSharedSector);
 
-  for (std::int32_t J = 1; J <= N; ++J) {
-    const double X = g.Xd / N * J;
+  for (std::int32_t J = 1; J <= rowCount; ++J) {
+    const double X = g.Xd / rowCount * J;
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / X);
-    const double S = std::sqrt(dz * dz + X * X);
-    DoseRow& row = result.rows.emplace_back();
+    const double distance = std::sqrt(dz * dz + X * X);
+    DoseRow& computed = result.rows.emplace_back();
     if (X < g.R) {
       WriteInsideSiloWarning();
-      row.warnings.push_back(RowWarning::kDetectorInsideSilo);
+      computed.warnings.push_back(RowWarning::kDetectorInsideSilo);
     }
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning();
-      row.warnings.push_back(RowWarning::kDetectorSeesSource);
+      computed.warnings.push_back(RowWarning::kDetectorSeesSource);
     }
     PlaceNodeAngles(alpha, nodes);
-    const double D = SpectrumWeightedDose(
-        caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-          SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
-                            rho, S, DK);
+    const double dose =
+        SpectrumWeightedDose(caseData, distance, [&](std::int32_t K, const GroupAtRow& group) {
+          return SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
         });
-    const double DR = D * kRoentgenPerRad;
-    const double Q = S * S * D * kRoentgenPerRad / Omega;
-    const double M = S * rho * 100;
-    WriteSiloRow(S, M, D, DR, Q);
-    row.distance = S;
-    row.massDistance = M;
-    row.doseRad = D;
-    row.exposureR = DR;
-    row.exposureRm2PerSr = Q;
+    SiloTableRow row;
+    row.S = distance;
+    row.M = distance * rho * 100;
+    row.D = dose;
+    row.DR = dose * kRoentgenPerRad;
+    row.Q = distance * distance * dose * kRoentgenPerRad / Omega;
+    WriteSiloRow(row);
+    computed.distance = row.S;
+    computed.massDistance = row.M;
+    computed.doseRad = row.D;
+    computed.exposureR = row.DR;
+    computed.exposureRm2PerSr = row.Q;
   }
   WriteSiloClosingRule();
   return result;

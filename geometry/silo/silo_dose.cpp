@@ -4,10 +4,10 @@
 
 namespace talmero {
 
-void SiloDose(const LbrfTables& tables, const GaussRule& rule, const SlabShield& shield, double E,
-              double rho, std::int32_t N, double c, double d, double alpha, double& dose) {
-  dose = IntegrateSiloCone(rule, N, c, [&](double mu, double phi) {
-    return DirectionResponse(tables, shield, E, rho, d, alpha, mu, phi);
+double SiloDose(const LbrfTables& tables, const GaussRule& rule, std::int32_t N, double c,
+                const GroupAtRow& group, double alpha) {
+  return IntegrateSiloCone(rule, N, c, [&](double mu, double phi) {
+    return DirectionResponse(tables, group, alpha, mu, phi);
   });
 }
 

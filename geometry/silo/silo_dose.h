@@ -41,11 +41,10 @@ template <class Response>
   return S * 0.5 / pi;
 }
 
-// Dose per source photon of energy E (MeV) at a detector at distance d (m) and
-// elevation alpha (rad) from a source on the axis of a silo whose collimation
-// cone has cosine c, in air of density rho (g/cm^3), with the N-point rule.
-// Every node is evaluated by DirectionResponse; the result goes to dose.
-void SiloDose(const LbrfTables& tables, const GaussRule& rule, const SlabShield& shield, double E,
-              double rho, std::int32_t N, double c, double d, double alpha, double& dose);
+// Dose per source photon of one group at a detector of elevation alpha (rad)
+// from a source on the axis of a silo whose collimation cone has cosine c,
+// with the N-point rule. Every node is evaluated by DirectionResponse.
+[[nodiscard]] double SiloDose(const LbrfTables& tables, const GaussRule& rule, std::int32_t N,
+                              double c, const GroupAtRow& group, double alpha);
 
 }  // namespace talmero

@@ -15,12 +15,12 @@ namespace talmero {
 // The silo's nodes for the N-point rule and cone cosine c: one sector, whose
 // polar nodes are shared by every azimuth node and every row. The angles
 // still have to be placed for the row's elevation (PlaceNodeAngles).
-void MakeSiloNodes(const GaussRule& rule, std::int32_t N, double c, DirectionNodes& nodes);
+[[nodiscard]] DirectionNodes MakeSiloNodes(const GaussRule& rule, std::int32_t N, double c);
 
-// SiloDose of group energy E (MeV) at distance d (m) over nodes whose angles
-// are placed for the row's elevation; transmission is the group's.
-void SiloDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
-                       const GroupTransmission& transmission, const SlabShield& shield, double E,
-                       double rho, double d, double& dose);
+// SiloDose of one group over nodes whose angles are placed for the row's
+// elevation; transmission is the group's.
+[[nodiscard]] double SiloDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+                                       const GroupTransmission& transmission,
+                                       const GroupAtRow& group);
 
 }  // namespace talmero

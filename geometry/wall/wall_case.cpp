@@ -30,7 +30,7 @@ const Layout& WallGeometryErrorBlock() {
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
-WallGeometry ObtainWallGeometry(std::int32_t entryMode) {
+WallGeometry ObtainWallGeometry(EntryMode entryMode) {
   WallGeometry g;
   const GeometryQuestion questions[] = {
       {"Enter source elevation below top of wall (m) Hs ==> ", &g.Hs},
@@ -58,7 +58,7 @@ void WriteWallHeader(const CaseData& caseData, const WallGeometry& g) {
                                             R"~("  Gauss quadrature order     =", I10, /, )~"
                                             R"~("  3-parm. approx. LBRF used ", /))~");
   WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
-                        g.Zd, g.Xd, std::string_view(caseData.shieldLabel),
+                        g.Zd, g.Xd, ShieldLabel(caseData.shieldMaterial),
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
@@ -77,11 +77,17 @@ void WriteSourceSideWarning() {
   WriteReport(kWarning);
 }
 
-// X distance along the normal (m), S slant distance (m), D rad and DR
-// roentgen per source photon.
-void WriteWallRow(double X, double S, double D, double DR) {
+// One row of the dose table, by its printed columns, per source photon.
+struct WallTableRow {
+  double X = 0;   // X(m): detector distance along the wall's normal
+  double S = 0;   // S-D(m): source-detector distance
+  double D = 0;   // rad/photon
+  double DR = 0;  // R/photon
+};
+
+void WriteWallRow(const WallTableRow& row) {
   static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
-  WriteReport(kRow, {X, S, D, DR});
+  WriteReport(kRow, {row.X, row.S, row.D, row.DR});
 }
 
 void WriteWallClosingRule() {
@@ -91,15 +97,12 @@ void WriteWallClosingRule() {
 
 }  // namespace
 
-CaseResult RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                       std::int32_t entryMode) {
+CaseResult RunWallCase(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
+                       const LbrfTables& tables, EntryMode entryMode) {
   const WallGeometry g = ObtainWallGeometry(entryMode);
   CaseResult result;
   result.input = caseData;
   result.geometry = g;
-  const double rho = caseData.airDensity;
-  const std::int32_t gaussOrder = caseData.gaussOrder;
-  const std::int32_t N = caseData.rowCount;
 
   WriteWallHeader(caseData, g);
   WriteSpectrumBlock(caseData.spectrum);
@@ -108,41 +111,46 @@ CaseResult RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTabl
   // Each row lays out its nodes for its detector azimuth and elevation. The
   // away side's polar nodes, and so their slab transmissions, are the same
   // for every row; with the detector on the wall normal all nodes are.
-  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Zd, g.Xd, N);
-  DirectionNodes nodes;
+  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Zd, g.Xd, rowCount);
+  const WallEdge wall{g.R, g.Hs};
+  const TransmittedNodes transmitted =
+      sameNodesEveryRow ? TransmittedNodes::kEveryNode : TransmittedNodes::kSharedSector;
   CaseTransmission transmission;
-  for (std::int32_t J = 1; J <= N; ++J) {
-    const double X = g.Xd / N * J;
+  for (std::int32_t J = 1; J <= rowCount; ++J) {
+    const double X = g.Xd / rowCount * J;
     const double beta = std::atan(g.Zd / X);
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / std::sqrt(X * X + g.Zd * g.Zd));
-    const double S = std::sqrt(dz * dz + X * X + g.Zd * g.Zd);
-    DoseRow& row = result.rows.emplace_back();
+    const double distance = std::sqrt(dz * dz + X * X + g.Zd * g.Zd);
+    DoseRow& computed = result.rows.emplace_back();
     if (X < g.R) {
       WriteSourceSideWarning();
-      row.warnings.push_back(RowWarning::kDetectorOnSourceSide);
+      computed.warnings.push_back(RowWarning::kDetectorOnSourceSide);
     }
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning();
-      row.warnings.push_back(RowWarning::kDetectorSeesSource);
+      computed.warnings.push_back(RowWarning::kDetectorSeesSource);
     }
-    MakeWallNodes(rule, gaussOrder, g.R, g.Hs, beta, nodes);
+    DirectionNodes nodes = MakeWallNodes(rule, caseData.gaussOrder, wall, beta);
     PlaceNodeAngles(alpha, nodes);
     if (J == 1) {
-      MakeCaseTransmission(caseData, nodes, sameNodesEveryRow, transmission);
+      transmission = MakeCaseTransmission(caseData, nodes, transmitted);
     }
-    const double D = SpectrumWeightedDose(
-        caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-          WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
-                            rho, S, DK);
+    const double dose =
+        SpectrumWeightedDose(caseData, distance, [&](std::int32_t K, const GroupAtRow& group) {
+          return WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
         });
-    const double DR = D * kRoentgenPerRad;
-    WriteWallRow(X, S, D, DR);
-    row.x = X;
-    row.distance = S;
-    row.massDistance = S * rho * 100;
-    row.doseRad = D;
-    row.exposureR = DR;
+    WallTableRow row;
+    row.X = X;
+    row.S = distance;
+    row.D = dose;
+    row.DR = dose * kRoentgenPerRad;
+    WriteWallRow(row);
+    computed.x = row.X;
+    computed.distance = row.S;
+    computed.massDistance = row.S * caseData.airDensity * 100;
+    computed.doseRad = row.D;
+    computed.exposureR = row.DR;
   }
   WriteWallClosingRule();
   return result;

@@ -4,11 +4,10 @@
 
 namespace talmero {
 
-void WallDose(const LbrfTables& tables, const GaussRule& rule, const SlabShield& shield, double E,
-              double rho, std::int32_t N, double R, double Hs, double d, double alpha, double beta,
-              double& dose) {
-  dose = IntegrateWallEscape(rule, N, R, Hs, beta, [&](double mu, double phi) {
-    return DirectionResponse(tables, shield, E, rho, d, alpha, mu, phi);
+double WallDose(const LbrfTables& tables, const GaussRule& rule, std::int32_t N,
+                const WallEdge& wall, const GroupAtRow& group, double alpha, double beta) {
+  return IntegrateWallEscape(rule, N, wall, beta, [&](double mu, double phi) {
+    return DirectionResponse(tables, group, alpha, mu, phi);
   });
 }
 

@@ -13,6 +13,12 @@
 
 namespace talmero {
 
+// The wall as the integration sees it, in metres.
+struct WallEdge {
+  double R = 0;   // perpendicular distance of the source from the wall
+  double Hs = 0;  // depth of the source below the wall top
+};
+
 // The wall's direction integral of any integrand response(mu, phi), with its
 // normalisation 1 / (4 pi). The azimuth phi is measured from the detector's
 // half-plane; the wall normal lies at phi = beta. The circle is cut where the
@@ -25,9 +31,11 @@ namespace talmero {
 // Each sector sums S_k = sum_i W_i * sum_j V_j * response(mu_j, phi_i), azimuth
 // outer, polar inner, sectors in the order 1, 2, 3; dose = (S1 + S2 + S3) / 4 / pi.
 template <class Response>
-[[nodiscard]] double IntegrateWallEscape(const GaussRule& rule, std::int32_t N, double R, double Hs,
+[[nodiscard]] double IntegrateWallEscape(const GaussRule& rule, std::int32_t N, const WallEdge& wall,
                                          double beta, Response&& response) {
   const double pi = std::acos(-1.0);
+  const double R = wall.R;
+  const double Hs = wall.Hs;
 
   // Wall side: the polar rule of each azimuth node runs from the wall top to the zenith.
   auto wallSide = [&](double phi) {
@@ -73,13 +81,11 @@ template <class Response>
   return (S1 + S2 + S3) / 4 / pi;
 }
 
-// Dose per source photon of energy E (MeV) behind a wall at perpendicular
-// distance R (m) from the source, whose top is Hs (m) above it, at a detector
-// at distance d (m), elevation alpha and azimuth beta from the wall normal
-// (rad), in air of density rho (g/cm^3), with the N-point rule. Every node is
-// evaluated by DirectionResponse; the result goes to dose.
-void WallDose(const LbrfTables& tables, const GaussRule& rule, const SlabShield& shield, double E,
-              double rho, std::int32_t N, double R, double Hs, double d, double alpha, double beta,
-              double& dose);
+// Dose per source photon of one group behind the wall, at a detector of
+// elevation alpha and azimuth beta from the wall normal (rad), with the
+// N-point rule. Every node is evaluated by DirectionResponse.
+[[nodiscard]] double WallDose(const LbrfTables& tables, const GaussRule& rule, std::int32_t N,
+                              const WallEdge& wall, const GroupAtRow& group, double alpha,
+                              double beta);
 
 }  // namespace talmero

@@ -18,9 +18,9 @@ inline std::vector<CaseResult> SampleCases() {
   CaseResult silo;
   silo.caseNumber = 1;
   silo.input.title = PaddedTitle("Silo, \"open\" top");
-  silo.input.geometry = kSilo;
+  silo.input.geometry = GeometryKind::kSilo;
   silo.input.airDensity = 0.0012;
-  silo.input.rowCount = 2;
+  silo.input.intermediateDistances = 1;
   silo.input.gaussOrder = 8;
   silo.input.spectrum.groupCount = 2;
   silo.input.spectrum.emid[0] = 0.5;
@@ -36,10 +36,10 @@ inline std::vector<CaseResult> SampleCases() {
   CaseResult wall;
   wall.caseNumber = 2;
   wall.input.title = PaddedTitle("Wall under lead");
-  wall.input.geometry = kWall;
+  wall.input.geometry = GeometryKind::kWall;
   wall.input.airDensity = 0.0012;
-  wall.input.rowCount = 1;
-  wall.input.shieldMaterial = kLead;
+  wall.input.intermediateDistances = 0;
+  wall.input.shieldMaterial = ShieldMaterial::kLead;
   wall.input.shieldThickness = 10;
   wall.input.gaussOrder = 16;
   wall.input.spectrum.groupCount = 1;

@@ -101,11 +101,9 @@ int ExpectSplitLbrfMatchesDirect(const LbrfTables& tables, std::uint64_t seed) {
     for (int k = 0; k < 6; ++k) {
       const double x = k == 0 ? 0.0 : (k == 1 ? -3.0 : std::exp(logX(random)));
       const double density = k == 2 ? 0.0012 : rho(random);
-      LbrfRowGroup row;
-      MakeLbrfRowGroup(tables, E, x, density, row);
+      const LbrfRowGroup row = MakeLbrfRowGroup(tables, E, x, density);
       for (std::size_t n = 0; n < angles.size(); ++n) {
-        double direct = -1.0;
-        EvaluateLbrf(tables, E, angles[n], x, density, direct);
+        const double direct = EvaluateLbrf(tables, E, angles[n], x, density);
         const double split = EvaluateLbrfNode(row, nodes[n]);
         if (Bits(split) != Bits(direct)) {
           ADD_FAILURE() << "E " << E << " phi " << angles[n] << " x " << x << " rho " << density

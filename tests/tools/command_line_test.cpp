@@ -67,6 +67,11 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"simulate --distances 1",
        "talmero-lbrf simulate: --distances: needs a whole number of at least 2, not 1 (see "
        "--help).\n"},
+      {"simulate --averaging-radius 0",
+       "talmero-lbrf simulate: --averaging-radius: needs a positive number, not 0 (see --help).\n"},
+      {"simulate --score-roulette -1",
+       "talmero-lbrf simulate: --score-roulette: needs a number of at least 0, not -1 (see "
+       "--help).\n"},
       {"simulate --stretch 1",
        "talmero-lbrf simulate: --stretch: needs a number from 0 up to (not including) 1, not 1 "
        "(see --help).\n"},
@@ -87,12 +92,19 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"validate --histories 1",
        "talmero-lbrf validate: --histories: needs a whole number of at least 2, not 1 (see "
        "--help).\n"},
+      {"fit --objective simplex",
+       "talmero-lbrf fit: --objective: simplex not in {minimax,least-squares} (see --help).\n"},
+      {"fit --c-bound 0",
+       "talmero-lbrf fit: --c-bound: needs a positive number, not 0 (see --help).\n"},
       {"fit --bogus",
        "talmero-lbrf fit: The following argument was not expected: --bogus (see --help).\n"},
       {"frobnicate",
-       "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, rebuild; see "
+       "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, rebuild, assemble; "
+       "see "
        "--help).\n"},
       {"", "talmero-lbrf: A subcommand is required (see --help).\n"},
+      {"assemble --out x.txt",
+       "talmero-lbrf assemble: pieces is required (see --help).\n"},
   };
   ScratchFolder folder("talmero-lbrf-command-line");
   for (const Case& c : kCases) {
@@ -112,17 +124,21 @@ TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
     std::vector<const char*> shown;
   };
   const Case kCases[] = {
-      {"--help", {"simulate", "fit", "validate", "rebuild"}},
+      {"--help", {"simulate", "fit", "validate", "rebuild", "assemble"}},
+      {"assemble --help", {"pieces", "--out"}},
       {"simulate --help",
        {"--histories UINT:WHOLE>=1=45000", "--seconds", "--threads", "--seed UINT:WHOLE>=0=20261222",
         "--energies", "--distances", "--chunk", "--data TEXT=data/xs",
         "--out TEXT=data/response/air-response.txt", "--no-bremsstrahlung", "--split", "--no-split",
-        "--stretch", "--detector-roulette", "--more-histories", "--analog-first-out", "--quiet"}},
+        "--averaging-radius FLOAT:POSITIVE=0.01", "--score-roulette", "--bremsstrahlung-roulette",
+        "--annihilation-quadrature", "--stretch", "--detector-roulette", "--more-histories", "--analog-first-out", "--quiet"}},
       {"rebuild --help", {"--histories", "--more-histories", "--detector-roulette", "--threads"}},
-      {"fit --help", {"--table", "--output-dir", "--report"}},
+      {"fit --help",
+       {"--table", "--output-dir", "--report", "--objective minimax|least-squares=minimax",
+        "--c-bound FLOAT:POSITIVE=1.5", "--off-grid-table"}},
       {"validate --help",
-       {"--table", "--no-bremsstrahlung-table", "--data", "--out", "--histories", "--threads",
-        "--skip-single-scattering"}},
+       {"--table", "--no-bremsstrahlung-table", "--data", "--out", "--coefficients TEXT=data",
+        "--histories", "--threads", "--skip-single-scattering"}},
   };
   ScratchFolder folder("talmero-lbrf-help");
   for (const Case& c : kCases) {

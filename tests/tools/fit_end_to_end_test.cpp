@@ -43,8 +43,7 @@ TEST(LbrfGenerator, TinySimulationThenFitWritesBothCoefficientFiles) {
   for (const CoefficientSet& set : sets) {
     for (double E : set.energies) {
       for (double phi : set.angles) {
-        double R = 0.0;
-        EvaluateLbrf(tables, E, phi, 100.0, 0.0012, R);
+        const double R = EvaluateLbrf(tables, E, phi, 100.0, 0.0012);
         EXPECT_TRUE(std::isfinite(R) && R > 0.0) << E << " MeV " << phi << " deg: " << R;
       }
     }

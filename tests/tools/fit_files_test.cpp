@@ -57,8 +57,7 @@ TEST(FitResponseTable, WritesFilesTheProgramLoadsAndEvaluates) {
           continue;
         }
         for (double x : {1.0, 30.0, 400.0}) {
-          double R = 0.0;
-          EvaluateLbrf(tables, E, phi, x, 0.0012, R);
+          const double R = EvaluateLbrf(tables, E, phi, x, 0.0012);
           // At a grid point the program gives kappa E x^b exp(a - c x) with
           // the loaded coefficients, and these are the fit's to its rounding.
           const double loaded = LbrfKappa() * E * std::pow(x, tables.b[s][i][j]) *

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "tools/lbrf/assemble.h"
 #include "tools/lbrf/fit.h"
 #include "tools/lbrf/simulate.h"
 #include "tools/lbrf/validate.h"
@@ -65,11 +66,16 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
                  "rebuilds both coefficient files");
   AddSimulateOptions(*rebuildApp, rebuild);
 
+  AssembleOptions assemble;
+  CLI::App* assembleApp = app.add_subcommand(
+      "assemble", "merge per-energy response tables (pieces of a long run) into one table");
+  AddAssembleOptions(*assembleApp, assemble);
+
   if (!arguments.empty() && !arguments[0].empty() && arguments[0][0] != '-' &&
       app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == arguments[0]; })
           .empty()) {
     std::fprintf(stderr,
-                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild; "
+                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild, assemble; "
                  "see --help).\n",
                  arguments[0].c_str());
     return 2;
@@ -89,6 +95,9 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   }
   if (validateApp->parsed()) {
     return ValidateResponse(validate);
+  }
+  if (assembleApp->parsed()) {
+    return RunAssemble(assemble);
   }
   const int simulated = RunSimulation(rebuild);
   if (simulated != 0) {

@@ -113,6 +113,16 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
       ->check(PositiveNumber())
       ->capture_default_str();
   app.add_flag("--no-split", c.noSplit, "no radial splitting and roulette");
+  app.add_option_function<double>(
+         "--averaging-radius",
+         [&o](double f) {
+           o.sphereFraction = f;
+           o.sphereMeanFreePaths = 10.0 * f;
+         },
+         "averaging radius of the ring detectors as a fraction F of the distance (at most 10 F mean "
+         "free paths); collisions inside score the tube mean of 1/L^2")
+      ->check(PositiveNumber())
+      ->default_str("0.01");
   app.add_option("--stretch", o.pathStretching,
                  "exponential transform along the outward radius, from 0 (off) up to 1")
       ->check(CLI::Validator(
@@ -128,6 +138,22 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
   app.add_flag("--detector-roulette,!--no-detector-roulette", o.detectorRoulette,
                "split photons score detectors of lower importance shells by roulette "
                "(probability 2^-shell difference, weight 2^shell difference)")
+      ->capture_default_str();
+  app.add_option("--score-roulette", o.scoreRouletteTarget,
+                 "next-event roulette by contribution: a score whose bound is below T times the "
+                 "detector's deterministic part (R1 and first-collision annihilation) is played "
+                 "for with probability bound / target (0: off)")
+      ->check(NonNegativeNumber())
+      ->capture_default_str();
+  app.add_option("--bremsstrahlung-roulette", o.bremsstrahlungRouletteFraction,
+                 "bremsstrahlung emission roulette: electrons radiate with probability "
+                 "min(1, radiated energy / (F x the energy of the photon that set them in motion)) "
+                 "(0: off)")
+      ->check(NonNegativeNumber())
+      ->capture_default_str();
+  app.add_flag("--annihilation-quadrature,!--no-annihilation-quadrature", o.annihilationByQuadrature,
+               "the uncollided annihilation photons of the first collision by quadrature along the "
+               "beam, like R1, instead of Monte Carlo")
       ->capture_default_str();
   app.add_option_function<std::string>(
          "--more-histories",
