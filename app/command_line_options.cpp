@@ -16,47 +16,56 @@ public:
   }
 };
 
+// subtle: CLI11 takes "--csv --quiet" as the file name "--quiet"; a value
+// that is empty or looks like an option means the value is missing.
+const CLI::Validator& PresentValue() {
+  static const CLI::Validator validator(
+      [](const std::string& value) {
+        return value.empty() || value.starts_with("--") ? std::string("needs a value")
+                                                        : std::string();
+      },
+      "", "present value");
+  return validator;
+}
+
+// A flag, given at most once.
+CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& value,
+                     const std::string& description) {
+  return app.add_flag(name, value, description)
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+}
+
+// An option with one value, given at most once.
+template <class T>
+CLI::Option* AddValueOption(CLI::App& app, const std::string& name, T& value,
+                            const std::string& description, const std::string& valueName) {
+  return app.add_option(name, value, description)->type_name(valueName)->check(PresentValue());
+}
+
+// Every option of the program. To add one: a field in CommandLine, one
+// declaration here (AddValueOption for an option with a value, AddFlag for a
+// flag), and its use in the program; --help lists it from here.
 void DeclareOptions(CLI::App& app, CommandLine& options) {
   app.set_help_flag();
   app.allow_extras();
   app.formatter(std::make_shared<UsageFormatter>());
   app.get_formatter()->column_width(22);
-  app.add_flag("--help", options.help, "Show this help");
-  app.add_flag("--version", options.version,
-               "Show the version and the coefficient files to be loaded");
-  app.add_option("--input", options.input,
-                 "Run the problem data file FILE (no entry-mode question)")
-      ->type_name("FILE");
-  app.add_flag("--quiet", options.quiet,
+  AddFlag(app, "--help", options.help, "Show this help");
+  AddFlag(app, "--version", options.version,
+          "Show the version and the coefficient files to be loaded");
+  AddValueOption(app, "--input", options.input,
+                 "Run the problem data file FILE (no entry-mode question)", "FILE");
+  AddFlag(app, "--quiet", options.quiet,
                "Report only to the report file (console: prompts, errors)");
-  app.add_option("--csv", options.csv, "Also write the dose tables to FILE as CSV")
-      ->type_name("FILE");
+  AddValueOption(app, "--csv", options.csv, "Also write the dose tables to FILE as CSV", "FILE");
 #if TALMERO_WITH_JSON
-  app.add_option("--json", options.json,
-                 "Also write the cases and dose tables to FILE as JSON")
-      ->type_name("FILE");
+  AddValueOption(app, "--json", options.json,
+                 "Also write the cases and dose tables to FILE as JSON", "FILE");
 #endif
 #if TALMERO_WITH_PLOT
-  app.add_option("--plot", options.plot,
-                 "Also plot dose against distance to FILE (SVG; PNG if .png)")
-      ->type_name("FILE");
+  AddValueOption(app, "--plot", options.plot,
+                 "Also plot dose against distance to FILE (SVG; PNG if .png)", "FILE");
 #endif
-}
-
-// subtle: CLI11 takes "--csv --quiet" as the file name "--quiet"; a value
-// that looks like an option means the value is missing.
-std::string MisplacedValue(const CommandLine& options) {
-  const std::pair<const char*, const std::optional<std::string>*> valued[] = {
-      {"--input", &options.input},
-      {"--csv", &options.csv},
-      {"--json", &options.json},
-      {"--plot", &options.plot}};
-  for (const auto& [name, value] : valued) {
-    if (*value && (value->value().starts_with("--") || value->value().empty())) {
-      return std::string(name) + " needs a file name";
-    }
-  }
-  return "";
 }
 
 }  // namespace
@@ -88,7 +97,6 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
       parse.options.names.push_back(argument);
     }
   }
-  parse.error = MisplacedValue(parse.options);
   return parse;
 }
 

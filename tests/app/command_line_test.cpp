@@ -55,6 +55,7 @@ TEST(CommandLine, UnusableCommandLinesAreOneLineErrors) {
       {"--csv", "--quiet"},
       {"--input", ""},
       {"--input", "a.inp", "--input", "b.inp"},
+      {"--quiet", "--quiet"},
   };
   for (const std::vector<std::string>& arguments : kUnusable) {
     const CommandLineParse parse = Parse(arguments);
