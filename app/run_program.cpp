@@ -49,6 +49,7 @@ struct RunState {
   std::string lowGamFile = "LOWGAM.DAT";
   std::string highGamFile = "HIGHGAM.DAT";
   std::vector<CaseResult> results;  // every case completed, in order
+  std::vector<std::string> outputFiles;  // the tables and plot of the command line
 };
 
 void ShowBanner() {
@@ -156,6 +157,10 @@ void OpenReportFile(RunState& run) {
     RefuseReportNamingInput();
     name = ResolveFileName(kReportChannel, "");
   }
+  if (NamesAnOutputFile(run.outputFiles, name)) {
+    FailureExit("Report file is an output file", "open", name,
+                "the report file must not be a --csv, --json or --plot file");
+  }
   OpenReportChannel(name);
   run.reportOpen = true;
 }
@@ -262,6 +267,7 @@ int RunProgram(int argc, char** argv) {
   GaussRule rule;
   LbrfTables tables;
   RunState run;
+  run.outputFiles = OutputFilesOf(options);
 
   if (!options.quiet) {
     ShowBanner();

@@ -45,6 +45,25 @@ void WriteTableOutputs(const CommandLine& options, std::span<const CaseResult> c
 #endif
 }
 
+std::vector<std::string> OutputFilesOf(const CommandLine& options) {
+  std::vector<std::string> files;
+  for (const std::optional<std::string>* file : {&options.csv, &options.json, &options.plot}) {
+    if (*file) {
+      files.push_back(**file);
+    }
+  }
+  return files;
+}
+
+bool NamesAnOutputFile(const std::vector<std::string>& outputFiles, const std::string& name) {
+  for (const std::string& output : outputFiles) {
+    if (SameOutput(output, name)) {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string OutputFileConflict(const CommandLine& options,
                                const std::vector<std::string>& inputFiles) {
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {

@@ -17,6 +17,14 @@ namespace talmero {
 // that cannot be written.
 void WriteTableOutputs(const CommandLine& options, std::span<const CaseResult> cases);
 
+// The output files the options name, in the order --csv, --json, --plot.
+[[nodiscard]] std::vector<std::string> OutputFilesOf(const CommandLine& options);
+
+// True when the name leads to one of the output files (as an existing file
+// or as the same absolute path).
+[[nodiscard]] bool NamesAnOutputFile(const std::vector<std::string>& outputFiles,
+                                     const std::string& name);
+
 // A one-line message when an output file would replace one of the run's
 // input files (any spelling of the name) or another output; "" otherwise.
 [[nodiscard]] std::string OutputFileConflict(const CommandLine& options,

@@ -166,6 +166,14 @@ TEST(OptionsSession, CoefficientFilesFromTalmeroDataWhenTheWorkingFolderHasNone)
   }
 }
 
+TEST(OptionsSession, AReportNamedLikeAnOutputEndsTheRunBeforeItIsWritten) {
+  const ProgramResult result = RunWith({"--input", "silo.inp", "--csv", "./silo.out"});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_TRUE(IsFailureDiagnostic(result.err)) << result.err;
+  EXPECT_NE(result.err.find("silo.out"), std::string::npos) << result.err;
+  EXPECT_EQ(FileNames(result), kCoefficientAndExample);
+}
+
 TEST(OptionsSession, AnUnwritableTableEndsTheRunWithTheFailureMessage) {
   const ProgramResult result = RunWith({"--input", "silo.inp", "--csv", "no/such/folder.csv"});
   EXPECT_EQ(result.status, 1);
