@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "app/coefficient_search.h"
 #include "app/command_line.h"
 #include "app/program_info.h"
+#include "app/run_end.h"
 #include "app/table_outputs.h"
 #include "core/case_data.h"
 #include "core/case_result.h"
@@ -27,8 +29,9 @@
 #include "text/channel.h"
 #include "text/console.h"
 #include "text/layout.h"
+#include "text/io_failure.h"
 #include "text/list_read.h"
-#include "text/stop.h"
+#include "text/orderly_stop.h"
 
 namespace talmero {
 namespace {
@@ -48,17 +51,17 @@ struct RunState {
   // The coefficient files as loaded: the plain names in the working folder.
   std::string lowGamFile = "LOWGAM.DAT";
   std::string highGamFile = "HIGHGAM.DAT";
-  std::vector<CaseResult> results;  // every case completed, in order
+  std::vector<CaseResult> results;       // every case completed, in order
   std::vector<std::string> outputFiles;  // the tables and plot of the command line
 };
 
-void ShowBanner() {
+void ShowBanner(TextState& text) {
   static const Layout layout = ParseLayout(
       R"fmt((22(/), 22X, 23("*"), /, 22X, "***** TALMERO 2.3 *****", /, 22X, 23("*"), /))fmt");
-  WriteConsole(layout);
+  WriteConsole(text, layout);
 }
 
-void ShowDescription() {
+void ShowDescription(TextState& text) {
   static const Layout layout = ParseLayout(
       R"fmt((" This program evaluates the gamma-ray skyshine dose from an isotropic,",)fmt"
       R"fmt( /, " monoenergetic, point, gamma-photon source  collimated by three simple",)fmt"
@@ -66,20 +69,20 @@ void ShowDescription() {
       R"fmt( /, " building. The source may be shielded by an optional overhead slab",)fmt"
       R"fmt( /, " shield.  The method used is based on the integral line-beam skyshine",)fmt"
       R"fmt( /, " method using a 3-parameter approximation for the LBRF.", /, /))fmt");
-  WriteConsole(layout);
+  WriteConsole(text, layout);
 }
 
 // Only the two modes exist; any other integer is named and asked again.
-EntryMode AskEntryMode() {
+EntryMode AskEntryMode(TextState& text) {
   std::int32_t code = 0;
   for (;;) {
-    WriteConsoleList();
-    Prompt("Enter type of data entry (=1 keyboard; =2 file) ==> ");
-    ReadListFromConsole({&code});
+    WriteConsoleList(text);
+    Prompt(text, "Enter type of data entry (=1 keyboard; =2 file) ==> ");
+    ReadListFromConsole(text, {&code});
     if (IsEntryModeCode(code)) {
       return EntryModeOfCode(code);
     }
-    WriteConsoleList("Type of data entry must be 1 (keyboard) or 2 (file).");
+    WriteConsoleList(text, "Type of data entry must be 1 (keyboard) or 2 (file).");
   }
 }
 
@@ -96,72 +99,73 @@ bool NamesAnInputFile(const RunState& run, const std::string& name) {
   return run.entryMode == EntryMode::kDataFile && SameFile(name, run.dataFileName);
 }
 
-[[noreturn]] void FailOnReportNamingInput(const std::string& name) {
-  FailureExit("Report file is an input file", "open", name,
-              "the report file must not be the problem data file, LOWGAM.DAT or HIGHGAM.DAT");
+IoFailure ReportNamingInput(const std::string& name) {
+  return IoFailure("Report file is an input file", "open", name,
+                   "the report file must not be the problem data file, LOWGAM.DAT or HIGHGAM.DAT");
 }
 
-void RefuseReportNamingInput() {
-  WriteConsoleList("The report file must not be LOWGAM.DAT or HIGHGAM.DAT: give another name.");
+void RefuseReportNamingInput(TextState& text) {
+  WriteConsoleList(text, "The report file must not be LOWGAM.DAT or HIGHGAM.DAT: give another name.");
 }
 
 // A blank answer is kept blank: its name comes from the command line or the
 // UNIT prompt only when the report file is opened, at the first case.
-void AskReportFileName(RunState& run) {
+void AskReportFileName(TextState& text, RunState& run) {
   for (;;) {
-    WriteConsoleList();
-    Prompt("Enter output filename ==> ");
-    ReadLineFromConsole(kFileNameWidth, run.reportFileName);
+    WriteConsoleList(text);
+    Prompt(text, "Enter output filename ==> ");
+    ReadLineFromConsole(text, kFileNameWidth, run.reportFileName);
     if (IsBlank(run.reportFileName) ||
-        !NamesAnInputFile(run, ResolveFileName(kReportChannel, run.reportFileName))) {
+        !NamesAnInputFile(run, ResolveFileName(text, ChannelNumber::kReport, run.reportFileName))) {
       return;
     }
-    RefuseReportNamingInput();
+    RefuseReportNamingInput(text);
   }
 }
 
-std::string AskProblemDataFileName() {
-  WriteConsoleList();
-  Prompt("Enter name of input file for skyshine problem data ===> ");
+std::string AskProblemDataFileName(TextState& text) {
+  WriteConsoleList(text);
+  Prompt(text, "Enter name of input file for skyshine problem data ===> ");
   std::string answer;
-  ReadLineFromConsole(kFileNameWidth, answer);
+  ReadLineFromConsole(text, kFileNameWidth, answer);
   return answer;
 }
 
 // Opens the problem data file named by the answer and takes the report file
 // name from its first line; a file that ends before it is the orderly stop.
-void OpenProblemDataFile(RunState& run, const std::string& answer) {
-  run.dataFileName = ResolveFileName(kDataChannel, answer);
-  OpenInputChannel(kDataChannel, run.dataFileName);
-  if (ReadLineFromFile(kDataChannel, kFileNameWidth, run.reportFileName) != ReadStatus::ok) {
-    StopProgram();
+void OpenProblemDataFile(TextState& text, RunState& run, const std::string& answer) {
+  run.dataFileName = ResolveFileName(text, ChannelNumber::kData, answer);
+  OpenInputChannel(text, ChannelNumber::kData, run.dataFileName);
+  if (ReadLineFromFile(text, ChannelNumber::kData, kFileNameWidth, run.reportFileName) !=
+      ReadStatus::ok) {
+    throw OrderlyStop();
   }
   if (IsBlank(run.reportFileName)) {
     return;
   }
-  const std::string name = ResolveFileName(kReportChannel, run.reportFileName);
+  const std::string name = ResolveFileName(text, ChannelNumber::kReport, run.reportFileName);
   if (NamesAnInputFile(run, name)) {
-    FailOnReportNamingInput(name);
+    throw ReportNamingInput(name);
   }
 }
 
 // At the first case. A blank name is resolved here (next command-line name,
 // else the UNIT 12 prompt) and checked like a given one; at the keyboard a
 // refused name is asked again the same way.
-void OpenReportFile(RunState& run) {
-  std::string name = ResolveFileName(kReportChannel, run.reportFileName);
+void OpenReportFile(TextState& text, RunState& run) {
+  std::string name = ResolveFileName(text, ChannelNumber::kReport, run.reportFileName);
   while (NamesAnInputFile(run, name)) {
     if (run.entryMode == EntryMode::kDataFile) {
-      FailOnReportNamingInput(name);
+      throw ReportNamingInput(name);
     }
-    RefuseReportNamingInput();
-    name = ResolveFileName(kReportChannel, "");
+    RefuseReportNamingInput(text);
+    name = ResolveFileName(text, ChannelNumber::kReport, "");
   }
   if (NamesAnOutputFile(run.outputFiles, name)) {
-    FailureExit("Report file is an output file", "open", name,
-                "the report file must not be a --csv, --json or --plot file");
+    throw IoFailure("Report file is an output file", "open", name,
+                    "the report file must not be a --csv, --json or --plot file");
   }
-  OpenReportChannel(name);
+  OpenReportChannel(text, name);
   run.reportOpen = true;
 }
 
@@ -172,30 +176,28 @@ std::int32_t TableRowCount(std::int32_t intermediateDistances) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(intermediateDistances) + 1u);
 }
 
-CaseResult RunCaseOfGeometry(const CaseData& caseData, std::int32_t rowCount,
-                             const GaussRule& rule, const LbrfTables& tables,
-                             EntryMode entryMode) {
-  switch (caseData.geometry) {
+CaseResult RunCaseOfGeometry(TextState& text, GeometryKind geometry, const CaseSetup& setup) {
+  switch (geometry) {
   case GeometryKind::kSilo:
-    return RunSiloCase(caseData, rowCount, rule, tables, entryMode);
+    return RunSiloCase(text, setup);
   case GeometryKind::kWall:
-    return RunWallCase(caseData, rowCount, rule, tables, entryMode);
+    return RunWallCase(text, setup);
   case GeometryKind::kBuilding:
     break;
   }
-  return RunBuildingCase(caseData, rowCount, rule, tables, entryMode);
+  return RunBuildingCase(text, setup);
 }
 
 // Loads the coefficient files from the first place that holds either of
-// them; when none does, the failure message names every place tried.
-void LoadCoefficients(const CoefficientSearch& search, RunState& run, LbrfTables& tables) {
+// them; when none does, the failure names every place tried.
+LbrfTables LoadCoefficients(const CoefficientSearch& search, RunState& run) {
   if (!search.found) {
-    FailureExit("Coefficient files not found", "open", "LOWGAM.DAT",
-                NotFoundDescription(search));
+    throw IoFailure("Coefficient files not found", "open", "LOWGAM.DAT",
+                    NotFoundDescription(search));
   }
   run.lowGamFile = CoefficientFilePath(*search.found, "LOWGAM.DAT");
   run.highGamFile = CoefficientFilePath(*search.found, "HIGHGAM.DAT");
-  LoadLbrfTables(tables, search.found->folder);
+  return LoadLbrfTables(search.found->folder);
 }
 
 // The tables and the plot, rewritten with the case just completed.
@@ -203,8 +205,8 @@ void WriteOutputsOfCompletedCases(const CommandLine& options, const RunState& ru
   try {
     WriteTableOutputs(options, run.results);
   } catch (const OutputFileError& error) {
-    FailureExit("Output file cannot be written", "write", error.fileName(),
-                "the table or plot file asked for on the command line");
+    throw IoFailure("Output file cannot be written", "write", error.fileName(),
+                    "the table or plot file asked for on the command line");
   }
 }
 
@@ -229,11 +231,54 @@ int RefuseCommandLine(const std::string& error) {
 }
 
 // Only the first character of the answer counts: Y or y for another case.
-bool AnotherCaseWanted(RunState& run) {
-  WriteConsoleList();
-  Prompt("Analyze another case? (y/n) ==> ");
-  ReadLineFromConsole(1, run.answer);
+bool AnotherCaseWanted(TextState& text, RunState& run) {
+  WriteConsoleList(text);
+  Prompt(text, "Analyze another case? (y/n) ==> ");
+  ReadLineFromConsole(text, 1, run.answer);
   return run.answer[0] == 'Y' || run.answer[0] == 'y';
+}
+
+// The run from the banner to the last case: returns when the keyboard user
+// wants no other case; every other end is thrown.
+void RunSession(TextState& text, const CommandLine& options, const CoefficientSearch& search) {
+  CaseData caseData;
+  GaussRule rule;
+  RunState run;
+  run.outputFiles = OutputFilesOf(options);
+
+  if (!options.quiet) {
+    ShowBanner(text);
+    ShowDescription(text);
+  }
+  const LbrfTables tables = LoadCoefficients(search, run);
+  run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode(text);
+  if (run.entryMode == EntryMode::kDataFile) {
+    OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));
+  } else {
+    AskReportFileName(text, run);
+  }
+  run.reportOpen = false;
+
+  std::int32_t rowCount = 0;  // of the previous case: what a null distance count keeps
+  for (;;) {
+    if (run.entryMode == EntryMode::kKeyboard) {
+      ReadCaseFromKeyboard(text, caseData, rowCount);
+    } else {
+      ReadCaseFromFile(text, caseData, rowCount);
+    }
+    MakeGaussRule(caseData.gaussOrder, rule);
+    if (!run.reportOpen) {
+      OpenReportFile(text, run);
+    }
+    rowCount = TableRowCount(caseData.intermediateDistances);
+    run.results.push_back(RunCaseOfGeometry(
+        text, caseData.geometry, CaseSetup{caseData, rowCount, rule, tables, run.entryMode}));
+    run.results.back().caseNumber = static_cast<int>(run.results.size());
+    WriteOutputsOfCompletedCases(options, run);
+    if (run.entryMode == EntryMode::kKeyboard && !AnotherCaseWanted(text, run)) {
+      return;
+    }
+  }
 }
 
 }  // namespace
@@ -259,48 +304,10 @@ int RunProgram(int argc, char** argv) {
     return RefuseCommandLine(conflict);
   }
 
-  BindConsole(std::cin, std::cout, std::cerr);
-  SetCommandLineNames(options.names);
-  SetQuietConsole(options.quiet);
-
-  CaseData caseData;
-  GaussRule rule;
-  LbrfTables tables;
-  RunState run;
-  run.outputFiles = OutputFilesOf(options);
-
-  if (!options.quiet) {
-    ShowBanner();
-    ShowDescription();
-  }
-  LoadCoefficients(search, run, tables);
-  run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode();
-  if (run.entryMode == EntryMode::kDataFile) {
-    OpenProblemDataFile(run, options.input ? *options.input : AskProblemDataFileName());
-  } else {
-    AskReportFileName(run);
-  }
-  run.reportOpen = false;
-
-  std::int32_t rowCount = 0;  // of the previous case: what a null distance count keeps
-  for (;;) {
-    if (run.entryMode == EntryMode::kKeyboard) {
-      ReadCaseFromKeyboard(caseData, rowCount);
-    } else {
-      ReadCaseFromFile(caseData, rowCount);
-    }
-    MakeGaussRule(caseData.gaussOrder, rule);
-    if (!run.reportOpen) {
-      OpenReportFile(run);
-    }
-    rowCount = TableRowCount(caseData.intermediateDistances);
-    run.results.push_back(RunCaseOfGeometry(caseData, rowCount, rule, tables, run.entryMode));
-    run.results.back().caseNumber = static_cast<int>(run.results.size());
-    WriteOutputsOfCompletedCases(options, run);
-    if (run.entryMode == EntryMode::kKeyboard && !AnotherCaseWanted(run)) {
-      StopProgram();
-    }
-  }
+  TextState text(std::cin, std::cout, std::cerr);
+  SetCommandLineNames(text, options.names);
+  SetQuietConsole(text, options.quiet);
+  return RunToEnd(text, [&] { RunSession(text, options, search); });
 }
 
 }  // namespace talmero

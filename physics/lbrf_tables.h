@@ -3,7 +3,7 @@
 // angle index, as loaded once at start-up from LOWGAM.DAT and HIGHGAM.DAT.
 #pragma once
 
-#include <string>
+#include <filesystem>
 
 namespace talmero {
 
@@ -15,13 +15,9 @@ struct LbrfTables {
   double c[2][15][20] = {};
 };
 
-// Reads LOWGAM.DAT (channel 21) and HIGHGAM.DAT (channel 23) from a folder
-// ("" for the working folder, where the plain names are used). Returns with
-// every triple loaded, or ends the run through the failure exit naming the
-// faulty file.
-void LoadLbrfTables(LbrfTables& tables, const std::string& folder);
-
-// From the working folder.
-void LoadLbrfTables(LbrfTables& tables);
+// Reads LOWGAM.DAT and HIGHGAM.DAT from the folder (the working folder when
+// empty, and the files are then named without a folder in the diagnostics).
+// Returns every triple loaded, or throws IoFailure naming the faulty file.
+[[nodiscard]] LbrfTables LoadLbrfTables(const std::filesystem::path& folder);
 
 }  // namespace talmero

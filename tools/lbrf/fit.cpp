@@ -15,6 +15,7 @@
 #include "tools/lbrf/fit/grid_fit.h"
 #include "tools/lbrf/option_checks.h"
 #include "tools/lbrf/response_table.h"
+#include "tools/lbrf/simulate.h"
 
 namespace talmero::lbrf {
 
@@ -61,6 +62,20 @@ int FitResponseTable(const FitOptions& options) {
 }
 
 void AddFitOptions(CLI::App& app, FitOptions& options) {
+  // Before --table and --output-dir, which override the quantity's defaults.
+  app.add_option_function<std::string>(
+         "--quantity",
+         [&options](const std::string& name) {
+           const DoseQuantity quantity = *ParseDoseQuantity(name);
+           options.table = ResponseTablePath(quantity);
+           options.outputDirectory = CoefficientFolder(quantity);
+         },
+         "dose quantity of the response: sets the defaults of --table "
+         "(data/response/QUANTITY-response.txt) and --output-dir (data/QUANTITY); air-dose: "
+         "the classic files")
+      ->check(CLI::IsMember({"air-dose", "h10", "effective-ap", "effective-iso"}).description(""))
+      ->type_name("air-dose|h10|effective-ap|effective-iso")
+      ->default_str("air-dose");
   app.add_option("--table", options.table, "response table to fit")->capture_default_str();
   app.add_option("--output-dir", options.outputDirectory,
                  "folder that receives LOWGAM.DAT and HIGHGAM.DAT")

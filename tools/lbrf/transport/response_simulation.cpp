@@ -11,6 +11,7 @@
 #include "first_collision.h"
 #include "physics_tables.h"
 #include "ring_detectors.h"
+#include "scored_quantity.h"
 
 namespace talmero::lbrf {
 namespace {
@@ -64,7 +65,8 @@ std::vector<double> DefaultDistances(int count) {
 bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, SimulationExtras& extras,
                       std::string& error) {
   PhysicsTables physics;
-  if (!BuildPhysicsTables(options.dataFolder, kLbrfReferenceDensity, physics, error)) {
+  if (!BuildPhysicsTables(options.dataFolder, kLbrfReferenceDensity, physics, error) ||
+      !ScoreQuantity(options.quantity, options.conversionFolder, physics.air, error)) {
     return false;
   }
   ResponseTable out;
@@ -138,6 +140,7 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
     c.settings.scoreTarget = targets.empty() ? nullptr : &targets;
     c.settings.bremsstrahlungRouletteFraction = options.bremsstrahlungRouletteFraction;
     c.settings.annihilationByQuadrature = options.annihilationByQuadrature;
+    c.settings.maxScatterings = options.maxScatterings;
     c.settings.maxShell =
         scored > 0 && options.splitShellMeanFreePaths > 0
             ? static_cast<int>(detectors.distancesCm[scored - 1] / mfpCm / options.splitShellMeanFreePaths)
@@ -205,6 +208,10 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
                 options.detectorRoulette ? " with detector roulette" : "",
                 options.pathStretching > 0 ? stretch : "", cheaper.c_str());
   out.provenance = provenance;
+  if (options.quantity != DoseQuantity::kAirDose) {
+    out.provenance += ", scoring ";
+    out.provenance += DoseQuantityDescription(options.quantity);
+  }
   table = std::move(out);
   extras = std::move(ex);
   return true;
