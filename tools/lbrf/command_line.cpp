@@ -9,6 +9,7 @@
 
 #include "tools/lbrf/assemble.h"
 #include "tools/lbrf/fit.h"
+#include "tools/lbrf/quantity_ratios.h"
 #include "tools/lbrf/simulate.h"
 #include "tools/lbrf/validate.h"
 
@@ -71,11 +72,17 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       "assemble", "merge per-energy response tables (pieces of a long run) into one table");
   AddAssembleOptions(*assembleApp, assemble);
 
+  QuantityRatioOptions ratios;
+  CLI::App* ratiosApp = app.add_subcommand(
+      "ratios", "H*(10)/D_air and E/D_air of a point source from the tables, the fitted files and "
+                "the scattered spectrum -> data/validation/quantity-ratios.txt");
+  AddQuantityRatioOptions(*ratiosApp, ratios);
+
   if (!arguments.empty() && !arguments[0].empty() && arguments[0][0] != '-' &&
       app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == arguments[0]; })
           .empty()) {
     std::fprintf(stderr,
-                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild, assemble; "
+                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild, assemble, ratios; "
                  "see --help).\n",
                  arguments[0].c_str());
     return 2;
@@ -95,6 +102,9 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   }
   if (validateApp->parsed()) {
     return ValidateResponse(validate);
+  }
+  if (ratiosApp->parsed()) {
+    return WriteQuantityRatios(ratios);
   }
   if (assembleApp->parsed()) {
     return RunAssemble(assemble);
