@@ -4,8 +4,7 @@
 // the line-beam coefficients and the 10 MeV end of the shield data.
 #include "app/case_checks.h"
 
-#include "text/console.h"
-#include "text/stop.h"
+#include "text/orderly_stop.h"
 
 namespace talmero {
 
@@ -39,8 +38,7 @@ void StopIfShieldedEnergyTooHigh(const CaseData& caseData) {
   const Spectrum& spectrum = caseData.spectrum;
   for (std::int32_t k = 0; k < spectrum.groupCount; ++k) {
     if (spectrum.emid[k] > 10.0) {
-      WriteConsoleList("Energy must be <= 10 MeV for a shielded source.   Program stopped");
-      StopProgram();
+      throw OrderlyStop("Energy must be <= 10 MeV for a shielded source.   Program stopped");
     }
   }
 }

@@ -26,8 +26,8 @@ namespace talmero {
 [[nodiscard]] bool EmidAllowed(double emid);
 
 // The slab buildup and attenuation data end at 10 MeV: a shielded spectrum
-// with any group above 10 MeV ends the run with the message and the orderly
-// stop. Exactly 10 MeV passes.
+// with any group above 10 MeV throws the orderly stop with the message.
+// Exactly 10 MeV passes.
 void StopIfShieldedEnergyTooHigh(const CaseData& caseData);
 
 }  // namespace talmero

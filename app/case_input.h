@@ -11,19 +11,20 @@
 #include <cstdint>
 
 #include "core/case_data.h"
+#include "text/text_state.h"
 
 namespace talmero {
 
 // Asks the case questions on the console. A refused answer is named and the
-// same question asked again; a shielded spectrum above 10 MeV ends the run
-// with the orderly stop; a malformed answer or the end of the keyboard input
-// ends it through the failure exit.
-void ReadCaseFromKeyboard(CaseData& caseData, std::int32_t distancesOnNull);
+// same question asked again; a shielded spectrum above 10 MeV throws the
+// orderly stop; a malformed answer or the end of the keyboard input throws
+// IoFailure.
+void ReadCaseFromKeyboard(TextState& text, CaseData& caseData, std::int32_t distancesOnNull);
 
 // Reads the next case from the problem data file (its channel is open). The
-// end of the file at any of its records ends the run with the orderly stop,
-// silently; a refused value stops it with the data-file error message; a
-// malformed value ends it through the failure exit.
-void ReadCaseFromFile(CaseData& caseData, std::int32_t distancesOnNull);
+// end of the file at any of its records throws the orderly stop, silently; a
+// refused value throws it with the data-file error message; a malformed value
+// throws IoFailure.
+void ReadCaseFromFile(TextState& text, CaseData& caseData, std::int32_t distancesOnNull);
 
 }  // namespace talmero

@@ -8,37 +8,35 @@
 #include "app/case_checks.h"
 #include "app/case_input.h"
 #include "text/channel.h"
-#include "text/console.h"
 #include "text/list_read.h"
-#include "text/stop.h"
+#include "text/orderly_stop.h"
 
 namespace talmero {
 namespace {
 
 // The end branch of every case read is the orderly stop, without a message;
-// there is no error branch, so a malformed value is the failure exit.
-void ApplyReadBranches(ReadStatus status) {
+// there is no error branch, so a malformed value is the read's failure.
+void ApplyReadBranches(TextState& text, ReadStatus status) {
   if (status == ReadStatus::end) {
-    StopProgram();
+    throw OrderlyStop();
   }
   if (status == ReadStatus::malformed) {
-    FailOnRead(kDataChannel, status);
+    throw ReadFailure(text, ChannelNumber::kData, status);
   }
 }
 
 [[noreturn]] void StopOnDataFileError() {
-  WriteConsoleList("**** Error in data file: Program stopped");
-  StopProgram();
+  throw OrderlyStop("**** Error in data file: Program stopped");
 }
 
 // The codes are read as integers; a null value keeps the previous case's code.
-void ReadCaseRecord(CaseData& caseData, std::int32_t distancesOnNull) {
+void ReadCaseRecord(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
   Spectrum& spectrum = caseData.spectrum;
   std::int32_t geometryCode = CodeOf(caseData.geometry);
   std::int32_t distances = distancesOnNull;
   std::int32_t shieldCode = CodeOf(caseData.shieldMaterial);
-  ApplyReadBranches(ReadListFromFile(
-      kDataChannel, {&geometryCode, &caseData.airDensity, &distances, &shieldCode,
+  ApplyReadBranches(text, ReadListFromFile(text, 
+      ChannelNumber::kData, {&geometryCode, &caseData.airDensity, &distances, &shieldCode,
                      &caseData.shieldThickness, &caseData.gaussOrder, &spectrum.groupCount}));
   caseData.geometry = GeometryKindOfCode(geometryCode);
   caseData.intermediateDistances = distances;
@@ -54,9 +52,9 @@ void ReadCaseRecord(CaseData& caseData, std::int32_t distancesOnNull) {
 
 // Each group starts its own record: whatever follows its two values on the
 // line is ignored.
-void ReadSpectrumRecords(Spectrum& spectrum) {
+void ReadSpectrumRecords(TextState& text, Spectrum& spectrum) {
   for (std::int32_t k = 0; k < spectrum.groupCount; ++k) {
-    ApplyReadBranches(ReadListFromFile(kDataChannel, {&spectrum.emid[k], &spectrum.frequency[k]}));
+    ApplyReadBranches(text, ReadListFromFile(text, ChannelNumber::kData, {&spectrum.emid[k], &spectrum.frequency[k]}));
     if (!EmidAllowed(spectrum.emid[k])) {
       StopOnDataFileError();
     }
@@ -65,12 +63,12 @@ void ReadSpectrumRecords(Spectrum& spectrum) {
 
 }  // namespace
 
-void ReadCaseFromFile(CaseData& caseData, std::int32_t distancesOnNull) {
+void ReadCaseFromFile(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
   std::string separator;  // the line must be there; its character is not used
-  ApplyReadBranches(ReadLineFromFile(kDataChannel, 1, separator));
-  ApplyReadBranches(ReadLineFromFile(kDataChannel, 80, caseData.title));
-  ReadCaseRecord(caseData, distancesOnNull);
-  ReadSpectrumRecords(caseData.spectrum);
+  ApplyReadBranches(text, ReadLineFromFile(text, ChannelNumber::kData, 1, separator));
+  ApplyReadBranches(text, ReadLineFromFile(text, ChannelNumber::kData, 80, caseData.title));
+  ReadCaseRecord(text, caseData, distancesOnNull);
+  ReadSpectrumRecords(text, caseData.spectrum);
   StopIfShieldedEnergyTooHigh(caseData);
 }
 

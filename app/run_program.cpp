@@ -6,11 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "app/case_input.h"
+#include "app/run_end.h"
 #include "core/case_data.h"
 #include "core/entry_mode.h"
 #include "geometry/building/building_case.h"
@@ -21,8 +23,9 @@
 #include "text/channel.h"
 #include "text/console.h"
 #include "text/layout.h"
+#include "text/io_failure.h"
 #include "text/list_read.h"
-#include "text/stop.h"
+#include "text/orderly_stop.h"
 
 namespace talmero {
 namespace {
@@ -41,13 +44,13 @@ struct RunState {
   std::string answer = " ";  // the yes/no answer, one character
 };
 
-void ShowBanner() {
+void ShowBanner(TextState& text) {
   static const Layout layout = ParseLayout(
       R"fmt((22(/), 22X, 23("*"), /, 22X, "***** TALMERO 2.3 *****", /, 22X, 23("*"), /))fmt");
-  WriteConsole(layout);
+  WriteConsole(text, layout);
 }
 
-void ShowDescription() {
+void ShowDescription(TextState& text) {
   static const Layout layout = ParseLayout(
       R"fmt((" This program evaluates the gamma-ray skyshine dose from an isotropic,",)fmt"
       R"fmt( /, " monoenergetic, point, gamma-photon source  collimated by three simple",)fmt"
@@ -55,20 +58,20 @@ void ShowDescription() {
       R"fmt( /, " building. The source may be shielded by an optional overhead slab",)fmt"
       R"fmt( /, " shield.  The method used is based on the integral line-beam skyshine",)fmt"
       R"fmt( /, " method using a 3-parameter approximation for the LBRF.", /, /))fmt");
-  WriteConsole(layout);
+  WriteConsole(text, layout);
 }
 
 // Only the two modes exist; any other integer is named and asked again.
-EntryMode AskEntryMode() {
+EntryMode AskEntryMode(TextState& text) {
   std::int32_t code = 0;
   for (;;) {
-    WriteConsoleList();
-    Prompt("Enter type of data entry (=1 keyboard; =2 file) ==> ");
-    ReadListFromConsole({&code});
+    WriteConsoleList(text);
+    Prompt(text, "Enter type of data entry (=1 keyboard; =2 file) ==> ");
+    ReadListFromConsole(text, {&code});
     if (IsEntryModeCode(code)) {
       return EntryModeOfCode(code);
     }
-    WriteConsoleList("Type of data entry must be 1 (keyboard) or 2 (file).");
+    WriteConsoleList(text, "Type of data entry must be 1 (keyboard) or 2 (file).");
   }
 }
 
@@ -85,64 +88,65 @@ bool NamesAnInputFile(const RunState& run, const std::string& name) {
   return run.entryMode == EntryMode::kDataFile && SameFile(name, run.dataFileName);
 }
 
-[[noreturn]] void FailOnReportNamingInput(const std::string& name) {
-  FailureExit("Report file is an input file", "open", name,
-              "the report file must not be the problem data file, LOWGAM.DAT or HIGHGAM.DAT");
+IoFailure ReportNamingInput(const std::string& name) {
+  return IoFailure("Report file is an input file", "open", name,
+                   "the report file must not be the problem data file, LOWGAM.DAT or HIGHGAM.DAT");
 }
 
-void RefuseReportNamingInput() {
-  WriteConsoleList("The report file must not be LOWGAM.DAT or HIGHGAM.DAT: give another name.");
+void RefuseReportNamingInput(TextState& text) {
+  WriteConsoleList(text, "The report file must not be LOWGAM.DAT or HIGHGAM.DAT: give another name.");
 }
 
 // A blank answer is kept blank: its name comes from the command line or the
 // UNIT prompt only when the report file is opened, at the first case.
-void AskReportFileName(RunState& run) {
+void AskReportFileName(TextState& text, RunState& run) {
   for (;;) {
-    WriteConsoleList();
-    Prompt("Enter output filename ==> ");
-    ReadLineFromConsole(kFileNameWidth, run.reportFileName);
+    WriteConsoleList(text);
+    Prompt(text, "Enter output filename ==> ");
+    ReadLineFromConsole(text, kFileNameWidth, run.reportFileName);
     if (IsBlank(run.reportFileName) ||
-        !NamesAnInputFile(run, ResolveFileName(kReportChannel, run.reportFileName))) {
+        !NamesAnInputFile(run, ResolveFileName(text, ChannelNumber::kReport, run.reportFileName))) {
       return;
     }
-    RefuseReportNamingInput();
+    RefuseReportNamingInput(text);
   }
 }
 
 // Opens the problem data file and takes the report file name from its first
 // line; a file that ends before it is the orderly stop.
-void OpenProblemDataFile(RunState& run) {
-  WriteConsoleList();
-  Prompt("Enter name of input file for skyshine problem data ===> ");
+void OpenProblemDataFile(TextState& text, RunState& run) {
+  WriteConsoleList(text);
+  Prompt(text, "Enter name of input file for skyshine problem data ===> ");
   std::string answer;
-  ReadLineFromConsole(kFileNameWidth, answer);
-  run.dataFileName = ResolveFileName(kDataChannel, answer);
-  OpenInputChannel(kDataChannel, run.dataFileName);
-  if (ReadLineFromFile(kDataChannel, kFileNameWidth, run.reportFileName) != ReadStatus::ok) {
-    StopProgram();
+  ReadLineFromConsole(text, kFileNameWidth, answer);
+  run.dataFileName = ResolveFileName(text, ChannelNumber::kData, answer);
+  OpenInputChannel(text, ChannelNumber::kData, run.dataFileName);
+  if (ReadLineFromFile(text, ChannelNumber::kData, kFileNameWidth, run.reportFileName) !=
+      ReadStatus::ok) {
+    throw OrderlyStop();
   }
   if (IsBlank(run.reportFileName)) {
     return;
   }
-  const std::string name = ResolveFileName(kReportChannel, run.reportFileName);
+  const std::string name = ResolveFileName(text, ChannelNumber::kReport, run.reportFileName);
   if (NamesAnInputFile(run, name)) {
-    FailOnReportNamingInput(name);
+    throw ReportNamingInput(name);
   }
 }
 
 // At the first case. A blank name is resolved here (next command-line name,
 // else the UNIT 12 prompt) and checked like a given one; at the keyboard a
 // refused name is asked again the same way.
-void OpenReportFile(RunState& run) {
-  std::string name = ResolveFileName(kReportChannel, run.reportFileName);
+void OpenReportFile(TextState& text, RunState& run) {
+  std::string name = ResolveFileName(text, ChannelNumber::kReport, run.reportFileName);
   while (NamesAnInputFile(run, name)) {
     if (run.entryMode == EntryMode::kDataFile) {
-      FailOnReportNamingInput(name);
+      throw ReportNamingInput(name);
     }
-    RefuseReportNamingInput();
-    name = ResolveFileName(kReportChannel, "");
+    RefuseReportNamingInput(text);
+    name = ResolveFileName(text, ChannelNumber::kReport, "");
   }
-  OpenReportChannel(name);
+  OpenReportChannel(text, name);
   run.reportOpen = true;
 }
 
@@ -153,69 +157,73 @@ std::int32_t TableRowCount(std::int32_t intermediateDistances) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(intermediateDistances) + 1u);
 }
 
-void RunCaseOfGeometry(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
-                       const LbrfTables& tables, EntryMode entryMode) {
-  switch (caseData.geometry) {
+void RunCaseOfGeometry(TextState& text, GeometryKind geometry, const CaseSetup& setup) {
+  switch (geometry) {
   case GeometryKind::kSilo:
-    RunSiloCase(caseData, rowCount, rule, tables, entryMode);
+    RunSiloCase(text, setup);
     break;
   case GeometryKind::kWall:
-    RunWallCase(caseData, rowCount, rule, tables, entryMode);
+    RunWallCase(text, setup);
     break;
   case GeometryKind::kBuilding:
-    RunBuildingCase(caseData, rowCount, rule, tables, entryMode);
+    RunBuildingCase(text, setup);
     break;
   }
 }
 
 // Only the first character of the answer counts: Y or y for another case.
-bool AnotherCaseWanted(RunState& run) {
-  WriteConsoleList();
-  Prompt("Analyze another case? (y/n) ==> ");
-  ReadLineFromConsole(1, run.answer);
+bool AnotherCaseWanted(TextState& text, RunState& run) {
+  WriteConsoleList(text);
+  Prompt(text, "Analyze another case? (y/n) ==> ");
+  ReadLineFromConsole(text, 1, run.answer);
   return run.answer[0] == 'Y' || run.answer[0] == 'y';
 }
 
-}  // namespace
-
-int RunProgram(int argc, char** argv) {
-  BindConsole(std::cin, std::cout, std::cerr);
-  const std::vector<std::string> commandLineNames(argv + 1, argv + argc);
-  SetCommandLineNames(commandLineNames);
-
+// The run from the banner to the last case: returns when the keyboard user
+// wants no other case; every other end is thrown.
+void RunSession(TextState& text) {
   CaseData caseData;
   GaussRule rule;
-  LbrfTables tables;
   RunState run;
 
-  ShowBanner();
-  ShowDescription();
-  LoadLbrfTables(tables);
-  run.entryMode = AskEntryMode();
+  ShowBanner(text);
+  ShowDescription(text);
+  const LbrfTables tables = LoadLbrfTables(std::filesystem::path());
+  run.entryMode = AskEntryMode(text);
   if (run.entryMode == EntryMode::kDataFile) {
-    OpenProblemDataFile(run);
+    OpenProblemDataFile(text, run);
   } else {
-    AskReportFileName(run);
+    AskReportFileName(text, run);
   }
   run.reportOpen = false;
 
   std::int32_t rowCount = 0;  // of the previous case: what a null distance count keeps
   for (;;) {
     if (run.entryMode == EntryMode::kKeyboard) {
-      ReadCaseFromKeyboard(caseData, rowCount);
+      ReadCaseFromKeyboard(text, caseData, rowCount);
     } else {
-      ReadCaseFromFile(caseData, rowCount);
+      ReadCaseFromFile(text, caseData, rowCount);
     }
     MakeGaussRule(caseData.gaussOrder, rule);
     if (!run.reportOpen) {
-      OpenReportFile(run);
+      OpenReportFile(text, run);
     }
     rowCount = TableRowCount(caseData.intermediateDistances);
-    RunCaseOfGeometry(caseData, rowCount, rule, tables, run.entryMode);
-    if (run.entryMode == EntryMode::kKeyboard && !AnotherCaseWanted(run)) {
-      StopProgram();
+    RunCaseOfGeometry(text, caseData.geometry,
+                      CaseSetup{caseData, rowCount, rule, tables, run.entryMode});
+    if (run.entryMode == EntryMode::kKeyboard && !AnotherCaseWanted(text, run)) {
+      return;
     }
   }
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  TextState text(std::cin, std::cout, std::cerr);
+  const std::vector<std::string> commandLineNames(argv + 1, argv + argc);
+  SetCommandLineNames(text, commandLineNames);
+  return RunToEnd(text, [&text] { RunSession(text); });
 }
 
 }  // namespace talmero

@@ -12,20 +12,20 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include "core/case_data.h"
-#include "geometry/building/building_dose.h"
+#include "tests/reference/building_dose.h"
 #include "geometry/building/building_row_dose.h"
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
-#include "geometry/silo/silo_dose.h"
+#include "tests/reference/silo_dose.h"
 #include "geometry/silo/silo_row_dose.h"
-#include "geometry/wall/wall_dose.h"
+#include "tests/reference/wall_dose.h"
 #include "geometry/wall/wall_row_dose.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
+#include "tests/support/fixture_tables.h"
 
 namespace {
 
@@ -36,17 +36,7 @@ constexpr std::int32_t kRows = 100;
 // The rows that the node-by-node evaluation also runs.
 const std::vector<std::int32_t> kDirectRows = {34, 67, 100};
 
-const LbrfTables& FixtureTables() {
-  static const LbrfTables tables = [] {
-    LbrfTables loaded;
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(TALMERO_FIXTURE_DIR);
-    LoadLbrfTables(loaded);
-    std::filesystem::current_path(here);
-    return loaded;
-  }();
-  return tables;
-}
+using testing::FixtureTables;
 
 // 99 groups log-spaced from 0.1 to 10 MeV; with a shield 10 g/cm^2 of lead
 // (about 0.9 cm), which leaves most slant paths inside the buildup data.

@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <random>
 
 #include "physics/lbrf.h"
@@ -16,23 +15,13 @@
 #include "physics/lbrf_tables.h"
 #include "physics/slab_buildup.h"
 #include "physics/slab_buildup_group.h"
+#include "tests/support/fixture_tables.h"
 
 namespace {
 
 constexpr std::size_t kInputCount = 1024;
 
-// The synthetic test coefficients, loaded once from the fixture folder.
-const talmero::LbrfTables& FixtureTables() {
-  static const talmero::LbrfTables tables = [] {
-    talmero::LbrfTables loaded;
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(TALMERO_FIXTURE_DIR);
-    talmero::LoadLbrfTables(loaded);
-    std::filesystem::current_path(here);
-    return loaded;
-  }();
-  return tables;
-}
+using talmero::testing::FixtureTables;
 
 struct LbrfInput {
   double E;    // MeV

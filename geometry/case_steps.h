@@ -16,6 +16,7 @@
 #include "geometry/direction_response.h"
 #include "physics/material.h"
 #include "text/layout.h"
+#include "text/text_state.h"
 
 namespace talmero {
 
@@ -43,14 +44,15 @@ struct GeometryRefusal {
 // list-directed read, in the order of the questions; at the end of the file or
 // on a value that cannot be read, or when the values are refused (after the
 // error block), the run stops with "**** Error in data file: Program stopped".
-void ObtainGeometry(EntryMode entryMode, std::span<const GeometryQuestion> questions,
+void ObtainGeometry(TextState& text, EntryMode entryMode,
+                    std::span<const GeometryQuestion> questions,
                     const std::function<bool()>& isValid, const GeometryRefusal& refusal);
 
 // The warning before a row whose detector is in the line of sight of the source.
-void WriteSeesSourceWarning();
+void WriteSeesSourceWarning(TextState& text);
 
 // The report's spectrum block: its heading, then one line per energy group.
-void WriteSpectrumBlock(const Spectrum& spectrum);
+void WriteSpectrumBlock(TextState& text, const Spectrum& spectrum);
 
 // The slab's optical thickness tau (mean free paths along its normal) at the
 // energy of group K (0-based): the shield material's mass attenuation

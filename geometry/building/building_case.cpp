@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "geometry/building/building_dose.h"
+#include "geometry/building/building_walls.h"
 #include "geometry/building/building_row_dose.h"
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
@@ -50,7 +50,7 @@ const Layout& BuildingGeometryErrorBlock() {
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
-BuildingGeometry ObtainBuildingGeometry(EntryMode entryMode) {
+BuildingGeometry ObtainBuildingGeometry(TextState& text, EntryMode entryMode) {
   BuildingGeometry g;
   const GeometryQuestion questions[] = {
       {"Enter source elevation below top of building (m) Hs ==> ", &g.Hs},
@@ -62,13 +62,13 @@ BuildingGeometry ObtainBuildingGeometry(EntryMode entryMode) {
       {"Enter detector offset from normal to front wall (m) Yd ==> ", &g.Yd},
       {"Enter source-detector dist. along normal to front wall (m) Xd ==> ", &g.Xd},
   };
-  ObtainGeometry(
+  ObtainGeometry(text, 
       entryMode, questions, [&g] { return IsValidBuilding(g); },
       {BuildingGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR RECTANGULAR BUILDING..."});
   return g;
 }
 
-void WriteBuildingHeader(const CaseData& caseData, const BuildingGeometry& g) {
+void WriteBuildingHeader(TextState& text, const CaseData& caseData, const BuildingGeometry& g) {
   static const Layout kHeader =
       ParseLayout(R"~((/, /, /, A80, /, )~"
                   R"~("****** TALMERO 2.3: Rectangular Building Geometry", /, )~"
@@ -85,24 +85,24 @@ void WriteBuildingHeader(const CaseData& caseData, const BuildingGeometry& g) {
                   R"~("  Shield mass thickness (g/cm^2)  =", F10.2, /, )~"
                   R"~("  Gauss quadrature order          =", I10, /, )~"
                   R"~("  3-parm. approx. LBRF used ", /))~");
-  WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.X1,
+  WriteReport(text, kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.X1,
                         g.X2, g.Y1, g.Y2, g.Yd, g.Xd, ShieldLabel(caseData.shieldMaterial),
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
-void WriteBuildingTableHead() {
+void WriteBuildingTableHead(TextState& text) {
   static const Layout kHead =
       ParseLayout(R"~((/, 21X, "SKYSHINE DOSES", /, )~"
                   R"~(2X, 53("-"), /, )~"
                   R"~(8X, "X(m)", 6X, "S-D(m)", 5X, "rad/photon", 4X, "R/photon", /, )~"
                   R"~(2X, 53("-")))~");
-  WriteReport(kHead);
+  WriteReport(text, kHead);
 }
 
-void WriteInsideBuildingWarning() {
+void WriteInsideBuildingWarning(TextState& text) {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Detector inside building at this distance"))~");
-  WriteReport(kWarning);
+  WriteReport(text, kWarning);
 }
 
 // One row of the dose table, by its printed columns, per source photon.
@@ -113,14 +113,14 @@ struct BuildingTableRow {
   double DR = 0;  // R/photon
 };
 
-void WriteBuildingRow(const BuildingTableRow& row) {
+void WriteBuildingRow(TextState& text, const BuildingTableRow& row) {
   static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
-  WriteReport(kRow, {row.X, row.S, row.D, row.DR});
+  WriteReport(text, kRow, {row.X, row.S, row.D, row.DR});
 }
 
-void WriteBuildingClosingRule() {
+void WriteBuildingClosingRule(TextState& text) {
   static const Layout kRule = ParseLayout(R"~((2X, 53("-")))~");
-  WriteReport(kRule);
+  WriteReport(text, kRule);
 }
 
 // The corner azimuths seen from the detector's half-plane, in the order the
@@ -137,13 +137,16 @@ std::array<double, 5> CornerAzimuths(const BuildingGeometry& g, double beta) {
 
 }  // namespace
 
-void RunBuildingCase(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
-                 const LbrfTables& tables, EntryMode entryMode) {
-  const BuildingGeometry g = ObtainBuildingGeometry(entryMode);
+void RunBuildingCase(TextState& text, const CaseSetup& setup) {
+  const CaseData& caseData = setup.caseData;
+  const std::int32_t rowCount = setup.rowCount;
+  const GaussRule& rule = setup.rule;
+  const LbrfTables& tables = setup.tables;
+  const BuildingGeometry g = ObtainBuildingGeometry(text, setup.entryMode);
 
-  WriteBuildingHeader(caseData, g);
-  WriteSpectrumBlock(caseData.spectrum);
-  WriteBuildingTableHead();
+  WriteBuildingHeader(text, caseData, g);
+  WriteSpectrumBlock(text, caseData.spectrum);
+  WriteBuildingTableHead(text);
 
   // Each row lays out its nodes for its corners and detector elevation. With
   // the detector on the front-wall normal every row has the same nodes and
@@ -164,10 +167,10 @@ void RunBuildingCase(const CaseData& caseData, std::int32_t rowCount, const Gaus
     const double alpha = std::atan(dz / std::sqrt(X * X + g.Yd * g.Yd));
     const double distance = std::sqrt(dz * dz + X * X + g.Yd * g.Yd);
     if (X < g.X2) {
-      WriteInsideBuildingWarning();
+      WriteInsideBuildingWarning(text);
     }
     if (dz / X >= g.Hs / g.X2) {
-      WriteSeesSourceWarning();
+      WriteSeesSourceWarning(text);
     }
     DirectionNodes nodes = MakeBuildingNodes(rule, caseData.gaussOrder, walls, azimuths);
     PlaceNodeAngles(alpha, nodes);
@@ -183,9 +186,9 @@ void RunBuildingCase(const CaseData& caseData, std::int32_t rowCount, const Gaus
     row.S = distance;
     row.D = dose;
     row.DR = dose * kRoentgenPerRad;
-    WriteBuildingRow(row);
+    WriteBuildingRow(text, row);
   }
-  WriteBuildingClosingRule();
+  WriteBuildingClosingRule(text);
 }
 
 }  // namespace talmero

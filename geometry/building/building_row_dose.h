@@ -1,11 +1,12 @@
 // The building dose evaluated over a row's prepared nodes: the same four wall
 // sectors and product rules as IntegrateBuildingEscape, the nodes laid out
-// once per row, bit-identical to BuildingDose.
+// once per row, bit-identical to BuildingDose, the node-by-node reference
+// form in tests/reference.
 #pragma once
 
 #include <cstdint>
 
-#include "geometry/building/building_dose.h"
+#include "geometry/building/building_walls.h"
 #include "geometry/direction_nodes.h"
 #include "geometry/direction_response.h"
 #include "physics/gauss_rule.h"

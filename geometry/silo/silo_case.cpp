@@ -38,7 +38,7 @@ const Layout& SiloGeometryErrorBlock() {
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
-SiloGeometry ObtainSiloGeometry(EntryMode entryMode) {
+SiloGeometry ObtainSiloGeometry(TextState& text, EntryMode entryMode) {
   SiloGeometry g;
   const GeometryQuestion questions[] = {
       {"Enter source elevation below silo top (m) Hs ==> ", &g.Hs},
@@ -46,12 +46,12 @@ SiloGeometry ObtainSiloGeometry(EntryMode entryMode) {
       {"Enter silo inner radius (m) R ==> ", &g.R},
       {"Enter horizontal source-to-detector distance (m) Xd ==> ", &g.Xd},
   };
-  ObtainGeometry(entryMode, questions, [&g] { return IsValidSilo(g); },
+  ObtainGeometry(text, entryMode, questions, [&g] { return IsValidSilo(g); },
                  {SiloGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR SILO..."});
   return g;
 }
 
-void WriteSiloHeader(const CaseData& caseData, const SiloGeometry& g, double Omega) {
+void WriteSiloHeader(TextState& text, const CaseData& caseData, const SiloGeometry& g, double Omega) {
   static const Layout kHeader = ParseLayout(R"~((/, /, /, A80, /, )~"
                                             R"~("****** TALMERO 2.3: Silo Geometry ", /, )~"
                                             R"~("  Air density (g/cm^3)       =", F10.6, /, )~"
@@ -64,24 +64,24 @@ void WriteSiloHeader(const CaseData& caseData, const SiloGeometry& g, double Ome
                                             R"~("  Shield thickness (g/cm^2)  =", F10.2, /, )~"
                                             R"~("  Gauss quadrature order     =", I10, /, )~"
                                             R"~("  3-parm. approx. LBRF used ", /))~");
-  WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
+  WriteReport(text, kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
                         Omega, g.Xd, ShieldLabel(caseData.shieldMaterial),
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
-void WriteSiloTableHead() {
+void WriteSiloTableHead(TextState& text) {
   static const Layout kHead = ParseLayout(
       R"~((/, 27X, "SKYSHINE DOSES", /, )~"
       R"~(2X, 66("-"), /, )~"
       R"~(6X, "S-D(m)", 6X, "g/cm^2", 5X, "rad/photon", 4X, "R/photon", 5X, "R m^2/sr", /, )~"
       R"~(2X, 66("-")))~");
-  WriteReport(kHead);
+  WriteReport(text, kHead);
 }
 
-void WriteInsideSiloWarning() {
+void WriteInsideSiloWarning(TextState& text) {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Detector inside silo at this distance"))~");
-  WriteReport(kWarning);
+  WriteReport(text, kWarning);
 }
 
 // One row of the dose table, by its printed columns, all per source photon.
@@ -93,21 +93,24 @@ struct SiloTableRow {
   double Q = 0;   // R m^2/sr
 };
 
-void WriteSiloRow(const SiloTableRow& row) {
+void WriteSiloRow(TextState& text, const SiloTableRow& row) {
   static const Layout kRow = ParseLayout("(F12.0, F12.2, 2X, 3(1P, E13.4))");
-  WriteReport(kRow, {row.S, row.M, row.D, row.DR, row.Q});
+  WriteReport(text, kRow, {row.S, row.M, row.D, row.DR, row.Q});
 }
 
-void WriteSiloClosingRule() {
+void WriteSiloClosingRule(TextState& text) {
   static const Layout kRule = ParseLayout(R"~((2X, 66("-")))~");
-  WriteReport(kRule);
+  WriteReport(text, kRule);
 }
 
 }  // namespace
 
-void RunSiloCase(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
-                 const LbrfTables& tables, EntryMode entryMode) {
-  const SiloGeometry g = ObtainSiloGeometry(entryMode);
+void RunSiloCase(TextState& text, const CaseSetup& setup) {
+  const CaseData& caseData = setup.caseData;
+  const std::int32_t rowCount = setup.rowCount;
+  const GaussRule& rule = setup.rule;
+  const LbrfTables& tables = setup.tables;
+  const SiloGeometry g = ObtainSiloGeometry(text, setup.entryMode);
   const double pi = std::acos(-1.0);
   const double rho = caseData.airDensity;
 
@@ -116,9 +119,9 @@ void RunSiloCase(const CaseData& caseData, std::int32_t rowCount, const GaussRul
   const double c = g.Hs / std::sqrt(g.R * g.R + g.Hs * g.Hs);
   const double Omega = (1.0 - c) * pi * 2;
 
-  WriteSiloHeader(caseData, g, Omega);
-  WriteSpectrumBlock(caseData.spectrum);
-  WriteSiloTableHead();
+  WriteSiloHeader(text, caseData, g, Omega);
+  WriteSpectrumBlock(text, caseData.spectrum);
+  WriteSiloTableHead(text);
 
   // The cone's nodes and their slab transmissions are the same for every row;
   // each row places the nodes' scattering angles for its elevation.
@@ -132,10 +135,10 @@ void RunSiloCase(const CaseData& caseData, std::int32_t rowCount, const GaussRul
     const double alpha = std::atan(dz / X);
     const double distance = std::sqrt(dz * dz + X * X);
     if (X < g.R) {
-      WriteInsideSiloWarning();
+      WriteInsideSiloWarning(text);
     }
     if (dz / X >= g.Hs / g.R) {
-      WriteSeesSourceWarning();
+      WriteSeesSourceWarning(text);
     }
     PlaceNodeAngles(alpha, nodes);
     const double dose =
@@ -148,9 +151,9 @@ void RunSiloCase(const CaseData& caseData, std::int32_t rowCount, const GaussRul
     row.D = dose;
     row.DR = dose * kRoentgenPerRad;
     row.Q = distance * distance * dose * kRoentgenPerRad / Omega;
-    WriteSiloRow(row);
+    WriteSiloRow(text, row);
   }
-  WriteSiloClosingRule();
+  WriteSiloClosingRule(text);
 }
 
 }  // namespace talmero

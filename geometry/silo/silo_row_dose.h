@@ -1,6 +1,7 @@
 // The silo dose evaluated over a row's prepared nodes: the same N x N product
 // rule over the cone as IntegrateSiloCone, its nodes laid out once per row and
-// its slab transmissions once per case, bit-identical to SiloDose.
+// its slab transmissions once per case, bit-identical to SiloDose, the
+// node-by-node reference form in tests/reference.
 #pragma once
 
 #include <cstdint>

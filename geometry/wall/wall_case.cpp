@@ -40,7 +40,7 @@ const Layout& WallGeometryErrorBlock() {
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
-WallGeometry ObtainWallGeometry(EntryMode entryMode) {
+WallGeometry ObtainWallGeometry(TextState& text, EntryMode entryMode) {
   WallGeometry g;
   const GeometryQuestion questions[] = {
       {"Enter source elevation below top of wall (m) Hs ==> ", &g.Hs},
@@ -49,12 +49,12 @@ WallGeometry ObtainWallGeometry(EntryMode entryMode) {
       {"Enter horizontal detector offset from source-wall normal (m) Zd ==> ", &g.Zd},
       {"Enter horiz. source-detector dist. along source-wall normal (m) Xd ==> ", &g.Xd},
   };
-  ObtainGeometry(entryMode, questions, [&g] { return IsValidWall(g); },
+  ObtainGeometry(text, entryMode, questions, [&g] { return IsValidWall(g); },
                  {WallGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR WALL GEOMETRY..."});
   return g;
 }
 
-void WriteWallHeader(const CaseData& caseData, const WallGeometry& g) {
+void WriteWallHeader(TextState& text, const CaseData& caseData, const WallGeometry& g) {
   static const Layout kHeader = ParseLayout(R"~((/, /, /, A80, /, )~"
                                             R"~("****** TALMERO 2.3: Wall Geometry", /, )~"
                                             R"~("  Air density (g/cm^3)       =", F10.6, /, )~"
@@ -67,24 +67,24 @@ void WriteWallHeader(const CaseData& caseData, const WallGeometry& g) {
                                             R"~("  Shield thickness (g/cm^2)  =", F10.2, /, )~"
                                             R"~("  Gauss quadrature order     =", I10, /, )~"
                                             R"~("  3-parm. approx. LBRF used ", /))~");
-  WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
+  WriteReport(text, kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
                         g.Zd, g.Xd, ShieldLabel(caseData.shieldMaterial),
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
-void WriteWallTableHead() {
+void WriteWallTableHead(TextState& text) {
   static const Layout kHead =
       ParseLayout(R"~((/, 21X, "SKYSHINE DOSES", /, )~"
                   R"~(2X, 53("-"), /, )~"
                   R"~(8X, "X(m)", 6X, "S-D(m)", 5X, "rad/photon", 4X, "R/photon", /, )~"
                   R"~(2X, 53("-")))~");
-  WriteReport(kHead);
+  WriteReport(text, kHead);
 }
 
-void WriteSourceSideWarning() {
+void WriteSourceSideWarning(TextState& text) {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Detector on source side at this distance"))~");
-  WriteReport(kWarning);
+  WriteReport(text, kWarning);
 }
 
 // One row of the dose table, by its printed columns, per source photon.
@@ -95,25 +95,28 @@ struct WallTableRow {
   double DR = 0;  // R/photon
 };
 
-void WriteWallRow(const WallTableRow& row) {
+void WriteWallRow(TextState& text, const WallTableRow& row) {
   static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
-  WriteReport(kRow, {row.X, row.S, row.D, row.DR});
+  WriteReport(text, kRow, {row.X, row.S, row.D, row.DR});
 }
 
-void WriteWallClosingRule() {
+void WriteWallClosingRule(TextState& text) {
   static const Layout kRule = ParseLayout(R"~((2X, 53("-")))~");
-  WriteReport(kRule);
+  WriteReport(text, kRule);
 }
 
 }  // namespace
 
-void RunWallCase(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
-                 const LbrfTables& tables, EntryMode entryMode) {
-  const WallGeometry g = ObtainWallGeometry(entryMode);
+void RunWallCase(TextState& text, const CaseSetup& setup) {
+  const CaseData& caseData = setup.caseData;
+  const std::int32_t rowCount = setup.rowCount;
+  const GaussRule& rule = setup.rule;
+  const LbrfTables& tables = setup.tables;
+  const WallGeometry g = ObtainWallGeometry(text, setup.entryMode);
 
-  WriteWallHeader(caseData, g);
-  WriteSpectrumBlock(caseData.spectrum);
-  WriteWallTableHead();
+  WriteWallHeader(text, caseData, g);
+  WriteSpectrumBlock(text, caseData.spectrum);
+  WriteWallTableHead(text);
 
   // Each row lays out its nodes for its detector azimuth and elevation. The
   // away side's polar nodes, and so their slab transmissions, are the same
@@ -130,10 +133,10 @@ void RunWallCase(const CaseData& caseData, std::int32_t rowCount, const GaussRul
     const double alpha = std::atan(dz / std::sqrt(X * X + g.Zd * g.Zd));
     const double distance = std::sqrt(dz * dz + X * X + g.Zd * g.Zd);
     if (X < g.R) {
-      WriteSourceSideWarning();
+      WriteSourceSideWarning(text);
     }
     if (dz / X >= g.Hs / g.R) {
-      WriteSeesSourceWarning();
+      WriteSeesSourceWarning(text);
     }
     DirectionNodes nodes = MakeWallNodes(rule, caseData.gaussOrder, wall, beta);
     PlaceNodeAngles(alpha, nodes);
@@ -149,9 +152,9 @@ void RunWallCase(const CaseData& caseData, std::int32_t rowCount, const GaussRul
     row.S = distance;
     row.D = dose;
     row.DR = dose * kRoentgenPerRad;
-    WriteWallRow(row);
+    WriteWallRow(text, row);
   }
-  WriteWallClosingRule();
+  WriteWallClosingRule(text);
 }
 
 }  // namespace talmero

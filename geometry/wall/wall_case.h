@@ -2,21 +2,16 @@
 // re-entry, the report header, spectrum and dose table.
 #pragma once
 
-#include <cstdint>
-
-#include "core/case_data.h"
-#include "core/entry_mode.h"
-#include "physics/gauss_rule.h"
-#include "physics/lbrf_tables.h"
+#include "geometry/case_setup.h"
+#include "text/text_state.h"
 
 namespace talmero {
 
-// Runs one case of this geometry with rowCount dose-table rows: the
-// intermediate distances and the final distance Xd. Reads the geometry from
-// the problem data file when entryMode is kDataFile, from the keyboard
-// otherwise. Returns to the case loop, or ends the run itself through the
-// orderly stop.
-void RunWallCase(const CaseData& caseData, std::int32_t rowCount, const GaussRule& rule,
-                 const LbrfTables& tables, EntryMode entryMode);
+// Runs one case of this geometry with the setup's rowCount dose-table rows:
+// the intermediate distances and the final distance Xd. Reads the geometry
+// from the problem data file when entryMode is kDataFile, from the keyboard
+// otherwise; writes the report and its console copy through text. Returns to the case loop, or throws the orderly stop (a refused
+// data-file geometry) or IoFailure.
+void RunWallCase(TextState& text, const CaseSetup& setup);
 
 }  // namespace talmero

@@ -1,13 +1,14 @@
 // The wall dose evaluated over a row's prepared nodes: the same three sectors
 // and product rules as IntegrateWallEscape, the nodes laid out once per row,
-// the away side's slab transmissions once per case, bit-identical to WallDose.
+// the away side's slab transmissions once per case, bit-identical to
+// WallDose, the node-by-node reference form in tests/reference.
 #pragma once
 
 #include <cstdint>
 
 #include "geometry/direction_nodes.h"
 #include "geometry/direction_response.h"
-#include "geometry/wall/wall_dose.h"
+#include "geometry/wall/wall_edge.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
 

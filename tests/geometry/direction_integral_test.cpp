@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry/building/building_dose.h"
-#include "geometry/silo/silo_dose.h"
-#include "geometry/wall/wall_dose.h"
+#include "tests/reference/building_dose.h"
+#include "tests/reference/silo_dose.h"
+#include "tests/reference/wall_dose.h"
 #include "physics/gauss_rule.h"
 
 namespace talmero {

@@ -13,14 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "core/case_data.h"
-#include "geometry/building/building_dose.h"
+#include "tests/reference/building_dose.h"
 #include "geometry/building/building_row_dose.h"
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
 #include "geometry/direction_response.h"
-#include "geometry/silo/silo_dose.h"
+#include "tests/reference/silo_dose.h"
 #include "geometry/silo/silo_row_dose.h"
-#include "geometry/wall/wall_dose.h"
+#include "tests/reference/wall_dose.h"
 #include "geometry/wall/wall_row_dose.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"

@@ -8,7 +8,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -19,21 +18,12 @@
 #include "physics/gp_coefficients.h"
 #include "physics/slab_buildup.h"
 #include "physics/slab_buildup_group.h"
+#include "tests/support/fixture_tables.h"
 
 namespace talmero {
 namespace {
 
-const LbrfTables& FixtureTables() {
-  static const LbrfTables tables = [] {
-    LbrfTables loaded;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(TALMERO_FIXTURE_DIR);
-    LoadLbrfTables(loaded);
-    std::filesystem::current_path(previous);
-    return loaded;
-  }();
-  return tables;
-}
+using testing::FixtureTables;
 
 // The fixture tables with coefficients that fall steeply with energy at both
 // ends of the grids, so that energy extrapolation reaches W <= 0.

@@ -111,7 +111,7 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"fit --bogus",
        "talmero-lbrf fit: The following argument was not expected: --bogus (see --help).\n"},
       {"frobnicate",
-       "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, rebuild, assemble, ratios; "
+       "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, rebuild, assemble, adjoint, ratios; "
        "see "
        "--help).\n"},
       {"", "talmero-lbrf: A subcommand is required (see --help).\n"},
@@ -153,7 +153,7 @@ TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
         "--c-bound FLOAT:POSITIVE=1.5", "--off-grid-table"}},
       {"validate --help",
        {"--table", "--no-bremsstrahlung-table", "--data", "--out", "--coefficients TEXT=data",
-        "--histories", "--threads", "--skip-single-scattering"}},
+        "--histories", "--threads", "--skip-single-scattering", "--skip-second-scatter"}},
   };
   ScratchFolder folder("talmero-lbrf-help");
   for (const Case& c : kCases) {

@@ -114,9 +114,7 @@ TEST(TablesFromFits, EqualTheTablesLoadedFromTheWrittenFiles) {
   ASSERT_TRUE(ReadCoefficientFiles(folder.path().string(), read));
   EXPECT_FALSE(ReadCoefficientFiles(folder.File("missing"), read));
   ASSERT_TRUE(ReadCoefficientFiles(folder.path().string(), read));
-  folder.Enter();
-  LbrfTables loaded;
-  LoadLbrfTables(loaded);
+  const LbrfTables loaded = LoadLbrfTables(folder.path());
   for (int s = 0; s < 2; ++s) {
     for (int i = 0; i < 15; ++i) {
       for (int j = 0; j < 20; ++j) {

@@ -37,9 +37,7 @@ TEST(LbrfGenerator, TinySimulationThenFitWritesBothCoefficientFiles) {
   const std::string report = ReadText(folder.File("fit-report.txt"));
   EXPECT_NE(report.find("of 385 grid points"), std::string::npos) << report;
 
-  folder.Enter();
-  LbrfTables tables;
-  LoadLbrfTables(tables);
+  const LbrfTables tables = LoadLbrfTables(folder.path());
   for (const CoefficientSet& set : sets) {
     for (double E : set.energies) {
       for (double phi : set.angles) {

@@ -38,9 +38,7 @@ TEST(FitResponseTable, WritesFilesTheProgramLoadsAndEvaluates) {
   ExpectCoefficientFileLayout(ReadText(folder.File("HIGHGAM.DAT")), sets[1]);
   EXPECT_NE(ReadText(report).find("385 of 385 grid points"), std::string::npos);
 
-  folder.Enter();
-  LbrfTables tables;
-  LoadLbrfTables(tables);
+  const LbrfTables tables = LoadLbrfTables(folder.path());
   for (const CoefficientSet& set : sets) {
     const std::size_t s = static_cast<std::size_t>(set.number - 1);
     for (std::size_t i = 0; i < set.energies.size(); ++i) {

@@ -100,8 +100,7 @@ protected:
     for (const char* name : {"LOWGAM.DAT", "HIGHGAM.DAT"}) {
       fs::copy_file(kData / name, folder_.path() / name);
     }
-    folder_.Enter();
-    LoadLbrfTables(tables_);
+    tables_ = LoadLbrfTables(folder_.path());
   }
 
   // The program's response at a grid point of `set`: through EvaluateLbrf where

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <iostream>
 
+#include "tools/lbrf/adjoint/adjoint_command.h"
 #include "tools/lbrf/assemble.h"
 #include "tools/lbrf/fit.h"
 #include "tools/lbrf/quantity_ratios.h"
@@ -72,6 +73,12 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       "assemble", "merge per-energy response tables (pieces of a long run) into one table");
   AddAssembleOptions(*assembleApp, assemble);
 
+  AdjointCommand adjointCommand;
+  CLI::App* adjointApp = app.add_subcommand(
+      "adjoint", "deterministic adjoint response of air -> data/response/air-response-adjoint.txt "
+                 "and air-response-offgrid-adjoint.txt");
+  AddAdjointOptions(*adjointApp, adjointCommand);
+
   QuantityRatioOptions ratios;
   CLI::App* ratiosApp = app.add_subcommand(
       "ratios", "H*(10)/D_air and E/D_air of a point source from the tables, the fitted files and "
@@ -82,7 +89,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == arguments[0]; })
           .empty()) {
     std::fprintf(stderr,
-                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild, assemble, ratios; "
+                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild, assemble, adjoint, ratios; "
                  "see --help).\n",
                  arguments[0].c_str());
     return 2;
@@ -108,6 +115,9 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   }
   if (assembleApp->parsed()) {
     return RunAssemble(assemble);
+  }
+  if (adjointApp->parsed()) {
+    return RunAdjointCommand(adjointCommand);
   }
   const int simulated = RunSimulation(rebuild);
   if (simulated != 0) {

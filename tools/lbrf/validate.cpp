@@ -7,7 +7,9 @@
 //   statistics.txt         the relative errors of the response table;
 //   bremsstrahlung.txt     the response with and without the bremsstrahlung of
 //                          secondary electrons (when a table without it is given);
-//   energy-absorption.txt  mu_en/rho of air above 20 MeV and its join at 20 MeV.
+//   energy-absorption.txt  mu_en/rho of air above 20 MeV and its join at 20 MeV;
+//   second-scatter.txt     the twice-scattered response near 10 m by quadrature,
+//                          by Monte Carlo and in the table (second_scatter_check.h).
 #include "validate.h"
 
 #include <CLI/CLI.hpp>
@@ -21,6 +23,7 @@
 
 #include "physics/lbrf_tables.h"
 #include "tools/lbrf/option_checks.h"
+#include "tools/lbrf/second_scatter_check.h"
 #include "response_table.h"
 #include "tools/lbrf/fit/coefficient_file.h"
 #include "tools/lbrf/fit/sum_rule.h"
@@ -323,13 +326,16 @@ void AddValidateOptions(CLI::App& app, ValidateOptions& o) {
                  "also checks (empty: the table only)")
       ->capture_default_str();
   app.add_option("--histories", o.histories,
-                 "histories per energy of the single-scattering check")
+                 "histories per energy of the single-scattering and second-scatter checks")
       ->check(WholeNumberAtLeast(2))
       ->capture_default_str();
   app.add_option("--threads", o.threads, "worker threads (default: all hardware threads)")
       ->check(WholeNumberAtLeast(1));
   app.add_flag("--single-scattering,!--skip-single-scattering", o.singleScattering,
                "run the single-scattering check (its own simulation), or leave it out")
+      ->capture_default_str();
+  app.add_flag("--second-scatter,!--skip-second-scatter", o.secondScatter,
+               "run the second-scatter check (quadrature and its own simulation), or leave it out")
       ->capture_default_str();
 }
 
@@ -351,6 +357,9 @@ int ValidateResponse(const ValidateOptions& o) {
   }
   if (ok && o.singleScattering) {
     ok = CheckSingleScattering(o, physics);
+  }
+  if (ok && o.secondScatter) {
+    ok = CheckSecondScatter(o, physics, table);
   }
   if (!ok) {
     std::fprintf(stderr, "talmero-lbrf validate: cannot write the checks to %s.\n", o.outFolder.c_str());

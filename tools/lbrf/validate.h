@@ -22,6 +22,7 @@ struct ValidateOptions {
   std::size_t histories = 40000;  // per energy of the single-scattering check
   int threads = 1;
   bool singleScattering = true;
+  bool secondScatter = true;
 };
 
 // Registers the options of "talmero-lbrf validate" on `app`, bound to `o`.

@@ -34,6 +34,7 @@ struct Photon {
   int shell = 0;           // importance shell: importance 2^shell
   bool atCollision = false;  // a split copy starts with the collision at p
   bool first = false;      // the source photon's first collision lies ahead
+  int scatterings = 0;     // coherent and incoherent scatterings so far
 };
 
 int ImportanceShell(const TransportSettings& s, const double* p) {
@@ -530,6 +531,9 @@ void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportS
         }
         if (!ph.first) {
           ScoreFlight(t, d, s, start, ph.p, ph.w / before, r, scores.main);
+          if (s.maxScatterings > 0 && ph.scatterings + 1 >= s.maxScatterings) {
+            break;  // the next-event estimate of the last scattering is scored
+          }
         }
         const double reach = s.skipOpticalDistance / (rho * air.At(air.minTotalBelow, n));
         if (Norm(ph.p) > farthest + reach) {
@@ -571,6 +575,11 @@ void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportS
       ph.w *= 1.0 - air.At(air.photoelectric, n) / total;
       site.beamWeight = ph.w / firstFlightBias;
       const double pick = UniformRandom(r) * (coherent + incoherent + pair);
+      if (pick < coherent + incoherent) {
+        ++ph.scatterings;
+      } else if (s.maxScatterings > 0) {
+        break;  // pair production: no secondaries when only scatterings are followed
+      }
       if (pick < coherent) {
         Rotate(ph.u, SampleCoherentCosine(t.scattering, ph.E, r), r);
       } else if (pick < coherent + incoherent) {

@@ -60,6 +60,11 @@ struct TransportSettings {
   // The annihilation photons of the source photon's first collision are left
   // to the quadrature along the beam (their first flight is not scored here).
   bool annihilationByQuadrature = false;
+  // Validation: photons end after this many coherent or incoherent
+  // scatterings (the last one scored), and pair production ends them without
+  // secondaries (0: no limit). With bremsstrahlung off, the Monte Carlo part
+  // is then the twice-scattered response for 2.
+  int maxScatterings = 0;
   bool analogFirstCollision = false;  // also score the first collision, in its own tally
   std::size_t scoredDistances = 0;    // distances 0 .. scoredDistances-1 are scored
 };

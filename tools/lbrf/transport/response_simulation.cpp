@@ -143,6 +143,7 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
     c.settings.scoreTarget = targets.empty() ? nullptr : &targets;
     c.settings.bremsstrahlungRouletteFraction = options.bremsstrahlungRouletteFraction;
     c.settings.annihilationByQuadrature = options.annihilationByQuadrature;
+    c.settings.maxScatterings = options.maxScatterings;
     c.settings.maxShell =
         scored > 0 && options.splitShellMeanFreePaths > 0
             ? static_cast<int>(detectors.distancesCm[scored - 1] / mfpCm / options.splitShellMeanFreePaths)

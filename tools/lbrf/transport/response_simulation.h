@@ -45,6 +45,7 @@ struct SimulationOptions {
   double scoreRouletteTarget = 0;
   double bremsstrahlungRouletteFraction = 0;  // emission roulette of bremsstrahlung (0: off)
   bool annihilationByQuadrature = false;      // first-collision annihilation photons by quadrature
+  int maxScatterings = 0;                     // validation: see TransportSettings
   bool progress = false;
   // The quantity scored (the fluence-to-quantity response function) and the
   // folder of the ICRP tables it is read from when it is not air dose.

@@ -1,37 +1,20 @@
-// The skyshine dose outside a roofless rectangular building with black walls:
-// the direction integral of the per-direction response over the directions
-// that pass above the wall tops, one azimuth sector per wall, each an N x N
-// Gauss-Legendre product rule in azimuth and in the cosine of the polar angle.
+// The reference form of the building dose, for the tests and benchmarks that
+// prove the prepared-node path: the direction integral of the per-direction
+// response over the directions that pass above the wall tops, one azimuth
+// sector per wall, each an N x N Gauss-Legendre product rule in azimuth and in
+// the cosine of the polar angle, evaluated node by node.
 #pragma once
 
 #include <array>
 #include <cmath>
 #include <cstdint>
 
+#include "geometry/building/building_walls.h"
 #include "geometry/direction_response.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
 
 namespace talmero {
-
-// Perpendicular distances from the source to the four walls (m) and the
-// source's depth Hs below the wall tops (m).
-struct BuildingWalls {
-  double X1 = 0;  // rear
-  double X2 = 0;  // front
-  double Y1 = 0;  // left
-  double Y2 = 0;  // right
-  double Hs = 0;
-};
-
-// The building seen from a row's detector: the corner azimuths c1..c5 from
-// the detector's half-plane (front-left, rear-left, rear-right, front-right,
-// front-right one turn earlier) and the detector azimuth beta from the
-// front-wall normal (rad).
-struct BuildingAzimuths {
-  std::array<double, 5> corners{};
-  double beta = 0;
-};
 
 // The building's direction integral of any integrand response(mu, phi), with
 // its normalisation 1 / (4 pi). phi is measured from the detector's half-plane,
@@ -93,8 +76,13 @@ template <class Response>
 // elevation alpha (rad) that sees the building at the azimuths the case
 // driver forms, with the N-point rule. Every node is evaluated by
 // DirectionResponse.
-[[nodiscard]] double BuildingDose(const LbrfTables& tables, const GaussRule& rule, std::int32_t N,
-                                  const BuildingWalls& walls, const BuildingAzimuths& azimuths,
-                                  const GroupAtRow& group, double alpha);
+[[nodiscard]] inline double BuildingDose(const LbrfTables& tables, const GaussRule& rule,
+                                         std::int32_t N, const BuildingWalls& walls,
+                                         const BuildingAzimuths& azimuths, const GroupAtRow& group,
+                                         double alpha) {
+  return IntegrateBuildingEscape(rule, N, walls, azimuths, [&](double mu, double phi) {
+    return DirectionResponse(tables, group, alpha, mu, phi);
+  });
+}
 
 }  // namespace talmero

@@ -1,23 +1,20 @@
-// The skyshine dose behind an infinitely long black wall: the direction
-// integral of the per-direction response over the upward directions that pass
-// above the wall top, cut into three azimuth sectors, each an N x N
-// Gauss-Legendre product rule in azimuth and in the cosine of the polar angle.
+// The reference form of the wall dose, for the tests and benchmarks that
+// prove the prepared-node path: the direction integral of the per-direction
+// response over the upward directions that pass above the top of an
+// infinitely long black wall, cut into three azimuth sectors, each an N x N
+// Gauss-Legendre product rule in azimuth and in the cosine of the polar
+// angle, evaluated node by node.
 #pragma once
 
 #include <cmath>
 #include <cstdint>
 
 #include "geometry/direction_response.h"
+#include "geometry/wall/wall_edge.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
 
 namespace talmero {
-
-// The wall as the integration sees it, in metres.
-struct WallEdge {
-  double R = 0;   // perpendicular distance of the source from the wall
-  double Hs = 0;  // depth of the source below the wall top
-};
 
 // The wall's direction integral of any integrand response(mu, phi), with its
 // normalisation 1 / (4 pi). The azimuth phi is measured from the detector's
@@ -84,8 +81,12 @@ template <class Response>
 // Dose per source photon of one group behind the wall, at a detector of
 // elevation alpha and azimuth beta from the wall normal (rad), with the
 // N-point rule. Every node is evaluated by DirectionResponse.
-[[nodiscard]] double WallDose(const LbrfTables& tables, const GaussRule& rule, std::int32_t N,
-                              const WallEdge& wall, const GroupAtRow& group, double alpha,
-                              double beta);
+[[nodiscard]] inline double WallDose(const LbrfTables& tables, const GaussRule& rule,
+                                     std::int32_t N, const WallEdge& wall, const GroupAtRow& group,
+                                     double alpha, double beta) {
+  return IntegrateWallEscape(rule, N, wall, beta, [&](double mu, double phi) {
+    return DirectionResponse(tables, group, alpha, mu, phi);
+  });
+}
 
 }  // namespace talmero

@@ -1,7 +1,8 @@
-// The skyshine dose around an open silo: the direction integral of the
-// per-direction response over the cone of directions that leave through the
-// silo's open top, as an N x N Gauss-Legendre product rule in azimuth and in
-// the cosine of the polar angle.
+// The reference form of the silo dose, for the tests and benchmarks that
+// prove the prepared-node path: the direction integral of the per-direction
+// response over the cone of directions that leave through the silo's open
+// top, as an N x N Gauss-Legendre product rule in azimuth and in the cosine
+// of the polar angle, evaluated node by node.
 #pragma once
 
 #include <cmath>
@@ -44,7 +45,12 @@ template <class Response>
 // Dose per source photon of one group at a detector of elevation alpha (rad)
 // from a source on the axis of a silo whose collimation cone has cosine c,
 // with the N-point rule. Every node is evaluated by DirectionResponse.
-[[nodiscard]] double SiloDose(const LbrfTables& tables, const GaussRule& rule, std::int32_t N,
-                              double c, const GroupAtRow& group, double alpha);
+[[nodiscard]] inline double SiloDose(const LbrfTables& tables, const GaussRule& rule,
+                                     std::int32_t N, double c, const GroupAtRow& group,
+                                     double alpha) {
+  return IntegrateSiloCone(rule, N, c, [&](double mu, double phi) {
+    return DirectionResponse(tables, group, alpha, mu, phi);
+  });
+}
 
 }  // namespace talmero
