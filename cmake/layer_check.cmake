@@ -1,5 +1,5 @@
 # Fails when a layer of the program includes a header of a layer above it.
-# The layers, lowest first: core, text, physics, geometry, app; each may
+# The layers, lowest first: core, text, physics, geometry, output, app; each may
 # include its own headers and those of the layers it builds on. Run by the
 # layer_check test as
 #   cmake -DSOURCE_DIR=<repo> -P layer_check.cmake
@@ -9,10 +9,11 @@ set(allowed_core core)
 set(allowed_text text)
 set(allowed_physics physics core text)
 set(allowed_geometry geometry physics core text)
-set(allowed_app app geometry physics core text)
+set(allowed_output output core text)
+set(allowed_app app output geometry physics core text)
 
 set(violations 0)
-foreach(layer core text physics geometry app)
+foreach(layer core text physics geometry output app)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
   foreach(file IN LISTS files)
     file(STRINGS "${file}" includes REGEX "^#include \"[^\"]+\"")
