@@ -4,8 +4,7 @@
 // the line-beam coefficients and the 10 MeV end of the shield data.
 #include "app/case_checks.h"
 
-#include "text/console.h"
-#include "text/stop.h"
+#include "text/orderly_stop.h"
 
 namespace talmero {
 
@@ -17,8 +16,8 @@ bool GaussOrderAllowed(std::int32_t gaussOrder) {
   return gaussOrder == 4 || gaussOrder == 8 || gaussOrder == 16 || gaussOrder == 32;
 }
 
-bool ShieldCodeAllowed(std::int32_t shieldMaterial) {
-  return shieldMaterial >= kNoShield && shieldMaterial <= kLead;
+bool ShieldCodeAllowed(std::int32_t shieldCode) {
+  return IsShieldMaterialCode(shieldCode);
 }
 
 // subtle: a NaN compares false here and in EmidAllowed, so it is refused too.
@@ -31,7 +30,7 @@ bool EmidAllowed(double emid) {
 }
 
 void StopIfShieldedEnergyTooHigh(const CaseData& caseData) {
-  if (caseData.shieldMaterial <= kNoShield) {
+  if (!IsShielded(caseData.shieldMaterial)) {
     return;
   }
   // Every group is compared: an earlier group above 10 MeV would otherwise
@@ -39,8 +38,7 @@ void StopIfShieldedEnergyTooHigh(const CaseData& caseData) {
   const Spectrum& spectrum = caseData.spectrum;
   for (std::int32_t k = 0; k < spectrum.groupCount; ++k) {
     if (spectrum.emid[k] > 10.0) {
-      WriteConsoleList("Energy must be <= 10 MeV for a shielded source.   Program stopped");
-      StopProgram();
+      throw OrderlyStop("Energy must be <= 10 MeV for a shielded source.   Program stopped");
     }
   }
 }

@@ -17,7 +17,7 @@ namespace talmero {
 [[nodiscard]] bool GaussOrderAllowed(std::int32_t gaussOrder);
 
 // 0 no shield, 1 water, 2 concrete, 3 iron, 4 lead.
-[[nodiscard]] bool ShieldCodeAllowed(std::int32_t shieldMaterial);
+[[nodiscard]] bool ShieldCodeAllowed(std::int32_t shieldCode);
 
 // The air must have a density for the line-beam response to scale with.
 [[nodiscard]] bool AirDensityAllowed(double airDensity);
@@ -26,8 +26,8 @@ namespace talmero {
 [[nodiscard]] bool EmidAllowed(double emid);
 
 // The slab buildup and attenuation data end at 10 MeV: a shielded spectrum
-// with any group above 10 MeV ends the run with the message and the orderly
-// stop. Exactly 10 MeV passes.
+// with any group above 10 MeV throws the orderly stop with the message.
+// Exactly 10 MeV passes.
 void StopIfShieldedEnergyTooHigh(const CaseData& caseData);
 
 }  // namespace talmero

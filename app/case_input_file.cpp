@@ -8,49 +8,53 @@
 #include "app/case_checks.h"
 #include "app/case_input.h"
 #include "text/channel.h"
-#include "text/console.h"
 #include "text/list_read.h"
-#include "text/stop.h"
+#include "text/orderly_stop.h"
 
 namespace talmero {
 namespace {
 
 // The end branch of every case read is the orderly stop, without a message;
-// there is no error branch, so a malformed value is the failure exit.
-void ApplyReadBranches(ReadStatus status) {
+// there is no error branch, so a malformed value is the read's failure.
+void ApplyReadBranches(TextState& text, ReadStatus status) {
   if (status == ReadStatus::end) {
-    StopProgram();
+    throw OrderlyStop();
   }
   if (status == ReadStatus::malformed) {
-    FailOnRead(kDataChannel, status);
+    throw ReadFailure(text, ChannelNumber::kData, status);
   }
 }
 
 [[noreturn]] void StopOnDataFileError() {
-  WriteConsoleList("**** Error in data file: Program stopped");
-  StopProgram();
+  throw OrderlyStop("**** Error in data file: Program stopped");
 }
 
-void ReadCaseRecord(CaseData& caseData) {
+// The codes are read as integers; a null value keeps the previous case's code.
+void ReadCaseRecord(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
   Spectrum& spectrum = caseData.spectrum;
-  ApplyReadBranches(
-      ReadListFromFile(kDataChannel, {&caseData.geometry, &caseData.airDensity, &caseData.rowCount,
-                                      &caseData.shieldMaterial, &caseData.shieldThickness,
-                                      &caseData.gaussOrder, &spectrum.groupCount}));
-  if (caseData.shieldMaterial == kNoShield) {
+  std::int32_t geometryCode = CodeOf(caseData.geometry);
+  std::int32_t distances = distancesOnNull;
+  std::int32_t shieldCode = CodeOf(caseData.shieldMaterial);
+  ApplyReadBranches(text, ReadListFromFile(text, 
+      ChannelNumber::kData, {&geometryCode, &caseData.airDensity, &distances, &shieldCode,
+                     &caseData.shieldThickness, &caseData.gaussOrder, &spectrum.groupCount}));
+  caseData.geometry = GeometryKindOfCode(geometryCode);
+  caseData.intermediateDistances = distances;
+  if (shieldCode == CodeOf(ShieldMaterial::kNone)) {
     caseData.shieldThickness = 0.0;
   }
   if (!GroupCountAllowed(spectrum.groupCount) || !GaussOrderAllowed(caseData.gaussOrder) ||
-      !ShieldCodeAllowed(caseData.shieldMaterial) || !AirDensityAllowed(caseData.airDensity)) {
+      !ShieldCodeAllowed(shieldCode) || !AirDensityAllowed(caseData.airDensity)) {
     StopOnDataFileError();
   }
+  caseData.shieldMaterial = ShieldMaterialOfCode(shieldCode);
 }
 
 // Each group starts its own record: whatever follows its two values on the
 // line is ignored.
-void ReadSpectrumRecords(Spectrum& spectrum) {
+void ReadSpectrumRecords(TextState& text, Spectrum& spectrum) {
   for (std::int32_t k = 0; k < spectrum.groupCount; ++k) {
-    ApplyReadBranches(ReadListFromFile(kDataChannel, {&spectrum.emid[k], &spectrum.frequency[k]}));
+    ApplyReadBranches(text, ReadListFromFile(text, ChannelNumber::kData, {&spectrum.emid[k], &spectrum.frequency[k]}));
     if (!EmidAllowed(spectrum.emid[k])) {
       StopOnDataFileError();
     }
@@ -59,12 +63,12 @@ void ReadSpectrumRecords(Spectrum& spectrum) {
 
 }  // namespace
 
-void ReadCaseFromFile(CaseData& caseData) {
+void ReadCaseFromFile(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
   std::string separator;  // the line must be there; its character is not used
-  ApplyReadBranches(ReadLineFromFile(kDataChannel, 1, separator));
-  ApplyReadBranches(ReadLineFromFile(kDataChannel, 80, caseData.title));
-  ReadCaseRecord(caseData);
-  ReadSpectrumRecords(caseData.spectrum);
+  ApplyReadBranches(text, ReadLineFromFile(text, ChannelNumber::kData, 1, separator));
+  ApplyReadBranches(text, ReadLineFromFile(text, ChannelNumber::kData, 80, caseData.title));
+  ReadCaseRecord(text, caseData, distancesOnNull);
+  ReadSpectrumRecords(text, caseData.spectrum);
   StopIfShieldedEnergyTooHigh(caseData);
 }
 

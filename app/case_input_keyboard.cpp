@@ -69,92 +69,98 @@ const Layout& ThicknessQuestion() {
 // Asks with `ask` and reads one value until `allowed` takes it; every refused
 // answer gets the one-line `refusal` before the question comes again.
 template <typename Value, typename Ask, typename Allowed>
-void AskUntilAllowed(Ask ask, Value& value, Allowed allowed, std::string_view refusal) {
+void AskUntilAllowed(TextState& text, Ask ask, Value& value, Allowed allowed, std::string_view refusal) {
   for (;;) {
     ask();
-    ReadListFromConsole({&value});
+    ReadListFromConsole(text, {&value});
     if (allowed(value)) {
       return;
     }
-    WriteConsoleList(refusal);
+    WriteConsoleList(text, refusal);
   }
 }
 
-void AskTitle(CaseData& caseData) {
-  WriteConsole(TitleSpacing());
-  WriteConsoleList(" Enter one-line title for present case:");
-  ReadLineFromConsole(80, caseData.title);
+void AskTitle(TextState& text, CaseData& caseData) {
+  WriteConsole(text, TitleSpacing());
+  WriteConsoleList(text, " Enter one-line title for present case:");
+  ReadLineFromConsole(text, 80, caseData.title);
 }
 
-void AskGeometry(CaseData& caseData) {
-  WriteConsole(GeometryQuestion());
-  ReadListFromConsole({&caseData.geometry});
+void AskGeometry(TextState& text, CaseData& caseData) {
+  std::int32_t geometryCode = CodeOf(caseData.geometry);
+  WriteConsole(text, GeometryQuestion());
+  ReadListFromConsole(text, {&geometryCode});
+  caseData.geometry = GeometryKindOfCode(geometryCode);
 }
 
-void AskSpectrum(Spectrum& spectrum) {
-  AskUntilAllowed([] { WriteConsole(GroupCountQuestion()); }, spectrum.groupCount,
+void AskSpectrum(TextState& text, Spectrum& spectrum) {
+  AskUntilAllowed(text, [&text] { WriteConsole(text, GroupCountQuestion()); }, spectrum.groupCount,
                   GroupCountAllowed, "Number of energy groups must be from 0 to 99.");
-  WriteConsole(TitleSpacing());
+  WriteConsole(text, TitleSpacing());
   for (std::int32_t group = 1; group <= spectrum.groupCount; ++group) {
     double& emid = spectrum.emid[group - 1];
     double& frequency = spectrum.frequency[group - 1];
     for (;;) {
-      WriteConsole(GroupQuestion(), {group});
-      ReadListFromConsole({&emid, &frequency});
+      WriteConsole(text, GroupQuestion(), {group});
+      ReadListFromConsole(text, {&emid, &frequency});
       if (EmidAllowed(emid)) {
         break;
       }
-      WriteConsoleList("Emid must be from .02 to 100 MeV.");
+      WriteConsoleList(text, "Emid must be from .02 to 100 MeV.");
     }
   }
 }
 
-void AskAirDensity(CaseData& caseData) {
-  AskUntilAllowed([] { WriteConsole(AirDensityQuestion()); }, caseData.airDensity,
+void AskAirDensity(TextState& text, CaseData& caseData) {
+  AskUntilAllowed(text, [&text] { WriteConsole(text, AirDensityQuestion()); }, caseData.airDensity,
                   AirDensityAllowed, "Air density must be greater than 0.");
 }
 
-void AskDistanceCount(CaseData& caseData) {
-  WriteConsole(DistanceCountQuestion());
-  ReadListFromConsole({&caseData.rowCount});
+void AskDistanceCount(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
+  std::int32_t distances = distancesOnNull;
+  WriteConsole(text, DistanceCountQuestion());
+  ReadListFromConsole(text, {&distances});
+  caseData.intermediateDistances = distances;
 }
 
-void AskShieldMaterial(CaseData& caseData) {
-  AskUntilAllowed([] { WriteConsole(ShieldQuestion()); }, caseData.shieldMaterial,
-                  ShieldCodeAllowed, "Shield material must be 0, 1, 2, 3 or 4.");
+void AskShieldMaterial(TextState& text, CaseData& caseData) {
+  std::int32_t shieldCode = CodeOf(caseData.shieldMaterial);
+  AskUntilAllowed(text, [&text] { WriteConsole(text, ShieldQuestion()); }, shieldCode, ShieldCodeAllowed,
+                  "Shield material must be 0, 1, 2, 3 or 4.");
+  caseData.shieldMaterial = ShieldMaterialOfCode(shieldCode);
 }
 
-void AskShieldThickness(CaseData& caseData) {
-  if (caseData.shieldMaterial > kNoShield) {
-    WriteConsole(ThicknessQuestion());
-    ReadListFromConsole({&caseData.shieldThickness});
+void AskShieldThickness(TextState& text, CaseData& caseData) {
+  if (IsShielded(caseData.shieldMaterial)) {
+    WriteConsole(text, ThicknessQuestion());
+    ReadListFromConsole(text, {&caseData.shieldThickness});
   } else {
     caseData.shieldThickness = 0.0;
   }
 }
 
-void AskGaussOrder(CaseData& caseData) {
-  AskUntilAllowed(
-      [] {
-        WriteConsoleList();
-        Prompt("Enter order for Gauss quadrature (4,8,16,32) ==> ");
+void AskGaussOrder(TextState& text, CaseData& caseData) {
+  AskUntilAllowed(text, 
+      [&text] {
+        WriteConsoleList(text);
+        Prompt(text, "Enter order for Gauss quadrature (4,8,16,32) ==> ");
       },
       caseData.gaussOrder, GaussOrderAllowed, "Gauss quadrature order must be 4, 8, 16 or 32.");
 }
 
 }  // namespace
 
-void ReadCaseFromKeyboard(CaseData& caseData) {
-  AskTitle(caseData);
-  AskGeometry(caseData);
-  AskSpectrum(caseData.spectrum);
-  AskAirDensity(caseData);
-  AskDistanceCount(caseData);
-  AskShieldMaterial(caseData);
+void ReadCaseFromKeyboard(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
+  AskTitle(text, caseData);
+  AskGeometry(text, caseData);
+  AskSpectrum(text, caseData.spectrum);
+  AskAirDensity(text, caseData);
+  AskDistanceCount(text, caseData, distancesOnNull);
+  AskShieldMaterial(text, caseData);
   // Right after the material answer, before the thickness is asked.
   StopIfShieldedEnergyTooHigh(caseData);
-  AskShieldThickness(caseData);
-  AskGaussOrder(caseData);
+  AskShieldThickness(text, caseData);
+  AskGaussOrder(text, caseData);
 }
 
 }  // namespace talmero

@@ -1,27 +1,38 @@
 // The main driver: banner and description, the coefficient files, the entry
 // mode, the problem data file and the report file name, then the case loop:
-// read a case, build its Gauss rule, open the report at the first case,
-// complete the case record and hand it to the case driver of its geometry.
+// read a case, build its Gauss rule, open the report at the first case, form
+// its row count and hand the case to the driver of its geometry. The whole
+// session runs inside RunToEnd, the one place where the run ends.
 #include "app/run_program.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "core/case_data.h"
 #include "app/case_input.h"
+#include "app/coefficient_search.h"
+#include "app/command_line.h"
+#include "app/program_info.h"
+#include "app/run_end.h"
+#include "app/table_outputs.h"
+#include "core/case_data.h"
+#include "core/case_result.h"
+#include "core/entry_mode.h"
 #include "geometry/building/building_case.h"
 #include "geometry/silo/silo_case.h"
 #include "geometry/wall/wall_case.h"
 #include "physics/gauss_rule.h"
+#include "output/output_file.h"
 #include "physics/lbrf_tables.h"
 #include "text/channel.h"
 #include "text/console.h"
 #include "text/layout.h"
+#include "text/io_failure.h"
 #include "text/list_read.h"
-#include "text/stop.h"
+#include "text/orderly_stop.h"
 
 namespace talmero {
 namespace {
@@ -33,20 +44,25 @@ namespace {
 constexpr std::size_t kFileNameWidth = 4096;
 
 struct RunState {
-  std::int32_t entryMode = 0;
+  EntryMode entryMode = EntryMode::kKeyboard;
   std::string dataFileName;    // the problem data file as opened (file mode)
   std::string reportFileName;  // as answered or as the data file's first line
   bool reportOpen = false;
   std::string answer = " ";  // the yes/no answer, one character
+  // The coefficient files as loaded: the plain names in the working folder.
+  std::string lowGamFile = "LOWGAM.DAT";
+  std::string highGamFile = "HIGHGAM.DAT";
+  std::vector<CaseResult> results;       // every case completed, in order
+  std::vector<std::string> outputFiles;  // the tables and plot of the command line
 };
 
-void ShowBanner() {
+void ShowBanner(TextState& text) {
   static const Layout layout = ParseLayout(
       R"fmt((22(/), 22X, 23("*"), /, 22X, "***** TALMERO 2.3 *****", /, 22X, 23("*"), /))fmt");
-  WriteConsole(layout);
+  WriteConsole(text, layout);
 }
 
-void ShowDescription() {
+void ShowDescription(TextState& text) {
   static const Layout layout = ParseLayout(
       R"fmt((" This program evaluates the gamma-ray skyshine dose from an isotropic,",)fmt"
       R"fmt( /, " monoenergetic, point, gamma-photon source  collimated by three simple",)fmt"
@@ -54,20 +70,20 @@ void ShowDescription() {
       R"fmt( /, " building. The source may be shielded by an optional overhead slab",)fmt"
       R"fmt( /, " shield.  The method used is based on the integral line-beam skyshine",)fmt"
       R"fmt( /, " method using a 3-parameter approximation for the LBRF.", /, /))fmt");
-  WriteConsole(layout);
+  WriteConsole(text, layout);
 }
 
 // Only the two modes exist; any other integer is named and asked again.
-std::int32_t AskEntryMode() {
-  std::int32_t entryMode = 0;
+EntryMode AskEntryMode(TextState& text) {
+  std::int32_t code = 0;
   for (;;) {
-    WriteConsoleList();
-    Prompt("Enter type of data entry (=1 keyboard; =2 file) ==> ");
-    ReadListFromConsole({&entryMode});
-    if (entryMode == kKeyboard || entryMode == kDataFile) {
-      return entryMode;
+    WriteConsoleList(text);
+    Prompt(text, "Enter type of data entry (=1 keyboard; =2 file) ==> ");
+    ReadListFromConsole(text, {&code});
+    if (IsEntryModeCode(code)) {
+      return EntryModeOfCode(code);
     }
-    WriteConsoleList("Type of data entry must be 1 (keyboard) or 2 (file).");
+    WriteConsoleList(text, "Type of data entry must be 1 (keyboard) or 2 (file).");
   }
 }
 
@@ -78,159 +94,221 @@ bool IsBlank(const std::string& name) {
 // The report must never overwrite one of the run's input files, whatever the
 // name it is given under.
 bool NamesAnInputFile(const RunState& run, const std::string& name) {
-  if (SameFile(name, "LOWGAM.DAT") || SameFile(name, "HIGHGAM.DAT")) {
+  if (SameFile(name, run.lowGamFile) || SameFile(name, run.highGamFile)) {
     return true;
   }
-  return run.entryMode == kDataFile && SameFile(name, run.dataFileName);
+  return run.entryMode == EntryMode::kDataFile && SameFile(name, run.dataFileName);
 }
 
-[[noreturn]] void FailOnReportNamingInput(const std::string& name) {
-  FailureExit("Report file is an input file", "open", name,
-              "the report file must not be the problem data file, LOWGAM.DAT or HIGHGAM.DAT");
+IoFailure ReportNamingInput(const std::string& name) {
+  return IoFailure("Report file is an input file", "open", name,
+                   "the report file must not be the problem data file, LOWGAM.DAT or HIGHGAM.DAT");
 }
 
-void RefuseReportNamingInput() {
-  WriteConsoleList("The report file must not be LOWGAM.DAT or HIGHGAM.DAT: give another name.");
+void RefuseReportNamingInput(TextState& text) {
+  WriteConsoleList(text, "The report file must not be LOWGAM.DAT or HIGHGAM.DAT: give another name.");
 }
 
 // A blank answer is kept blank: its name comes from the command line or the
 // UNIT prompt only when the report file is opened, at the first case.
-void AskReportFileName(RunState& run) {
+void AskReportFileName(TextState& text, RunState& run) {
   for (;;) {
-    WriteConsoleList();
-    Prompt("Enter output filename ==> ");
-    ReadLineFromConsole(kFileNameWidth, run.reportFileName);
+    WriteConsoleList(text);
+    Prompt(text, "Enter output filename ==> ");
+    ReadLineFromConsole(text, kFileNameWidth, run.reportFileName);
     if (IsBlank(run.reportFileName) ||
-        !NamesAnInputFile(run, ResolveFileName(kReportChannel, run.reportFileName))) {
+        !NamesAnInputFile(run, ResolveFileName(text, ChannelNumber::kReport, run.reportFileName))) {
       return;
     }
-    RefuseReportNamingInput();
+    RefuseReportNamingInput(text);
   }
 }
 
-// Opens the problem data file and takes the report file name from its first
-// line; a file that ends before it is the orderly stop.
-void OpenProblemDataFile(RunState& run) {
-  WriteConsoleList();
-  Prompt("Enter name of input file for skyshine problem data ===> ");
+std::string AskProblemDataFileName(TextState& text) {
+  WriteConsoleList(text);
+  Prompt(text, "Enter name of input file for skyshine problem data ===> ");
   std::string answer;
-  ReadLineFromConsole(kFileNameWidth, answer);
-  run.dataFileName = ResolveFileName(kDataChannel, answer);
-  OpenInputChannel(kDataChannel, run.dataFileName);
-  if (ReadLineFromFile(kDataChannel, kFileNameWidth, run.reportFileName) != ReadStatus::ok) {
-    StopProgram();
+  ReadLineFromConsole(text, kFileNameWidth, answer);
+  return answer;
+}
+
+// Opens the problem data file named by the answer and takes the report file
+// name from its first line; a file that ends before it is the orderly stop.
+void OpenProblemDataFile(TextState& text, RunState& run, const std::string& answer) {
+  run.dataFileName = ResolveFileName(text, ChannelNumber::kData, answer);
+  OpenInputChannel(text, ChannelNumber::kData, run.dataFileName);
+  if (ReadLineFromFile(text, ChannelNumber::kData, kFileNameWidth, run.reportFileName) !=
+      ReadStatus::ok) {
+    throw OrderlyStop();
   }
   if (IsBlank(run.reportFileName)) {
     return;
   }
-  const std::string name = ResolveFileName(kReportChannel, run.reportFileName);
+  const std::string name = ResolveFileName(text, ChannelNumber::kReport, run.reportFileName);
   if (NamesAnInputFile(run, name)) {
-    FailOnReportNamingInput(name);
+    throw ReportNamingInput(name);
   }
 }
 
 // At the first case. A blank name is resolved here (next command-line name,
 // else the UNIT 12 prompt) and checked like a given one; at the keyboard a
 // refused name is asked again the same way.
-void OpenReportFile(RunState& run) {
-  std::string name = ResolveFileName(kReportChannel, run.reportFileName);
+void OpenReportFile(TextState& text, RunState& run) {
+  std::string name = ResolveFileName(text, ChannelNumber::kReport, run.reportFileName);
   while (NamesAnInputFile(run, name)) {
-    if (run.entryMode == kDataFile) {
-      FailOnReportNamingInput(name);
+    if (run.entryMode == EntryMode::kDataFile) {
+      throw ReportNamingInput(name);
     }
-    RefuseReportNamingInput();
-    name = ResolveFileName(kReportChannel, "");
+    RefuseReportNamingInput(text);
+    name = ResolveFileName(text, ChannelNumber::kReport, "");
   }
-  OpenReportChannel(name);
+  if (NamesAnOutputFile(run.outputFiles, name)) {
+    throw IoFailure("Report file is an output file", "open", name,
+                    "the report file must not be a --csv, --json or --plot file");
+  }
+  OpenReportChannel(text, name);
   run.reportOpen = true;
 }
 
-// The stored number of intermediate distances becomes the number of table
-// rows, the final distance Xd included. subtle: the largest int32 wraps (as
+// The number of table rows: the intermediate distances and the final
+// distance Xd. subtle: the largest int32 wraps (as
 // two's complement) rather than overflow, and then gives no rows.
 std::int32_t TableRowCount(std::int32_t intermediateDistances) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(intermediateDistances) + 1u);
 }
 
-// 8 characters of display name and a blank; reports print the first 8.
-std::string ShieldLabel(std::int32_t shieldMaterial) {
-  switch (shieldMaterial) {
-  case kNoShield:
-    return "    none ";
-  case kWater:
-    return "   water ";
-  case kConcrete:
-    return "concrete ";
-  case kIron:
-    return "    iron ";
-  default:
-    return "    lead ";
+CaseResult RunCaseOfGeometry(TextState& text, GeometryKind geometry, const CaseSetup& setup) {
+  switch (geometry) {
+  case GeometryKind::kSilo:
+    return RunSiloCase(text, setup);
+  case GeometryKind::kWall:
+    return RunWallCase(text, setup);
+  case GeometryKind::kBuilding:
+    break;
+  }
+  return RunBuildingCase(text, setup);
+}
+
+// Loads the coefficient files from the first place that holds either of
+// them; when none does, the failure names every place tried.
+LbrfTables LoadCoefficients(const CoefficientSearch& search, RunState& run) {
+  if (!search.found) {
+    throw IoFailure("Coefficient files not found", "open", "LOWGAM.DAT",
+                    NotFoundDescription(search));
+  }
+  run.lowGamFile = CoefficientFilePath(*search.found, "LOWGAM.DAT");
+  run.highGamFile = CoefficientFilePath(*search.found, "HIGHGAM.DAT");
+  return LoadLbrfTables(search.found->folder);
+}
+
+// The tables and the plot, rewritten with the case just completed.
+void WriteOutputsOfCompletedCases(const CommandLine& options, const RunState& run) {
+  try {
+    WriteTableOutputs(options, run.results);
+  } catch (const OutputFileError& error) {
+    throw IoFailure("Output file cannot be written", "write", error.fileName(),
+                    "the table or plot file asked for on the command line");
   }
 }
 
-void RunCaseOfGeometry(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                       std::int32_t entryMode) {
-  switch (caseData.geometry) {
-  case kSilo:
-    RunSiloCase(caseData, rule, tables, entryMode);
-    break;
-  case kWall:
-    RunWallCase(caseData, rule, tables, entryMode);
-    break;
-  default:
-    RunBuildingCase(caseData, rule, tables, entryMode);
-    break;
+// The files the run reads that the command line already names: the
+// coefficient files it would load and the --input file.
+std::vector<std::string> InputFilesOf(const CommandLine& options, const CoefficientSearch& search) {
+  std::vector<std::string> files;
+  if (search.found) {
+    files.push_back(CoefficientFilePath(*search.found, "LOWGAM.DAT"));
+    files.push_back(CoefficientFilePath(*search.found, "HIGHGAM.DAT"));
   }
+  if (options.input) {
+    files.push_back(*options.input);
+  }
+  return files;
+}
+
+// A command line that cannot be used ends the run before anything is asked.
+int RefuseCommandLine(const std::string& error) {
+  std::cerr << "talmero: " << error << " (talmero --help lists the options)\n";
+  return kUsageExitStatus;
 }
 
 // Only the first character of the answer counts: Y or y for another case.
-bool AnotherCaseWanted(RunState& run) {
-  WriteConsoleList();
-  Prompt("Analyze another case? (y/n) ==> ");
-  ReadLineFromConsole(1, run.answer);
+bool AnotherCaseWanted(TextState& text, RunState& run) {
+  WriteConsoleList(text);
+  Prompt(text, "Analyze another case? (y/n) ==> ");
+  ReadLineFromConsole(text, 1, run.answer);
   return run.answer[0] == 'Y' || run.answer[0] == 'y';
+}
+
+// The run from the banner to the last case: returns when the keyboard user
+// wants no other case; every other end is thrown.
+void RunSession(TextState& text, const CommandLine& options, const CoefficientSearch& search) {
+  CaseData caseData;
+  GaussRule rule;
+  RunState run;
+  run.outputFiles = OutputFilesOf(options);
+
+  if (!options.quiet) {
+    ShowBanner(text);
+    ShowDescription(text);
+  }
+  const LbrfTables tables = LoadCoefficients(search, run);
+  run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode(text);
+  if (run.entryMode == EntryMode::kDataFile) {
+    OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));
+  } else {
+    AskReportFileName(text, run);
+  }
+  run.reportOpen = false;
+
+  std::int32_t rowCount = 0;  // of the previous case: what a null distance count keeps
+  for (;;) {
+    if (run.entryMode == EntryMode::kKeyboard) {
+      ReadCaseFromKeyboard(text, caseData, rowCount);
+    } else {
+      ReadCaseFromFile(text, caseData, rowCount);
+    }
+    MakeGaussRule(caseData.gaussOrder, rule);
+    if (!run.reportOpen) {
+      OpenReportFile(text, run);
+    }
+    rowCount = TableRowCount(caseData.intermediateDistances);
+    run.results.push_back(RunCaseOfGeometry(
+        text, caseData.geometry, CaseSetup{caseData, rowCount, rule, tables, run.entryMode}));
+    run.results.back().caseNumber = static_cast<int>(run.results.size());
+    WriteOutputsOfCompletedCases(options, run);
+    if (run.entryMode == EntryMode::kKeyboard && !AnotherCaseWanted(text, run)) {
+      return;
+    }
+  }
 }
 
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
-  BindConsole(std::cin, std::cout, std::cerr);
-  const std::vector<std::string> commandLineNames(argv + 1, argv + argc);
-  SetCommandLineNames(commandLineNames);
-
-  CaseData caseData;
-  GaussRule rule;
-  LbrfTables tables;
-  RunState run;
-
-  ShowBanner();
-  ShowDescription();
-  LoadLbrfTables(tables);
-  run.entryMode = AskEntryMode();
-  if (run.entryMode == kDataFile) {
-    OpenProblemDataFile(run);
-  } else {
-    AskReportFileName(run);
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const CommandLineParse parse = ParseCommandLine(arguments);
+  if (!parse.error.empty()) {
+    return RefuseCommandLine(parse.error);
   }
-  run.reportOpen = false;
-
-  for (;;) {
-    if (run.entryMode == kKeyboard) {
-      ReadCaseFromKeyboard(caseData);
-    } else {
-      ReadCaseFromFile(caseData);
-    }
-    MakeGaussRule(caseData.gaussOrder, rule);
-    if (!run.reportOpen) {
-      OpenReportFile(run);
-    }
-    caseData.rowCount = TableRowCount(caseData.rowCount);
-    caseData.shieldLabel = ShieldLabel(caseData.shieldMaterial);
-    RunCaseOfGeometry(caseData, rule, tables, run.entryMode);
-    if (run.entryMode == kKeyboard && !AnotherCaseWanted(run)) {
-      StopProgram();
-    }
+  const CommandLine& options = parse.options;
+  if (options.help) {
+    std::cout << UsageText(UsageFooter(CoefficientSearchPlaces()));
+    return 0;
   }
+  const CoefficientSearch search = FindCoefficientFolder(CoefficientSearchPlaces());
+  if (options.version) {
+    std::cout << VersionText(search);
+    return 0;
+  }
+  if (const std::string conflict = OutputFileConflict(options, InputFilesOf(options, search));
+      !conflict.empty()) {
+    return RefuseCommandLine(conflict);
+  }
+
+  TextState text(std::cin, std::cout, std::cerr);
+  SetCommandLineNames(text, options.names);
+  SetQuietConsole(text, options.quiet);
+  return RunToEnd(text, [&] { RunSession(text, options, search); });
 }
 
 }  // namespace talmero

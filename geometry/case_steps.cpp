@@ -8,63 +8,62 @@
 #include "text/format.h"
 #include "text/layout.h"
 #include "text/list_read.h"
+#include "text/orderly_stop.h"
 #include "text/report_pair.h"
-#include "text/stop.h"
 
 namespace talmero {
 
 namespace {
 
 [[noreturn]] void StopOnDataFileError() {
-  WriteConsoleList("**** Error in data file: Program stopped");
-  StopProgram();
+  throw OrderlyStop("**** Error in data file: Program stopped");
 }
 
-void AskGeometry(std::span<const GeometryQuestion> questions) {
+void AskGeometry(TextState& text, std::span<const GeometryQuestion> questions) {
   for (const GeometryQuestion& question : questions) {
-    PromptAfterEmptyLine(question.prompt);
-    ReadListFromConsole({question.value});
+    PromptAfterEmptyLine(text, question.prompt);
+    ReadListFromConsole(text, {question.value});
   }
 }
 
-void ReadGeometryRecord(std::span<const GeometryQuestion> questions) {
+void ReadGeometryRecord(TextState& text, std::span<const GeometryQuestion> questions) {
   std::vector<ListTarget> values;
   for (const GeometryQuestion& question : questions) {
     values.emplace_back(question.value);
   }
-  if (ReadListFromFile(kDataChannel, values) != ReadStatus::ok) {
+  if (ReadListFromFile(text, ChannelNumber::kData, values) != ReadStatus::ok) {
     StopOnDataFileError();
   }
 }
 
 }  // namespace
 
-void ObtainGeometry(std::int32_t entryMode, std::span<const GeometryQuestion> questions,
+void ObtainGeometry(TextState& text, EntryMode entryMode, std::span<const GeometryQuestion> questions,
                     const std::function<bool()>& isValid, const GeometryRefusal& refusal) {
   for (;;) {
-    if (entryMode == kDataFile) {
-      ReadGeometryRecord(questions);
+    if (entryMode == EntryMode::kDataFile) {
+      ReadGeometryRecord(text, questions);
     } else {
-      AskGeometry(questions);
+      AskGeometry(text, questions);
     }
     if (isValid()) {
       return;
     }
-    WriteConsole(refusal.errorBlock);
-    if (entryMode == kDataFile) {
+    WriteConsole(text, refusal.errorBlock);
+    if (entryMode == EntryMode::kDataFile) {
       StopOnDataFileError();
     }
-    WriteConsoleList(refusal.reentryLine);
+    WriteConsoleList(text, refusal.reentryLine);
   }
 }
 
-void WriteSeesSourceWarning() {
+void WriteSeesSourceWarning(TextState& text) {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Detector sees source at this distance"))~");
-  WriteReport(kWarning);
+  WriteReport(text, kWarning);
 }
 
-void WriteSpectrumBlock(const Spectrum& spectrum) {
+void WriteSpectrumBlock(TextState& text, const Spectrum& spectrum) {
   static const Layout kSpectrum =
       ParseLayout(R"~((" Energy Spectrum: Emid (MeV) and Frequency:", /, (15X, F12.4, G15.4)))~");
   std::vector<Item> items;
@@ -72,7 +71,7 @@ void WriteSpectrumBlock(const Spectrum& spectrum) {
     items.emplace_back(spectrum.emid[K]);
     items.emplace_back(spectrum.frequency[K]);
   }
-  WriteReport(kSpectrum, items);
+  WriteReport(text, kSpectrum, items);
 }
 
 }  // namespace talmero

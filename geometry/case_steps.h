@@ -12,9 +12,11 @@
 #include <string_view>
 
 #include "core/case_data.h"
+#include "core/entry_mode.h"
 #include "geometry/direction_response.h"
 #include "physics/material.h"
 #include "text/layout.h"
+#include "text/text_state.h"
 
 namespace talmero {
 
@@ -42,21 +44,27 @@ struct GeometryRefusal {
 // list-directed read, in the order of the questions; at the end of the file or
 // on a value that cannot be read, or when the values are refused (after the
 // error block), the run stops with "**** Error in data file: Program stopped".
-void ObtainGeometry(std::int32_t entryMode, std::span<const GeometryQuestion> questions,
+void ObtainGeometry(TextState& text, EntryMode entryMode,
+                    std::span<const GeometryQuestion> questions,
                     const std::function<bool()>& isValid, const GeometryRefusal& refusal);
 
 // The warning before a row whose detector is in the line of sight of the source.
-void WriteSeesSourceWarning();
+void WriteSeesSourceWarning(TextState& text);
 
 // The report's spectrum block: its heading, then one line per energy group.
-void WriteSpectrumBlock(const Spectrum& spectrum);
+void WriteSpectrumBlock(TextState& text, const Spectrum& spectrum);
 
 // The slab's optical thickness tau (mean free paths along its normal) at the
 // energy of group K (0-based): the shield material's mass attenuation
 // coefficient at Emid(K) times the shield's mass thickness.
 [[nodiscard]] inline double GroupOpticalThickness(const CaseData& caseData, std::int32_t K) {
-  return InterpolateMaterial(caseData.spectrum.emid[K], caseData.shieldMaterial + 1) *
+  return InterpolateMaterial(caseData.spectrum.emid[K], MaterialIndex(caseData.shieldMaterial)) *
          caseData.shieldThickness;
+}
+
+// The slab of the case as the integrand sees it at the energy of group K.
+[[nodiscard]] inline SlabShield GroupSlabShield(const CaseData& caseData, std::int32_t K) {
+  return SlabShield{caseData.shieldMaterial, GroupOpticalThickness(caseData, K)};
 }
 
 // Whether the detector of every row J = 1..rowCount, at X = (Xd / rowCount) x J
@@ -77,19 +85,18 @@ void WriteSpectrumBlock(const Spectrum& spectrum);
   return true;
 }
 
-// The dose of one table row: for each group K = 1..n in order, sets the
-// slab's optical thickness at Emid(K) in the case record, calls
-// groupDose(K, E, shield, D_K) with the 0-based group index K and
-// accumulates D = f(K) * D_K + D.
+// The dose of one table row at source-detector distance d (m): for each
+// group K = 1..n in order, D_K = groupDose(K, group) with the 0-based group
+// index K and the group at the row (energy Emid(K), the case's air density,
+// d and the slab at Emid(K)), accumulated as D = f(K) * D_K + D.
 template <class GroupDose>
-[[nodiscard]] double SpectrumWeightedDose(CaseData& caseData, GroupDose&& groupDose) {
+[[nodiscard]] double SpectrumWeightedDose(const CaseData& caseData, double d,
+                                          GroupDose&& groupDose) {
   const Spectrum& spectrum = caseData.spectrum;
   double D = 0;
   for (std::int32_t K = 0; K < spectrum.groupCount; ++K) {
-    const double E = spectrum.emid[K];
-    caseData.slabOpticalThickness = GroupOpticalThickness(caseData, K);
-    double DK = 0;
-    groupDose(K, E, SlabShieldOf(caseData), DK);
+    const GroupAtRow group{spectrum.emid[K], caseData.airDensity, d, GroupSlabShield(caseData, K)};
+    const double DK = groupDose(K, group);
     D = spectrum.frequency[K] * DK + D;
   }
   return D;

@@ -9,8 +9,7 @@
 #include <string>
 
 #include "physics/lbrf_grid.h"
-#include "text/channel.h"
-#include "text/list_read.h"
+#include "text/input_file.h"
 
 namespace talmero {
 
@@ -19,17 +18,17 @@ namespace {
 constexpr std::size_t kLabelWidth = 15;
 
 // Reads the energy blocks of one set. None of these reads has an end or an
-// error branch: a short file or a value that is not a number ends the run
-// through the failure exit, naming the file of the channel.
-void ReadCoefficientSet(ChannelNumber channel, std::int32_t s, std::int32_t energyCount,
+// error branch: a short file or a value that is not a number throws the
+// read's IoFailure, naming the file.
+void ReadCoefficientSet(InputFile& file, std::int32_t s, std::int32_t energyCount,
                         std::int32_t angleCount, LbrfTables& tables) {
   std::string label;
   double droppedAngle = 0.0;
   std::array<ListTarget, 4 * kLbrfLowAngleCount> targets{};
   for (std::int32_t i = 0; i < energyCount; ++i) {
-    const ReadStatus labelStatus = ReadLineFromFile(channel, kLabelWidth, label);
+    const ReadStatus labelStatus = file.ReadLine(kLabelWidth, label);
     if (labelStatus != ReadStatus::ok) {
-      FailOnRead(channel, labelStatus);
+      throw file.ReadFailure(labelStatus);
     }
     for (std::int32_t j = 0; j < angleCount; ++j) {
       targets[4 * j + 0] = &droppedAngle;
@@ -38,22 +37,24 @@ void ReadCoefficientSet(ChannelNumber channel, std::int32_t s, std::int32_t ener
       targets[4 * j + 3] = &tables.c[s][i][j];
     }
     const ReadStatus valueStatus =
-        ReadListFromFile(channel, std::span<const ListTarget>(targets.data(), 4 * angleCount));
+        file.ReadList(std::span<const ListTarget>(targets.data(), 4 * angleCount));
     if (valueStatus != ReadStatus::ok) {
-      FailOnRead(channel, valueStatus);
+      throw file.ReadFailure(valueStatus);
     }
   }
 }
 
 }  // namespace
 
-void LoadLbrfTables(LbrfTables& tables) {
-  OpenInputChannel(kLowGamChannel, "LOWGAM.DAT");
-  OpenInputChannel(kHighGamChannel, "HIGHGAM.DAT");
-  ReadCoefficientSet(kLowGamChannel, 0, kLbrfLowEnergyCount, kLbrfLowAngleCount, tables);
-  ReadCoefficientSet(kHighGamChannel, 1, kLbrfHighEnergyCount, kLbrfHighAngleCount, tables);
-  CloseChannel(kLowGamChannel);
-  CloseChannel(kHighGamChannel);
+LbrfTables LoadLbrfTables(const std::filesystem::path& folder) {
+  // Both files are opened before either is read, so a missing HIGHGAM.DAT is
+  // reported before a fault inside LOWGAM.DAT.
+  InputFile low = InputFile::Open((folder / "LOWGAM.DAT").string());
+  InputFile high = InputFile::Open((folder / "HIGHGAM.DAT").string());
+  LbrfTables tables;
+  ReadCoefficientSet(low, 0, kLbrfLowEnergyCount, kLbrfLowAngleCount, tables);
+  ReadCoefficientSet(high, 1, kLbrfHighEnergyCount, kLbrfHighAngleCount, tables);
+  return tables;
 }
 
 }  // namespace talmero

@@ -7,28 +7,27 @@
 #include <ostream>
 
 #include "text/console.h"
-#include "text/stop.h"
-#include "text/text_state.h"
+#include "text/input_file.h"
+#include "text/internal_fault.h"
+#include "text/io_failure.h"
+#include "text/text_line.h"
 
 namespace talmero {
 namespace {
 
-constexpr std::string_view kKeyboardName = "(keyboard)";
-
 // A blank name with no command-line name left: ask at the console until a
 // name is given.
-std::string AskForFileName(ChannelNumber channel) {
-  TextLayerState &state = TextState();
+std::string AskForFileName(TextState& text, ChannelNumber channel) {
   while (true) {
-    EndConsoleLine();
-    *state.screen << "File name missing or blank - please enter file name\r\nUNIT "
-                  << static_cast<std::int32_t>(channel) << "? ";
-    state.lineOpen = true;
-    state.continued = true;
+    EndConsoleLine(text);
+    *text.screen << "File name missing or blank - please enter file name\r\nUNIT "
+                 << static_cast<std::int32_t>(channel) << "? ";
+    text.lineOpen = true;
+    text.continued = true;
     std::string line;
-    if (!ReadConsoleLine(line)) {
-      FailureExit("End of file", "read", kKeyboardName,
-                  "the keyboard input ended before a file name was given");
+    if (!ReadConsoleLine(text, line)) {
+      throw IoFailure("End of file", "read", kKeyboardName,
+                      "the keyboard input ended before a file name was given");
     }
     std::string name = TrimBlanks(line);
     if (!name.empty()) {
@@ -37,28 +36,20 @@ std::string AskForFileName(ChannelNumber channel) {
   }
 }
 
-// Refuses names that cannot be opened as files, naming the file.
-void CheckIsFile(const std::string &name, bool mustExist) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(name, error);
-  if (std::filesystem::is_directory(status)) {
-    FailureExit("Not a file", "open", name, "the name is that of a directory");
-  }
-  if (mustExist && !std::filesystem::exists(status)) {
-    FailureExit("File not found", "open", name, "no file of this name exists");
-  }
+}  // namespace
+
+void SetCommandLineNames(TextState& text, std::span<const std::string> names) {
+  text.commandLineNames.assign(names.begin(), names.end());
+  text.nextCommandLineName = 0;
 }
 
-} // namespace
-
-std::string ResolveFileName(ChannelNumber channel, std::string_view answer) {
+std::string ResolveFileName(TextState& text, ChannelNumber channel, std::string_view answer) {
   std::string name = TrimBlanks(answer);
-  TextLayerState &state = TextState();
-  while (name.empty() && state.nextCommandLineName < state.commandLineNames.size()) {
-    name = TrimBlanks(state.commandLineNames[state.nextCommandLineName++]);
+  while (name.empty() && text.nextCommandLineName < text.commandLineNames.size()) {
+    name = TrimBlanks(text.commandLineNames[text.nextCommandLineName++]);
   }
   if (name.empty()) {
-    name = AskForFileName(channel);
+    name = AskForFileName(text, channel);
   }
   return name;
 }
@@ -84,43 +75,35 @@ bool SameFile(std::string_view a, std::string_view b) {
   return normalised(first) == normalised(second);
 }
 
-void OpenInputChannel(ChannelNumber channel, const std::string &name) {
-  ChannelRecord &record = Channel(channel);
-  CloseChannel(channel);
-  record.name = ResolveFileName(channel, name);
-  CheckIsFile(record.name, true);
-  record.input.clear();
-  record.input.open(record.name, std::ios::in | std::ios::binary);
-  if (!record.input.is_open()) {
-    FailureExit("Open failure", "open", record.name, "the file exists but cannot be read");
-  }
+void OpenInputChannel(TextState& text, ChannelNumber channel, const std::string& name) {
+  ChannelRecord& record = Channel(text, channel);
+  CloseChannel(text, channel);
+  record.name = ResolveFileName(text, channel, name);
+  record.input = InputFile::Open(record.name);
   record.open = true;
-  record.isReport = false;
   record.written = false;
-  record.pendingLineFeed = false;
 }
 
-void OpenReportChannel(const std::string &name) {
-  ChannelRecord &record = Channel(kReportChannel);
-  CloseChannel(kReportChannel);
-  record.name = ResolveFileName(kReportChannel, name);
-  CheckIsFile(record.name, false);
+void OpenReportChannel(TextState& text, const std::string& name) {
+  ChannelRecord& record = Channel(text, ChannelNumber::kReport);
+  CloseChannel(text, ChannelNumber::kReport);
+  record.name = ResolveFileName(text, ChannelNumber::kReport, name);
+  CheckNotDirectory(record.name);
   // Appending creates a missing file and leaves an existing one as it is
   // until the first record of this run is written.
   record.output.clear();
   record.output.open(record.name, std::ios::out | std::ios::app | std::ios::binary);
   if (!record.output.is_open()) {
-    FailureExit("Open failure", "open", record.name, "the file cannot be created or written");
+    throw IoFailure("Open failure", "open", record.name, "the file cannot be created or written");
   }
   record.open = true;
-  record.isReport = true;
   record.written = false;
 }
 
-void WriteReportRecord(std::string_view record, bool noAdvance) {
-  ChannelRecord &channel = Channel(kReportChannel);
+void WriteReportRecord(TextState& text, std::string_view record, LineEnd lineEnd) {
+  ChannelRecord& channel = Channel(text, ChannelNumber::kReport);
   if (!channel.open) {
-    InternalFault("a report record was written before the report file was opened");
+    throw InternalFault("a report record was written before the report file was opened");
   }
   if (!channel.written) {
     // The report file holds only the current run: empty it at its first record.
@@ -130,35 +113,36 @@ void WriteReportRecord(std::string_view record, bool noAdvance) {
     channel.written = true;
   }
   channel.output << record;
-  if (!noAdvance) {
+  if (lineEnd == LineEnd::kAdvance) {
     channel.output << "\r\n";
   }
   if (!channel.output.good()) {
-    FailureExit("Write failure", "write", channel.name, "the report file could not be written");
+    throw IoFailure("Write failure", "write", channel.name,
+                    "the report file could not be written");
   }
 }
 
-void CloseChannel(ChannelNumber channel) {
-  ChannelRecord &record = Channel(channel);
+void CloseChannel(TextState& text, ChannelNumber channel) {
+  ChannelRecord& record = Channel(text, channel);
   if (!record.open) {
     return;
   }
-  if (record.isReport) {
+  if (channel == ChannelNumber::kReport) {
     record.output.flush();
     record.output.close();
   } else {
-    record.input.close();
+    record.input.Close();
   }
   record.open = false;
 }
 
-const std::string &ChannelFileName(ChannelNumber channel) {
-  return Channel(channel).name;
+const std::string& ChannelFileName(TextState& text, ChannelNumber channel) {
+  return Channel(text, channel).name;
 }
 
-void CloseAllChannels() {
-  for (ChannelRecord &record : TextState().channels) {
-    CloseChannel(record.number);
+void CloseAllChannels(TextState& text) {
+  for (ChannelRecord& record : text.channels) {
+    CloseChannel(text, record.number);
   }
 }
 

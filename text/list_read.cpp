@@ -1,288 +1,76 @@
-// List-directed and line reads, from the keyboard or a file channel. A
-// list-directed read starts on a new line and takes values separated by
-// blanks or commas, over as many lines as it needs; r*v repeats a value, r*
-// and empty comma places are nulls that keep the target, and "/" ends the read.
+// List-directed and line reads from the keyboard or a file channel. A
+// list-directed read starts on a new line; its values are read by
+// ReadListValues over the lines of its source.
 #include "text/list_read.h"
 
-#include <charconv>
 #include <string>
-#include <string_view>
 
+#include "text/channel.h"
 #include "text/console.h"
-#include "text/stop.h"
-#include "text/text_state.h"
 
 namespace talmero {
 namespace {
 
-constexpr std::string_view kKeyboardName = "(keyboard)";
-
-bool IsBlank(char c) {
-  return c == ' ' || c == '\t';
-}
-
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-bool AllDigits(std::string_view text) {
-  if (text.empty()) {
-    return false;
-  }
-  for (char c : text) {
-    if (!IsDigit(c)) {
-      return false;
-    }
-  }
-  return true;
-}
-
-// An integer: an optional sign and decimal digits, within 32 bits.
-bool ParseInteger(std::string_view token, std::int32_t &value) {
-  std::string_view digits = token;
-  if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
-    digits.remove_prefix(1);
-  }
-  if (!AllDigits(digits)) {
-    return false;
-  }
-  std::string text(token.front() == '+' ? token.substr(1) : token);
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-// A real: an optional sign, digits with an optional point, and an optional
-// exponent, E or D with an optionally signed integer; at least one digit.
-bool ParseReal(std::string_view token, double &value) {
-  std::string text;
-  std::size_t i = 0;
-  if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-    if (token[i] == '-') {
-      text += '-';
-    }
-    ++i;
-  }
-  std::size_t mantissaDigits = 0;
-  for (; i < token.size() && IsDigit(token[i]); ++i, ++mantissaDigits) {
-    text += token[i];
-  }
-  if (i < token.size() && token[i] == '.') {
-    text += '.';
-    for (++i; i < token.size() && IsDigit(token[i]); ++i, ++mantissaDigits) {
-      text += token[i];
-    }
-  }
-  if (mantissaDigits == 0) {
-    return false;
-  }
-  if (i < token.size()) {
-    const char letter = token[i];
-    if (letter != 'E' && letter != 'e' && letter != 'D' && letter != 'd') {
-      return false;
-    }
-    text += 'e';
-    ++i;
-    if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
-      text += token[i++];
-    }
-    if (!AllDigits(token.substr(i))) {
-      return false;
-    }
-    text += token.substr(i);
-  }
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
-}
-
-std::string Quoted(std::string_view token) {
-  std::string text = "\"";
-  text += token;
-  text += '"';
-  return text;
-}
-
-// Stores one value into its target; false (with the reason kept) when the
-// value does not have the target's form.
-bool StoreValue(std::string_view token, const ListTarget &target, std::string &failure) {
-  if (std::int32_t *const *integer = std::get_if<std::int32_t *>(&target)) {
-    std::int32_t value = 0;
-    if (!ParseInteger(token, value)) {
-      failure = "the value " + Quoted(token) + " is not an integer";
-      return false;
-    }
-    **integer = value;
-    return true;
-  }
-  double value = 0.0;
-  if (!ParseReal(token, value)) {
-    failure = "the value " + Quoted(token) + " is not a number";
-    return false;
-  }
-  *std::get<double *>(target) = value;
-  return true;
-}
-
-// Values over as many lines as the read needs: the end of a line is a blank,
-// and whatever follows the last value needed is left unread.
-template <typename NextLine>
-ReadStatus ReadListValues(NextLine nextLine, std::span<const ListTarget> targets,
-                          std::string &failure) {
-  std::string line;
-  std::size_t pos = 0;
-  bool haveLine = false;
-  auto skipToValue = [&]() {
-    while (true) {
-      if (!haveLine) {
-        if (!nextLine(line)) {
-          return false;
-        }
-        haveLine = true;
-        pos = 0;
-      }
-      while (pos < line.size() && IsBlank(line[pos])) {
-        ++pos;
-      }
-      if (pos < line.size()) {
-        return true;
-      }
-      haveLine = false;
-    }
-  };
-
-  std::size_t item = 0;
-  bool afterValue = false; // a comma now is the separator after a value
-  while (item < targets.size()) {
-    if (!skipToValue()) {
-      failure = "the file holds fewer values than expected";
-      return ReadStatus::end;
-    }
-    const char c = line[pos];
-    if (c == '/') {
-      return ReadStatus::ok; // the remaining targets keep their values
-    }
-    if (c == ',') {
-      ++pos;
-      if (!afterValue) {
-        ++item; // nothing before this comma: a null value
-      }
-      afterValue = false;
-      continue;
-    }
-    const std::size_t start = pos;
-    while (pos < line.size() && !IsBlank(line[pos]) && line[pos] != ',' && line[pos] != '/') {
-      ++pos;
-    }
-    const std::string_view token = std::string_view(line).substr(start, pos - start);
-    afterValue = true;
-    const std::size_t star = token.find('*');
-    if (star == std::string_view::npos) {
-      if (!StoreValue(token, targets[item], failure)) {
-        return ReadStatus::malformed;
-      }
-      ++item;
-      continue;
-    }
-    // r*v: r copies of v; r*: r null values. Copies beyond the last target are dropped.
-    const std::string_view count = token.substr(0, star);
-    const std::string_view value = token.substr(star + 1);
-    std::int32_t repeat = 0;
-    if (!ParseInteger(count, repeat) || count.front() == '+' || count.front() == '-') {
-      failure = "the repeat count of " + Quoted(token) + " is not a positive integer";
-      return ReadStatus::malformed;
-    }
-    if (repeat == 0) {
-      failure = "the repeat count of " + Quoted(token) + " is zero";
-      return ReadStatus::malformed;
-    }
-    for (std::int32_t r = 0; r < repeat && item < targets.size(); ++r, ++item) {
-      if (!value.empty() && !StoreValue(value, targets[item], failure)) {
-        return ReadStatus::malformed;
-      }
-    }
-  }
-  return ReadStatus::ok;
-}
-
 // A channel read before any open takes its name by the blank-name rule.
-ChannelRecord &InputChannel(ChannelNumber channel) {
-  ChannelRecord &record = Channel(channel);
+InputFile& InputChannel(TextState& text, ChannelNumber channel) {
+  ChannelRecord& record = Channel(text, channel);
   if (!record.open) {
-    OpenInputChannel(channel, std::string());
+    OpenInputChannel(text, channel, std::string());
   }
-  return record;
+  return record.input;
 }
 
-std::string FixedField(const std::string &line, std::size_t width) {
-  std::string field = line.substr(0, width);
-  field.resize(width, ' ');
-  return field;
+IoFailure KeyboardEnded() {
+  return IoFailure("End of file", "read", kKeyboardName,
+                   "the keyboard input ended before the answer was complete");
 }
 
-[[noreturn]] void FailOnKeyboard(ReadStatus status) {
-  if (status == ReadStatus::end) {
-    FailureExit("End of file", "read", kKeyboardName,
-                "the keyboard input ended before the answer was complete");
-  }
-  FailureExit("Malformed value", "read", kKeyboardName, TextState().readFailure);
+}  // namespace
+
+ReadStatus ReadListFromFile(TextState& text, ChannelNumber channel,
+                            std::span<const ListTarget> targets) {
+  return InputChannel(text, channel).ReadList(targets);
 }
 
-} // namespace
-
-ReadStatus ReadListFromFile(ChannelNumber channel, std::span<const ListTarget> targets) {
-  ChannelRecord &record = InputChannel(channel);
-  auto nextLine = [&record](std::string &line) {
-    return ReadTextLine(record.input, record.pendingLineFeed, line);
-  };
-  return ReadListValues(nextLine, targets, TextState().readFailure);
+ReadStatus ReadListFromFile(TextState& text, ChannelNumber channel,
+                            std::initializer_list<ListTarget> targets) {
+  return ReadListFromFile(text, channel,
+                          std::span<const ListTarget>(targets.begin(), targets.size()));
 }
 
-ReadStatus ReadListFromFile(ChannelNumber channel, std::initializer_list<ListTarget> targets) {
-  return ReadListFromFile(channel, std::span<const ListTarget>(targets.begin(), targets.size()));
-}
-
-void ReadListFromConsole(std::span<const ListTarget> targets) {
-  auto nextLine = [](std::string &line) { return ReadConsoleLine(line); };
-  const ReadStatus status = ReadListValues(nextLine, targets, TextState().readFailure);
-  if (status != ReadStatus::ok) {
-    FailOnKeyboard(status);
-  }
-}
-
-void ReadListFromConsole(std::initializer_list<ListTarget> targets) {
-  ReadListFromConsole(std::span<const ListTarget>(targets.begin(), targets.size()));
-}
-
-ReadStatus ReadLineFromFile(ChannelNumber channel, std::size_t width, std::string &field) {
-  ChannelRecord &record = InputChannel(channel);
-  std::string line;
-  if (!ReadTextLine(record.input, record.pendingLineFeed, line)) {
-    TextState().readFailure = "the file ends before the line that was expected";
-    return ReadStatus::end;
-  }
-  field = FixedField(line, width);
-  return ReadStatus::ok;
-}
-
-void ReadLineFromConsole(std::size_t width, std::string &field) {
-  std::string line;
-  if (!ReadConsoleLine(line)) {
-    FailOnKeyboard(ReadStatus::end);
-  }
-  field = FixedField(line, width);
-}
-
-void FailOnRead(ChannelNumber channel, ReadStatus status) {
-  const std::string &name = ChannelFileName(channel);
-  const std::string &reason = TextState().readFailure;
-  switch (status) {
+void ReadListFromConsole(TextState& text, std::span<const ListTarget> targets) {
+  auto nextLine = [&text](std::string& line) { return ReadConsoleLine(text, line); };
+  std::string failure;
+  switch (ReadListValues(nextLine, targets, failure)) {
+  case ReadStatus::ok:
+    return;
   case ReadStatus::end:
-    FailureExit("End of file", "read", name,
-                reason.empty() ? "the file holds fewer values than expected" : reason);
+    throw KeyboardEnded();
   case ReadStatus::malformed:
-    FailureExit("Malformed value", "read", name, reason);
-  default:
-    InternalFault("a read that succeeded was treated as a failure");
+    break;
   }
+  throw IoFailure("Malformed value", "read", kKeyboardName, failure);
 }
 
-} // namespace talmero
+void ReadListFromConsole(TextState& text, std::initializer_list<ListTarget> targets) {
+  ReadListFromConsole(text, std::span<const ListTarget>(targets.begin(), targets.size()));
+}
+
+ReadStatus ReadLineFromFile(TextState& text, ChannelNumber channel, std::size_t width,
+                            std::string& field) {
+  return InputChannel(text, channel).ReadLine(width, field);
+}
+
+void ReadLineFromConsole(TextState& text, std::size_t width, std::string& field) {
+  std::string line;
+  if (!ReadConsoleLine(text, line)) {
+    throw KeyboardEnded();
+  }
+  field = FixedField(line, width);
+}
+
+IoFailure ReadFailure(TextState& text, ChannelNumber channel, ReadStatus status) {
+  return Channel(text, channel).input.ReadFailure(status);
+}
+
+}  // namespace talmero

@@ -1,7 +1,7 @@
-// Loading of the line-beam response coefficient files from the working
-// directory: the same tables whatever the spread of values over lines, any
-// label line, trailing matter ignored; and the failure exit, naming the file,
-// for a missing, short or malformed file.
+// Loading of the line-beam response coefficient files from a folder: the
+// same tables whatever the spread of values over lines, any label line,
+// trailing matter ignored; and the failure, naming the file, for a missing,
+// short or malformed file.
 #include "physics/lbrf_tables.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
+
+#include "text/io_failure.h"
 
 namespace talmero {
 namespace {
@@ -97,22 +100,20 @@ protected:
     Write("HIGHGAM.DAT", CoefficientFile(1, kHighEnergies, kHighAngles, high));
   }
 
-  // Loads from the test's folder and returns to the previous working directory.
+  // Loads from the test's folder.
   LbrfTables LoadHere() {
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder_);
-    LbrfTables tables;
-    LoadLbrfTables(tables);
-    fs::current_path(previous);
-    return tables;
+    return LoadLbrfTables(folder_);
   }
 
-  // For death tests: the working directory changes in the child only.
-  void LoadHereAndExit() {
-    fs::current_path(folder_);
-    LbrfTables tables;
-    LoadLbrfTables(tables);
-    std::exit(0);
+  // The diagnostic of a load that fails, as the run would end with it: the
+  // failure, the file it names and what went wrong; empty when it loads.
+  std::string LoadFailure() {
+    try {
+      (void)LoadLbrfTables(folder_);
+    } catch (const IoFailure& failure) {
+      return std::string(failure.what()) + "\n- " + failure.description();
+    }
+    return std::string();
   }
 
   fs::path folder_;
@@ -221,7 +222,8 @@ TEST_F(LoadLbrfTablesTest, FaultyFileEndsTheRunNamingIt) {
     if (c.writeHigh) {
       Write("HIGHGAM.DAT", CoefficientFile(1, kHighEnergies, kHighAngles, c.high));
     }
-    EXPECT_EXIT(LoadHereAndExit(), ::testing::ExitedWithCode(1), c.named);
+    const std::string diagnostic = LoadFailure();
+    EXPECT_TRUE(std::regex_search(diagnostic, std::regex(c.named))) << diagnostic;
   }
 }
 

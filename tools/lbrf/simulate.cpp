@@ -14,8 +14,8 @@
 namespace talmero::lbrf {
 namespace {
 
-// "E:F": a positive energy in MeV and a positive factor.
-[[nodiscard]] bool ParseMoreHistories(const std::string& text, double& energy, double& factor) {
+// "E:F": two positive numbers (an energy in MeV and a factor, or two energies).
+[[nodiscard]] bool ParsePositivePair(const std::string& text, double& energy, double& factor) {
   const std::size_t colon = text.find(':');
   if (colon == std::string::npos) {
     return false;
@@ -58,6 +58,33 @@ std::string MoreHistoriesText(const SimulationOptions& o) {
 }
 
 }  // namespace
+
+std::string ResponseTablePath(DoseQuantity quantity) {
+  return quantity == DoseQuantity::kAirDose
+             ? std::string(kResponseTablePath)
+             : "data/response/" + std::string(DoseQuantityName(quantity)) + "-response.txt";
+}
+
+std::string CoefficientFolder(DoseQuantity quantity) {
+  return quantity == DoseQuantity::kAirDose ? std::string("data")
+                                            : "data/" + std::string(DoseQuantityName(quantity));
+}
+
+std::string ResponseTableOut(const SimulateCommand& command) {
+  return command.out.empty() ? ResponseTablePath(command.options.quantity) : command.out;
+}
+
+void AddQuantityOption(CLI::App& app, DoseQuantity& quantity, const std::string& what) {
+  app.add_option_function<std::string>(
+         "--quantity",
+         [&quantity](const std::string& name) { quantity = *ParseDoseQuantity(name); },
+         "dose quantity " + what +
+             ": absorbed dose in air (rad), ambient dose equivalent H*(10) (ICRP 74), effective "
+             "dose in AP or ISO irradiation (ICRP 116), in Sv")
+      ->check(CLI::IsMember({"air-dose", "h10", "effective-ap", "effective-iso"}).description(""))
+      ->type_name("air-dose|h10|effective-ap|effective-iso")
+      ->default_str("air-dose");
+}
 
 SimulateCommand FullRunCommand() {
   SimulateCommand c;
@@ -104,7 +131,13 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
       ->check(WholeNumberAtLeast(1))
       ->capture_default_str();
   app.add_option("--data", o.dataFolder, "folder of the cross-section data")->capture_default_str();
-  app.add_option("--out", c.out, "response table written")->capture_default_str();
+  AddQuantityOption(app, o.quantity, "scored (the fluence-to-quantity response function)");
+  app.add_option("--conversion-data", o.conversionFolder,
+                 "folder of the ICRP conversion coefficient tables (quantities other than air-dose)")
+      ->capture_default_str();
+  app.add_option("--out", c.out, "response table written")
+      ->default_str(std::string(kResponseTablePath) + " (other quantities: " +
+                    "data/response/QUANTITY-response.txt)");
   app.add_flag("--no-bremsstrahlung", [&o](std::int64_t) { o.bremsstrahlung = false; },
                "leave out the bremsstrahlung of secondary electrons");
   app.add_option("--split", o.splitShellMeanFreePaths,
@@ -158,7 +191,7 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
   app.add_option_function<std::string>(
          "--more-histories",
          [&o](const std::string& text) {
-           if (!ParseMoreHistories(text, o.moreHistoriesEnergy, o.moreHistoriesFactor)) {
+           if (!ParsePositivePair(text, o.moreHistoriesEnergy, o.moreHistoriesFactor)) {
              throw CLI::ValidationError("--more-histories",
                                         "needs E:F, a positive energy in MeV and a positive "
                                         "factor, not " + text);
@@ -166,6 +199,17 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
          },
          "E:F: F times the histories at the source energies up to E MeV")
       ->default_str(MoreHistoriesText(o));
+  app.add_option_function<std::string>(
+         "--energy-window",
+         [&o](const std::string& text) {
+           if (!ParsePositivePair(text, o.windowLow, o.windowHigh) || o.windowHigh <= o.windowLow) {
+             throw CLI::ValidationError("--energy-window",
+                                        "needs E1:E2, energies in MeV with 0 < E1 < E2, not " +
+                                            text);
+           }
+         },
+         "validation: score only the photons arriving with energy from E1 up to (not "
+         "including) E2 MeV: one bin of the spectrum at the detector");
   app.add_option("--analog-first-out", c.analogOut,
                  "validation: also score the first collision by analog sampling and write that "
                  "tally (value, error) with the quadrature to this file");
@@ -186,8 +230,9 @@ int RunSimulation(SimulateCommand c) {
     std::fprintf(stderr, "talmero-lbrf simulate: %s\n", error.c_str());
     return 1;
   }
-  if (!WriteResponseTable(c.out, table)) {
-    std::fprintf(stderr, "talmero-lbrf simulate: cannot write %s.\n", c.out.c_str());
+  const std::string out = ResponseTableOut(c);
+  if (!WriteResponseTable(out, table)) {
+    std::fprintf(stderr, "talmero-lbrf simulate: cannot write %s.\n", out.c_str());
     return 1;
   }
   if (!c.analogOut.empty() && !WriteAnalogFirstCollision(c.analogOut, table, extras)) {
@@ -200,7 +245,7 @@ int RunSimulation(SimulateCommand c) {
   }
   if (options.progress) {
     std::fprintf(stderr, "talmero-lbrf simulate: %zu energies in %.1f s, table written to %s\n",
-                 table.energies.size(), seconds, c.out.c_str());
+                 table.energies.size(), seconds, out.c_str());
   }
   return 0;
 }

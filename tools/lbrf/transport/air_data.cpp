@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "cosine_quadrature.h"
+#include "scored_quantity.h"
 
 namespace talmero::lbrf {
 namespace {
@@ -243,17 +244,7 @@ bool LoadAirData(const std::string& folder, double Emin, double Emax, int perDec
     runningMin = std::min(runningMin, out.total[i]);
     out.minTotalBelow[i] = runningMin;
   }
-  out.maxDoseScattered.assign(n, 0.0);
-  for (std::size_t i = 0; i < n; ++i) {
-    const double lnE = out.lnEmin + static_cast<double>(i) * out.dlnE;
-    const double lnLowest = lnE - std::log(1.0 + 2.0 * std::exp(lnE) / kElectronMass);
-    const long lowest = std::max(0L, static_cast<long>(std::floor((lnLowest - out.lnEmin) / out.dlnE)));
-    double largest = 0;
-    for (long j = lowest; j <= static_cast<long>(i); ++j) {
-      largest = std::max(largest, out.doseFactor[static_cast<std::size_t>(j)]);
-    }
-    out.maxDoseScattered[i] = largest;
-  }
+  out.maxDoseScattered = LargestAfterOneScattering(out, out.doseFactor);
   air = std::move(out);
   return true;
 }

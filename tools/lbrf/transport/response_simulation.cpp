@@ -11,6 +11,7 @@
 #include "first_collision.h"
 #include "physics_tables.h"
 #include "ring_detectors.h"
+#include "scored_quantity.h"
 
 namespace talmero::lbrf {
 namespace {
@@ -64,8 +65,12 @@ std::vector<double> DefaultDistances(int count) {
 bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, SimulationExtras& extras,
                       std::string& error) {
   PhysicsTables physics;
-  if (!BuildPhysicsTables(options.dataFolder, kLbrfReferenceDensity, physics, error)) {
+  if (!BuildPhysicsTables(options.dataFolder, kLbrfReferenceDensity, physics, error) ||
+      !ScoreQuantity(options.quantity, options.conversionFolder, physics.air, error)) {
     return false;
+  }
+  if (options.windowHigh > 0) {
+    RestrictToEnergyWindow(physics.air, options.windowLow, options.windowHigh);
   }
   ResponseTable out;
   out.energies = options.energies.empty() ? DefaultEnergies() : options.energies;
@@ -206,6 +211,16 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
                 options.detectorRoulette ? " with detector roulette" : "",
                 options.pathStretching > 0 ? stretch : "", cheaper.c_str());
   out.provenance = provenance;
+  if (options.quantity != DoseQuantity::kAirDose) {
+    out.provenance += ", scoring ";
+    out.provenance += DoseQuantityDescription(options.quantity);
+  }
+  if (options.windowHigh > 0) {
+    char window[128];
+    std::snprintf(window, sizeof window, ", only photons arriving with %.9g to %.9g MeV",
+                  options.windowLow, options.windowHigh);
+    out.provenance += window;
+  }
   table = std::move(out);
   extras = std::move(ex);
   return true;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../response_table.h"
+#include "tools/lbrf/response/dose_quantity.h"
 
 namespace talmero::lbrf {
 
@@ -46,6 +47,15 @@ struct SimulationOptions {
   bool annihilationByQuadrature = false;      // first-collision annihilation photons by quadrature
   int maxScatterings = 0;                     // validation: see TransportSettings
   bool progress = false;
+  // The quantity scored (the fluence-to-quantity response function) and the
+  // folder of the ICRP tables it is read from when it is not air dose.
+  DoseQuantity quantity = DoseQuantity::kAirDose;
+  std::string conversionFolder = "data/conversion";
+  // Validation: only photons arriving with energy in [windowLow, windowHigh)
+  // MeV are scored (one bin of the spectrum at the detector); windowHigh 0:
+  // all of them.
+  double windowLow = 0;
+  double windowHigh = 0;
 };
 
 struct SimulationExtras {

@@ -1,0 +1,20 @@
+// Line input shared by the keyboard and the input files: CR, LF and CR LF
+// each end a line; and the file-name rule that blanks around a name do not count.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <string_view>
+
+namespace talmero {
+
+// Reads one line from a stream; the line end is not part of the line.
+// pendingLineFeed carries a CR line end over to the next call, whose LF then
+// belongs to it. False when the input has ended before any character of a
+// new line.
+[[nodiscard]] bool ReadTextLine(std::istream& in, bool& pendingLineFeed, std::string& line);
+
+// The name as the file is known by: leading and trailing blanks removed.
+[[nodiscard]] std::string TrimBlanks(std::string_view name);
+
+}  // namespace talmero
