@@ -54,6 +54,10 @@ void RenderConsoleRecord(TextState& text, std::string_view record, LineEnd lineE
 
 }  // namespace
 
+void SetQuietConsole(TextState& text, bool quiet) {
+  text.quietConsole = quiet;
+}
+
 void WriteConsoleRecords(TextState& text, const FormattedRecords& formatted) {
   const std::size_t count = formatted.records.size();
   for (std::size_t i = 0; i < count; ++i) {

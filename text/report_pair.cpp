@@ -13,7 +13,9 @@ void WriteReport(TextState& text, const Layout& layout, std::span<const Item> it
   for (std::size_t i = 0; i < count; ++i) {
     WriteReportRecord(text, formatted.records[i], LineEndOfRecord(formatted.noAdvance, i, count));
   }
-  WriteConsoleRecords(text, formatted);
+  if (!text.quietConsole) {
+    WriteConsoleRecords(text, formatted);
+  }
 }
 
 void WriteReport(TextState& text, const Layout& layout, std::initializer_list<Item> items) {
