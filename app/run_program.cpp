@@ -115,7 +115,7 @@ void AskReportFileName(TextState& text, RunState& run) {
   for (;;) {
     WriteConsoleList(text);
     Prompt(text, "Enter output filename ==> ");
-    ReadLineFromConsole(text, kFileNameWidth, run.reportFileName);
+    run.reportFileName = ReadLineFromConsole(text, kFileNameWidth);
     if (IsBlank(run.reportFileName) ||
         !NamesAnInputFile(run, ResolveFileName(text, ChannelNumber::kReport, run.reportFileName))) {
       return;
@@ -127,9 +127,7 @@ void AskReportFileName(TextState& text, RunState& run) {
 std::string AskProblemDataFileName(TextState& text) {
   WriteConsoleList(text);
   Prompt(text, "Enter name of input file for skyshine problem data ===> ");
-  std::string answer;
-  ReadLineFromConsole(text, kFileNameWidth, answer);
-  return answer;
+  return ReadLineFromConsole(text, kFileNameWidth);
 }
 
 // Opens the problem data file named by the answer and takes the report file
@@ -235,7 +233,7 @@ int RefuseCommandLine(const std::string& error) {
 bool AnotherCaseWanted(TextState& text, RunState& run) {
   WriteConsoleList(text);
   Prompt(text, "Analyze another case? (y/n) ==> ");
-  ReadLineFromConsole(text, 1, run.answer);
+  run.answer = ReadLineFromConsole(text, 1);
   return run.answer[0] == 'Y' || run.answer[0] == 'y';
 }
 
