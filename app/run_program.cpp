@@ -22,6 +22,7 @@
 #include "text/layout.h"
 #include "text/list_read.h"
 #include "text/stop.h"
+#include "text/text_state.h"
 
 namespace talmero {
 namespace {
@@ -100,6 +101,10 @@ void AskReportFileName(RunState& run) {
     WriteConsoleList();
     Prompt("Enter output filename ==> ");
     ReadLineFromConsole(kFileNameWidth, run.reportFileName);
+    if (HoldsControlCharacter(TrimBlanks(run.reportFileName))) {
+      WriteConsoleList(kControlCharacterRefusal);
+      continue;
+    }
     if (IsBlank(run.reportFileName) ||
         !NamesAnInputFile(run, ResolveFileName(kReportChannel, run.reportFileName))) {
       return;
@@ -111,10 +116,16 @@ void AskReportFileName(RunState& run) {
 // Opens the problem data file and takes the report file name from its first
 // line; a file that ends before it is the orderly stop.
 void OpenProblemDataFile(RunState& run) {
-  WriteConsoleList();
-  Prompt("Enter name of input file for skyshine problem data ===> ");
   std::string answer;
-  ReadLineFromConsole(kFileNameWidth, answer);
+  for (;;) {
+    WriteConsoleList();
+    Prompt("Enter name of input file for skyshine problem data ===> ");
+    ReadLineFromConsole(kFileNameWidth, answer);
+    if (!HoldsControlCharacter(TrimBlanks(answer))) {
+      break;
+    }
+    WriteConsoleList(kControlCharacterRefusal);
+  }
   run.dataFileName = ResolveFileName(kDataChannel, answer);
   OpenInputChannel(kDataChannel, run.dataFileName);
   if (ReadLineFromFile(kDataChannel, kFileNameWidth, run.reportFileName) != ReadStatus::ok) {

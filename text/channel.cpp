@@ -15,14 +15,49 @@ namespace {
 
 constexpr std::string_view kKeyboardName = "(keyboard)";
 
+// A name as the diagnostics show it: control characters as \xNN.
+std::string ShownName(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+// subtle: the channel is marked closed first, so that the failure exit's
+// closing of every channel does not try the failed report file again.
+[[noreturn]] void FailOnReportWrite(ChannelRecord &channel) {
+  channel.open = false;
+  channel.output.close();
+  FailureExit("Write failure", "write", channel.name,
+              "the report file could not be written in full (is the disk full?)");
+}
+
+[[noreturn]] void FailOnControlCharacter(std::string_view name) {
+  FailureExit("Invalid file name", "open", ShownName(name),
+              "the file name holds a control character");
+}
+
 // A blank name with no command-line name left: ask at the console until a
-// name is given.
+// name is given. A name holding a control character is refused and the
+// UNIT prompt shown again.
 std::string AskForFileName(ChannelNumber channel) {
   TextLayerState &state = TextState();
+  bool refused = false;
   while (true) {
     EndConsoleLine();
-    *state.screen << "File name missing or blank - please enter file name\r\nUNIT "
-                  << static_cast<std::int32_t>(channel) << "? ";
+    if (!refused) {
+      *state.screen << "File name missing or blank - please enter file name\r\n";
+    }
+    *state.screen << "UNIT " << static_cast<std::int32_t>(channel) << "? ";
     state.lineOpen = true;
     state.continued = true;
     std::string line;
@@ -31,6 +66,11 @@ std::string AskForFileName(ChannelNumber channel) {
                   "the keyboard input ended before a file name was given");
     }
     std::string name = TrimBlanks(line);
+    refused = HoldsControlCharacter(name);
+    if (refused) {
+      WriteConsoleList(kControlCharacterRefusal);
+      continue;
+    }
     if (!name.empty()) {
       return name;
     }
@@ -56,11 +96,24 @@ std::string ResolveFileName(ChannelNumber channel, std::string_view answer) {
   TextLayerState &state = TextState();
   while (name.empty() && state.nextCommandLineName < state.commandLineNames.size()) {
     name = TrimBlanks(state.commandLineNames[state.nextCommandLineName++]);
+    if (HoldsControlCharacter(name)) {
+      FailOnControlCharacter(name);
+    }
   }
   if (name.empty()) {
     name = AskForFileName(channel);
   }
   return name;
+}
+
+bool HoldsControlCharacter(std::string_view name) {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool SameFile(std::string_view a, std::string_view b) {
@@ -88,6 +141,9 @@ void OpenInputChannel(ChannelNumber channel, const std::string &name) {
   ChannelRecord &record = Channel(channel);
   CloseChannel(channel);
   record.name = ResolveFileName(channel, name);
+  if (HoldsControlCharacter(record.name)) {
+    FailOnControlCharacter(record.name);
+  }
   CheckIsFile(record.name, true);
   record.input.clear();
   record.input.open(record.name, std::ios::in | std::ios::binary);
@@ -98,12 +154,16 @@ void OpenInputChannel(ChannelNumber channel, const std::string &name) {
   record.isReport = false;
   record.written = false;
   record.pendingLineFeed = false;
+  record.linesRead = 0;
 }
 
 void OpenReportChannel(const std::string &name) {
   ChannelRecord &record = Channel(kReportChannel);
   CloseChannel(kReportChannel);
   record.name = ResolveFileName(kReportChannel, name);
+  if (HoldsControlCharacter(record.name)) {
+    FailOnControlCharacter(record.name);
+  }
   CheckIsFile(record.name, false);
   // Appending creates a missing file and leaves an existing one as it is
   // until the first record of this run is written.
@@ -128,13 +188,30 @@ void WriteReportRecord(std::string_view record, bool noAdvance) {
     channel.output.clear();
     channel.output.open(channel.name, std::ios::out | std::ios::trunc | std::ios::binary);
     channel.written = true;
+    if (!channel.output.is_open()) {
+      FailOnReportWrite(channel);
+    }
   }
   channel.output << record;
   if (!noAdvance) {
     channel.output << "\r\n";
   }
   if (!channel.output.good()) {
-    FailureExit("Write failure", "write", channel.name, "the report file could not be written");
+    FailOnReportWrite(channel);
+  }
+}
+
+void CloseReportChannel() {
+  ChannelRecord &channel = Channel(kReportChannel);
+  if (!channel.open) {
+    return;
+  }
+  channel.output.flush();
+  const bool flushed = channel.output.good();
+  channel.output.close();
+  channel.open = false;
+  if (!flushed || channel.output.fail()) {
+    FailOnReportWrite(channel);
   }
 }
 

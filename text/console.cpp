@@ -122,7 +122,7 @@ bool ReadConsoleLine(std::string &line) {
   }
   state.continued = false;
   state.screen->flush();
-  if (!ReadTextLine(*state.keyboard, state.keyboardPendingLineFeed, line)) {
+  if (!ReadTextLine(*state.keyboard, state.keyboardPendingLineFeed, line, "(keyboard)")) {
     return false;
   }
   state.lineOpen = false;

@@ -5,6 +5,8 @@
 #include "text/list_read.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -51,6 +53,18 @@ bool ParseInteger(std::string_view token, std::int32_t &value) {
   return error == std::errc() && end == text.data() + text.size();
 }
 
+// A number outside the range of a double: one too small for it (1e-400)
+// reads as the nearest double, zero or a subnormal; one too large for it is
+// refused, since no dose can be computed from an infinite value.
+bool NearestDouble(const std::string &text, double &value) {
+  const double nearest = std::strtod(text.c_str(), nullptr);
+  if (!std::isfinite(nearest)) {
+    return false;
+  }
+  value = nearest;
+  return true;
+}
+
 // A real: an optional sign, digits with an optional point, and an optional
 // exponent, E or D with an optionally signed integer; at least one digit.
 bool ParseReal(std::string_view token, double &value) {
@@ -91,7 +105,13 @@ bool ParseReal(std::string_view token, double &value) {
     text += token.substr(i);
   }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
+  if (end != text.data() + text.size()) {
+    return false;
+  }
+  if (error == std::errc::result_out_of_range) {
+    return NearestDouble(text, value);
+  }
+  return error == std::errc();
 }
 
 std::string Quoted(std::string_view token) {
@@ -212,6 +232,15 @@ ChannelRecord &InputChannel(ChannelNumber channel) {
   return record;
 }
 
+// One line of a file channel, counted for the diagnostics that name a line.
+bool ReadFileLine(ChannelRecord &record, std::string &line) {
+  if (!ReadTextLine(record.input, record.pendingLineFeed, line, record.name)) {
+    return false;
+  }
+  ++record.linesRead;
+  return true;
+}
+
 std::string FixedField(const std::string &line, std::size_t width) {
   std::string field = line.substr(0, width);
   field.resize(width, ' ');
@@ -230,9 +259,7 @@ std::string FixedField(const std::string &line, std::size_t width) {
 
 ReadStatus ReadListFromFile(ChannelNumber channel, std::span<const ListTarget> targets) {
   ChannelRecord &record = InputChannel(channel);
-  auto nextLine = [&record](std::string &line) {
-    return ReadTextLine(record.input, record.pendingLineFeed, line);
-  };
+  auto nextLine = [&record](std::string &line) { return ReadFileLine(record, line); };
   return ReadListValues(nextLine, targets, TextState().readFailure);
 }
 
@@ -255,7 +282,7 @@ void ReadListFromConsole(std::initializer_list<ListTarget> targets) {
 ReadStatus ReadLineFromFile(ChannelNumber channel, std::size_t width, std::string &field) {
   ChannelRecord &record = InputChannel(channel);
   std::string line;
-  if (!ReadTextLine(record.input, record.pendingLineFeed, line)) {
+  if (!ReadFileLine(record, line)) {
     TextState().readFailure = "the file ends before the line that was expected";
     return ReadStatus::end;
   }

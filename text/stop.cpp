@@ -14,6 +14,9 @@ namespace talmero {
 
 void StopProgram() {
   EndConsoleLine();
+  // The report is written out before the stop line: a report lost on a full
+  // disk is a failure, not an orderly end.
+  CloseReportChannel();
   TextLayerState &state = TextState();
   *state.screen << "Stop - Program terminated.\r\n";
   state.screen->flush();

@@ -34,7 +34,8 @@ ChannelRecord &Channel(ChannelNumber channel) {
   InternalFault("a channel number outside 12, 18, 21 and 23 was used");
 }
 
-bool ReadTextLine(std::istream &in, bool &pendingLineFeed, std::string &line) {
+bool ReadTextLine(std::istream &in, bool &pendingLineFeed, std::string &line,
+                  std::string_view sourceName) {
   line.clear();
   std::streambuf *buffer = in.rdbuf();
   using Traits = std::char_traits<char>;
@@ -63,6 +64,10 @@ bool ReadTextLine(std::istream &in, bool &pendingLineFeed, std::string &line) {
     if (c == '\r') {
       pendingLineFeed = true;
       return true;
+    }
+    if (line.size() == kMaxLineLength) {
+      FailureExit("Line too long", "read", sourceName,
+                  "a line is longer than 1 MiB (1048576 characters)");
     }
     line += static_cast<char>(c);
     c = buffer->sbumpc();

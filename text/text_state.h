@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "text/channel.h"
@@ -23,6 +24,7 @@ struct ChannelRecord {
   std::ifstream input;
   std::ofstream output;
   bool pendingLineFeed = false; // the last line ended with CR; a following LF belongs to it
+  std::size_t linesRead = 0;    // lines read since the open, for diagnostics
 };
 
 struct TextLayerState {
@@ -46,10 +48,17 @@ TextLayerState &TextState();
 // The record of a channel number of the program (12, 18, 21, 23).
 ChannelRecord &Channel(ChannelNumber channel);
 
+// The longest input line taken, 1 MiB: no file name, title or list of values
+// comes near it, and a longer line (a binary file, a stream without line
+// ends) would otherwise be held in memory whole.
+inline constexpr std::size_t kMaxLineLength = std::size_t{1} << 20;
+
 // Reads one line from a stream: CR, LF and CR LF each end a line, and the
 // line end is not part of the line. False when the input has ended before any
-// character of a new line.
-[[nodiscard]] bool ReadTextLine(std::istream &in, bool &pendingLineFeed, std::string &line);
+// character of a new line. A line longer than kMaxLineLength ends the run
+// through the failure exit naming `sourceName`.
+[[nodiscard]] bool ReadTextLine(std::istream &in, bool &pendingLineFeed, std::string &line,
+                                std::string_view sourceName);
 
 // The name as the file is known by: leading and trailing blanks removed.
 std::string TrimBlanks(std::string_view name);
