@@ -144,9 +144,10 @@ bool StoreValue(std::string_view token, const ListTarget &target, std::string &f
 
 // Values over as many lines as the read needs: the end of a line is a blank,
 // and whatever follows the last value needed is left unread.
-template <typename NextLine>
-ReadStatus ReadListValues(NextLine nextLine, std::span<const ListTarget> targets,
-                          std::string &failure) {
+// noteItem(k) is called as target k is consumed (filled or left by a null).
+template <typename NextLine, typename NoteItem>
+ReadStatus ReadListValues(NextLine nextLine, NoteItem noteItem,
+                          std::span<const ListTarget> targets, std::string &failure) {
   std::string line;
   std::size_t pos = 0;
   bool haveLine = false;
@@ -183,7 +184,7 @@ ReadStatus ReadListValues(NextLine nextLine, std::span<const ListTarget> targets
     if (c == ',') {
       ++pos;
       if (!afterValue) {
-        ++item; // nothing before this comma: a null value
+        noteItem(item++); // nothing before this comma: a null value
       }
       afterValue = false;
       continue;
@@ -199,7 +200,7 @@ ReadStatus ReadListValues(NextLine nextLine, std::span<const ListTarget> targets
       if (!StoreValue(token, targets[item], failure)) {
         return ReadStatus::malformed;
       }
-      ++item;
+      noteItem(item++);
       continue;
     }
     // r*v: r copies of v; r*: r null values. Copies beyond the last target are dropped.
@@ -214,10 +215,11 @@ ReadStatus ReadListValues(NextLine nextLine, std::span<const ListTarget> targets
       failure = "the repeat count of " + Quoted(token) + " is zero";
       return ReadStatus::malformed;
     }
-    for (std::int32_t r = 0; r < repeat && item < targets.size(); ++r, ++item) {
+    for (std::int32_t r = 0; r < repeat && item < targets.size(); ++r) {
       if (!value.empty() && !StoreValue(value, targets[item], failure)) {
         return ReadStatus::malformed;
       }
+      noteItem(item++);
     }
   }
   return ReadStatus::ok;
@@ -260,7 +262,23 @@ std::string FixedField(const std::string &line, std::size_t width) {
 ReadStatus ReadListFromFile(ChannelNumber channel, std::span<const ListTarget> targets) {
   ChannelRecord &record = InputChannel(channel);
   auto nextLine = [&record](std::string &line) { return ReadFileLine(record, line); };
-  return ReadListValues(nextLine, targets, TextState().readFailure);
+  return ReadListValues(nextLine, [](std::size_t) {}, targets, TextState().readFailure);
+}
+
+ReadStatus ReadListFromFile(ChannelNumber channel, std::span<const ListTarget> targets,
+                            std::span<std::size_t> valueLines) {
+  ChannelRecord &record = InputChannel(channel);
+  auto nextLine = [&record](std::string &line) { return ReadFileLine(record, line); };
+  auto noteItem = [&record, valueLines](std::size_t item) {
+    if (item < valueLines.size()) {
+      valueLines[item] = record.linesRead;
+    }
+  };
+  return ReadListValues(nextLine, noteItem, targets, TextState().readFailure);
+}
+
+std::size_t LinesReadFrom(ChannelNumber channel) {
+  return Channel(channel).linesRead;
 }
 
 ReadStatus ReadListFromFile(ChannelNumber channel, std::initializer_list<ListTarget> targets) {
@@ -269,7 +287,8 @@ ReadStatus ReadListFromFile(ChannelNumber channel, std::initializer_list<ListTar
 
 void ReadListFromConsole(std::span<const ListTarget> targets) {
   auto nextLine = [](std::string &line) { return ReadConsoleLine(line); };
-  const ReadStatus status = ReadListValues(nextLine, targets, TextState().readFailure);
+  const ReadStatus status =
+      ReadListValues(nextLine, [](std::size_t) {}, targets, TextState().readFailure);
   if (status != ReadStatus::ok) {
     FailOnKeyboard(status);
   }

@@ -30,6 +30,15 @@ enum class ReadStatus {
 [[nodiscard]] ReadStatus ReadListFromFile(ChannelNumber channel,
                                           std::initializer_list<ListTarget> targets);
 
+// The same, noting for each target the number of the file line (from 1)
+// where its value or null stood; targets the read did not reach keep theirs.
+[[nodiscard]] ReadStatus ReadListFromFile(ChannelNumber channel,
+                                          std::span<const ListTarget> targets,
+                                          std::span<std::size_t> valueLines);
+
+// The number of lines read from a file channel since it was opened.
+[[nodiscard]] std::size_t LinesReadFrom(ChannelNumber channel);
+
 // Reads from the keyboard. Console reads have no end or error branch: a
 // malformed value or the end of the keyboard input ends the run through the
 // failure exit.
