@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "physics/lbrf_grid.h"
 #include "text/console.h"
 #include "text/format.h"
 #include "text/layout.h"
@@ -62,6 +63,15 @@ void WriteSeesSourceWarning() {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Detector sees source at this distance"))~");
   WriteReport(kWarning);
+}
+
+void WriteBeyondRangeWarningIfFar(double S, double rho) {
+  static const Layout kWarning =
+      ParseLayout(R"~((" **** Warning: Beyond the 3000 m range of the LBRF data"))~");
+  // The scaled distance as the response evaluation forms it.
+  if (S * (rho / kLbrfReferenceDensity) > kLbrfLargestScaledDistance) {
+    WriteReport(kWarning);
+  }
 }
 
 void WriteSpectrumBlock(const Spectrum& spectrum) {

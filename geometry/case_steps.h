@@ -48,6 +48,11 @@ void ObtainGeometry(std::int32_t entryMode, std::span<const GeometryQuestion> qu
 // The warning before a row whose detector is in the line of sight of the source.
 void WriteSeesSourceWarning();
 
+// The warning before a row whose source-detector distance S (m), scaled to
+// the reference density of the response data, lies beyond their 3000 m: the
+// dose there is the fit's extrapolation.
+void WriteBeyondRangeWarningIfFar(double S, double rho);
+
 // The report's spectrum block: its heading, then one line per energy group.
 void WriteSpectrumBlock(const Spectrum& spectrum);
 

@@ -165,6 +165,7 @@ void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables
     if (dz / X >= g.Hs / g.X2) {
       WriteSeesSourceWarning();
     }
+    WriteBeyondRangeWarningIfFar(S, rho);
     MakeBuildingNodes(rule, gaussOrder, walls, corners, beta, nodes);
     PlaceNodeAngles(alpha, nodes);
     if (J == 1) {

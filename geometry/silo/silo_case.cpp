@@ -133,6 +133,7 @@ void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning();
     }
+    WriteBeyondRangeWarningIfFar(S, rho);
     PlaceNodeAngles(alpha, nodes);
     const double D = SpectrumWeightedDose(
         caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {

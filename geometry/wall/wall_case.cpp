@@ -130,6 +130,7 @@ void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning();
     }
+    WriteBeyondRangeWarningIfFar(S, rho);
     MakeWallNodes(rule, gaussOrder, g.R, g.Hs, beta, nodes);
     PlaceNodeAngles(alpha, nodes);
     if (J == 1) {
