@@ -6,18 +6,12 @@
 #include <cstdint>
 #include <string>
 
+#include "core/entry_mode.h"
+#include "core/geometry_kind.h"
+#include "core/shield_material.h"
+#include "core/spectrum.h"
+
 namespace talmero {
-
-enum GeometryKind : std::int32_t { kSilo = 1, kWall = 2, kBuilding = 3 };
-enum ShieldMaterial : std::int32_t { kNoShield = 0, kWater = 1, kConcrete = 2, kIron = 3, kLead = 4 };
-enum EntryMode : std::int32_t { kKeyboard = 1, kDataFile = 2 };
-
-// emid[k] and frequency[k] hold group k+1; groups 1..groupCount are used.
-struct Spectrum {
-  std::int32_t groupCount = 0;
-  double emid[100] = {};
-  double frequency[100] = {};
-};
 
 struct CaseData {
   std::string title = std::string(80, ' ');

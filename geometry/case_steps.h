@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "core/case_data.h"
-#include "geometry/silo/direction_response.h"
+#include "geometry/direction_response.h"
 #include "physics/material.h"
 #include "text/layout.h"
 

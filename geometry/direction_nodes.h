@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/case_data.h"
-#include "geometry/silo/direction_response.h"
+#include "geometry/direction_response.h"
 #include "physics/lbrf_row.h"
 #include "physics/lbrf_tables.h"
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "geometry/silo/direction_response.h"
+#include "geometry/direction_response.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "geometry/direction_nodes.h"
-#include "geometry/silo/direction_response.h"
+#include "geometry/direction_response.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "geometry/building/building_dose.h"
-#include "geometry/silo/direction_response.h"
+#include "geometry/direction_response.h"
 #include "geometry/silo/silo_dose.h"
 #include "geometry/wall/wall_dose.h"
 #include "physics/gauss_rule.h"

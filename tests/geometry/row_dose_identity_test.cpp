@@ -17,7 +17,7 @@
 #include "geometry/building/building_row_dose.h"
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
-#include "geometry/silo/direction_response.h"
+#include "geometry/direction_response.h"
 #include "geometry/silo/silo_dose.h"
 #include "geometry/silo/silo_row_dose.h"
 #include "geometry/wall/wall_dose.h"

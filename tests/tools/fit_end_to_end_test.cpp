@@ -11,8 +11,7 @@
 #include "physics/lbrf.h"
 #include "physics/lbrf_tables.h"
 #include "tests/tools/fit_test_files.h"
-#include "tools/lbrf/fit.h"
-#include "tools/lbrf/simulate.h"
+#include "tools/lbrf/command_line.h"
 
 namespace talmero::lbrf {
 namespace {
@@ -21,24 +20,15 @@ using testing::ExpectCoefficientFileLayout;
 using testing::ReadText;
 using testing::ScratchFolder;
 
-int RunCommand(int (*command)(int, char**), std::vector<std::string> arguments) {
-  std::vector<char*> argv;
-  for (std::string& a : arguments) {
-    argv.push_back(a.data());
-  }
-  argv.push_back(nullptr);
-  return command(static_cast<int>(arguments.size()), argv.data());
-}
-
 TEST(LbrfGenerator, TinySimulationThenFitWritesBothCoefficientFiles) {
   ScratchFolder folder("talmero-lbrf-end-to-end");
   const std::string table = folder.File("air-response.txt");
   const std::string crossSections = std::string(TALMERO_SOURCE_DIR) + "/data/xs";
-  ASSERT_EQ(RunCommand(RunSimulate, {"simulate", "--histories", "40", "--chunk", "20",
+  ASSERT_EQ(RunCommandLine({"simulate", "--histories", "40", "--chunk", "20",
                                      "--distances", "12", "--threads", "2", "--seed", "7", "--data",
                                      crossSections, "--out", table, "--quiet"}),
             0);
-  ASSERT_EQ(RunCommand(RunFit, {"fit", "--table", table, "--output-dir", folder.path().string()}),
+  ASSERT_EQ(RunCommandLine({"fit", "--table", table, "--output-dir", folder.path().string()}),
             0);
 
   const std::vector<CoefficientSet> sets = CoefficientSets();

@@ -12,6 +12,7 @@
 #include "physics/lbrf_tables.h"
 #include "tests/tools/fit_synthetic_table.h"
 #include "tests/tools/fit_test_files.h"
+#include "tools/lbrf/command_line.h"
 #include "tools/lbrf/fit.h"
 #include "tools/lbrf/fit/coefficient_file.h"
 
@@ -30,9 +31,7 @@ TEST(FitResponseTable, WritesFilesTheProgramLoadsAndEvaluates) {
   const std::string table = folder.File("response.txt");
   const std::string dir = folder.path().string();
   const std::string report = folder.File("report.txt");
-  const char* argv[] = {"fit",       "--table",  table.c_str(), "--output-dir",
-                        dir.c_str(), "--report", report.c_str()};
-  ASSERT_EQ(RunFit(7, const_cast<char**>(argv)), 0);
+  ASSERT_EQ(RunCommandLine({"fit", "--table", table, "--output-dir", dir, "--report", report}), 0);
 
   const std::vector<CoefficientSet> sets = CoefficientSets();
   ExpectCoefficientFileLayout(ReadText(folder.File("LOWGAM.DAT")), sets[0]);

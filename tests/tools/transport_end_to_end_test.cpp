@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "tools/lbrf/response_table.h"
-#include "tools/lbrf/simulate.h"
+#include "tools/lbrf/command_line.h"
 #include "tools/lbrf/transport/response_simulation.h"
 #include "transport_test_data.h"
 
@@ -151,40 +151,19 @@ TEST(SimulateEndToEnd, MoreHistoriesAtTheLowerSourceEnergies) {
   EXPECT_EQ(HistoriesAt(o, 0.02), 1000u);
 }
 
-TEST(SimulateCommand, RunsFromTheCommandLineAndRejectsBadOptions) {
-  const std::string path = (std::filesystem::temp_directory_path() / "talmero-transport-cli.txt").string();
+TEST(SimulateCommand, RunsFromTheCommandLine) {
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "talmero-transport-cli.txt").string();
   const std::string data = transport_test::AirDataFolder();
-  std::vector<std::string> args = {"simulate", "--energies", "0.4", "--histories", "100",  "--distances", "4",
-                                   "--threads", "2",         "--data", data,        "--out", path,          "--quiet"};
-  std::vector<char*> argv;
-  for (std::string& s : args) {
-    argv.push_back(s.data());
-  }
-  ASSERT_EQ(RunSimulate(static_cast<int>(argv.size()), argv.data()), 0);
+  ASSERT_EQ(RunCommandLine({"simulate", "--energies", "0.4", "--histories", "100", "--distances",
+                            "4", "--threads", "2", "--data", data, "--out", path, "--quiet"}),
+            0);
   ResponseTable table;
   ASSERT_TRUE(ReadResponseTable(path, table));
   EXPECT_EQ(table.energies, std::vector<double>{0.4});
   EXPECT_EQ(table.distances.size(), 4u);
+  EXPECT_NE(table.provenance.find("100 histories per energy"), std::string::npos);
   std::filesystem::remove(path);
-
-  struct Bad {
-    std::vector<std::string> args;
-  };
-  const Bad kBad[] = {{{"simulate", "--histories", "0"}},
-                      {{"simulate", "--energies", "1,,2"}},
-                      {{"simulate", "--frobnicate"}},
-                      {{"simulate", "--more-histories", "2"}},
-                      {{"simulate", "--more-histories", "2:0"}},
-                      {{"simulate", "--more-histories", "x:2"}},
-                      {{"simulate", "--out"}}};
-  for (const Bad& b : kBad) {
-    std::vector<std::string> copy = b.args;
-    std::vector<char*> bad;
-    for (std::string& s : copy) {
-      bad.push_back(s.data());
-    }
-    EXPECT_EQ(RunSimulate(static_cast<int>(bad.size()), bad.data()), 2) << copy.back();
-  }
 }
 
 }  // namespace

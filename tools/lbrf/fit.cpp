@@ -3,6 +3,7 @@
 // sets, and writes LOWGAM.DAT, HIGHGAM.DAT and the fit report.
 #include "tools/lbrf/fit.h"
 
+#include <CLI/CLI.hpp>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -15,45 +16,6 @@
 #include "tools/lbrf/response_table.h"
 
 namespace talmero::lbrf {
-
-namespace {
-
-constexpr const char* kFitUsage =
-    "usage: talmero-lbrf fit [--table FILE] [--output-dir DIR] [--report FILE]\n"
-    "  --table FILE       response table to fit (default data/response/air-response.txt)\n"
-    "  --output-dir DIR   folder that receives LOWGAM.DAT and HIGHGAM.DAT (default data)\n"
-    "  --report FILE      fit report (default DIR/fit-report.txt)\n";
-
-// Parses the options; returns false (after a message) on a bad command line,
-// and sets `help` when only the usage was asked for.
-bool ParseFitOptions(int argc, char** argv, FitOptions& options, bool& help) {
-  help = false;
-  for (int k = 1; k < argc; ++k) {
-    const std::string option = argv[k];
-    if (option == "--help" || option == "-h") {
-      help = true;
-      return true;
-    }
-    if (k + 1 >= argc) {
-      std::fprintf(stderr, "talmero-lbrf fit: %s needs a value.\n%s", option.c_str(), kFitUsage);
-      return false;
-    }
-    const std::string value = argv[++k];
-    if (option == "--table") {
-      options.table = value;
-    } else if (option == "--output-dir") {
-      options.outputDirectory = value;
-    } else if (option == "--report") {
-      options.report = value;
-    } else {
-      std::fprintf(stderr, "talmero-lbrf fit: unknown option %s.\n%s", option.c_str(), kFitUsage);
-      return false;
-    }
-  }
-  return true;
-}
-
-}  // namespace
 
 int FitResponseTable(const FitOptions& options) {
   ResponseTable table;
@@ -87,17 +49,12 @@ int FitResponseTable(const FitOptions& options) {
   return 0;
 }
 
-int RunFit(int argc, char** argv) {
-  FitOptions options;
-  bool help = false;
-  if (!ParseFitOptions(argc, argv, options, help)) {
-    return 2;
-  }
-  if (help) {
-    std::printf("%s", kFitUsage);
-    return 0;
-  }
-  return FitResponseTable(options);
+void AddFitOptions(CLI::App& app, FitOptions& options) {
+  app.add_option("--table", options.table, "response table to fit")->capture_default_str();
+  app.add_option("--output-dir", options.outputDirectory,
+                 "folder that receives LOWGAM.DAT and HIGHGAM.DAT")
+      ->capture_default_str();
+  app.add_option("--report", options.report, "fit report (default: DIR/fit-report.txt)");
 }
 
 }  // namespace talmero::lbrf

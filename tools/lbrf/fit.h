@@ -4,6 +4,10 @@
 
 #include <string>
 
+namespace CLI {
+class App;
+}
+
 namespace talmero::lbrf {
 
 // Where the fit reads and writes; the defaults are the shipped locations,
@@ -19,7 +23,7 @@ struct FitOptions {
 // (0 when every file was written, whatever the fit quality).
 int FitResponseTable(const FitOptions& options);
 
-// Command-line entry of "talmero-lbrf fit ..."; returns the exit status.
-int RunFit(int argc, char** argv);
+// Registers the options of "talmero-lbrf fit" on `app`, bound to `options`.
+void AddFitOptions(CLI::App& app, FitOptions& options);
 
 }  // namespace talmero::lbrf

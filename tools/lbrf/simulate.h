@@ -1,11 +1,39 @@
 // The simulate step of the coefficient generator: Monte Carlo photon transport
 // in infinite dry air that scores the line-beam response on the coefficient
-// grids.
+// grids, with its command-line options.
 #pragma once
+
+#include <string>
+
+#include "tools/lbrf/transport/response_simulation.h"
+
+namespace CLI {
+class App;
+}
 
 namespace talmero::lbrf {
 
-// Command-line entry of "talmero-lbrf simulate ..."; returns the exit status.
-int RunSimulate(int argc, char** argv);
+inline constexpr const char* kResponseTablePath = "data/response/air-response.txt";
+
+// Everything "talmero-lbrf simulate" is told: the simulation and where its
+// tables go.
+struct SimulateCommand {
+  SimulationOptions options;
+  std::string out = kResponseTablePath;
+  std::string analogOut;  // validation: the analog first-collision tally, when not empty
+  int distanceCount = 45;
+  bool noSplit = false;
+};
+
+// The command as the shipped table was run (data/response/README.md): the
+// defaults of "rebuild".
+SimulateCommand FullRunCommand();
+
+// Registers the options of simulate (and rebuild) on `app`, bound to
+// `command`; the values `command` holds are the defaults shown by --help.
+void AddSimulateOptions(CLI::App& app, SimulateCommand& command);
+
+// Runs the simulation and writes its tables; returns the exit status.
+int RunSimulation(SimulateCommand command);
 
 }  // namespace talmero::lbrf

@@ -10,6 +10,7 @@
 //   energy-absorption.txt  mu_en/rho of air above 20 MeV and its join at 20 MeV.
 #include "validate.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "physics/slab_buildup.h"
+#include "tools/lbrf/option_checks.h"
 #include "response_table.h"
 #include "transport/first_collision.h"
 #include "transport/physics_tables.h"
@@ -27,15 +29,6 @@
 namespace talmero::lbrf {
 namespace {
 
-struct ValidateOptions {
-  std::string table = "data/response/air-response.txt";
-  std::string noBremsstrahlungTable;
-  std::string dataFolder = "data/xs";
-  std::string outFolder = "data/validation";
-  std::size_t histories = 40000;
-  int threads = 1;
-  bool singleScattering = true;
-};
 
 constexpr double kDegree = 3.14159265358979323846 / 180.0;
 
@@ -410,47 +403,27 @@ double IntegrateOverDirections(const std::vector<double>& anglesDeg, const std::
   return true;
 }
 
-int Usage(const char* message) {
-  std::fprintf(stderr, "talmero-lbrf validate: %s\n", message);
-  std::fprintf(stderr,
-               "usage: talmero-lbrf validate [--table FILE] [--no-bremsstrahlung-table FILE] [--data DIR]\n"
-               "       [--out DIR] [--histories N] [--threads T] [--skip-single-scattering]\n");
-  return 2;
-}
-
 }  // namespace
 
-int RunValidate(int argc, char** argv) {
-  ValidateOptions o;
+void AddValidateOptions(CLI::App& app, ValidateOptions& o) {
   o.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  for (int k = 1; k < argc; ++k) {
-    const std::string arg = argv[k];
-    const bool hasValue = k + 1 < argc;
-    if (arg == "--help" || arg == "-h") {
-      Usage("checks of the simulated line-beam response.");
-      return 0;
-    }
-    if (arg == "--table" && hasValue) {
-      o.table = argv[++k];
-    } else if (arg == "--no-bremsstrahlung-table" && hasValue) {
-      o.noBremsstrahlungTable = argv[++k];
-    } else if (arg == "--data" && hasValue) {
-      o.dataFolder = argv[++k];
-    } else if (arg == "--out" && hasValue) {
-      o.outFolder = argv[++k];
-    } else if (arg == "--histories" && hasValue) {
-      o.histories = std::strtoull(argv[++k], nullptr, 10);
-      if (o.histories < 2) {
-        return Usage("--histories needs a whole number of at least 2.");
-      }
-    } else if (arg == "--threads" && hasValue) {
-      o.threads = std::max(1, std::atoi(argv[++k]));
-    } else if (arg == "--skip-single-scattering") {
-      o.singleScattering = false;
-    } else {
-      return Usage(("unknown or incomplete option " + arg + ".").c_str());
-    }
-  }
+  app.add_option("--table", o.table, "response table checked")->capture_default_str();
+  app.add_option("--no-bremsstrahlung-table", o.noBremsstrahlungTable,
+                 "the same response simulated without bremsstrahlung (adds bremsstrahlung.txt)");
+  app.add_option("--data", o.dataFolder, "folder of the cross-section data")->capture_default_str();
+  app.add_option("--out", o.outFolder, "folder that receives the checks")->capture_default_str();
+  app.add_option("--histories", o.histories,
+                 "histories per energy of the single-scattering check")
+      ->check(WholeNumberAtLeast(2))
+      ->capture_default_str();
+  app.add_option("--threads", o.threads, "worker threads (default: all hardware threads)")
+      ->check(WholeNumberAtLeast(1));
+  app.add_flag("--single-scattering,!--skip-single-scattering", o.singleScattering,
+               "run the single-scattering check (its own simulation), or leave it out")
+      ->capture_default_str();
+}
+
+int ValidateResponse(const ValidateOptions& o) {
   PhysicsTables physics;
   std::string error;
   if (!BuildPhysicsTables(o.dataFolder, 0.0012, physics, error)) {

@@ -4,9 +4,29 @@
 // of bremsstrahlung), written as text files for the record.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
+namespace CLI {
+class App;
+}
+
 namespace talmero::lbrf {
 
-// Command-line entry of "talmero-lbrf validate ..."; returns the exit status.
-int RunValidate(int argc, char** argv);
+struct ValidateOptions {
+  std::string table = "data/response/air-response.txt";
+  std::string noBremsstrahlungTable;
+  std::string dataFolder = "data/xs";
+  std::string outFolder = "data/validation";
+  std::size_t histories = 40000;  // per energy of the single-scattering check
+  int threads = 1;
+  bool singleScattering = true;
+};
+
+// Registers the options of "talmero-lbrf validate" on `app`, bound to `o`.
+void AddValidateOptions(CLI::App& app, ValidateOptions& o);
+
+// Runs the checks and writes them; returns the exit status.
+int ValidateResponse(const ValidateOptions& o);
 
 }  // namespace talmero::lbrf

@@ -98,6 +98,9 @@ void RunEnergy(const PhysicsTables& t, const RingDetectors& d, const EnergyRunCo
       }
       RunChunk(t, d, c, chunk, sums[chunk]);
       finished.fetch_add(1);
+      if (c.progress != nullptr) {
+        c.progress->PieceDone();
+      }
     }
   };
   std::vector<std::thread> pool;
@@ -105,18 +108,13 @@ void RunEnergy(const PhysicsTables& t, const RingDetectors& d, const EnergyRunCo
   for (int k = 0; k < threads; ++k) {
     pool.emplace_back(worker);
   }
-  if (!c.progressLabel.empty()) {
-    double lastReport = 0;
+  if (c.progress != nullptr) {
     while (finished.load() < chunks && next.load() < chunks + static_cast<std::size_t>(threads)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
       if (c.seconds > 0 && elapsed() > c.seconds) {
         break;
       }
-      if (elapsed() - lastReport >= 10.0) {
-        lastReport = elapsed();
-        std::fprintf(stderr, "%s: %zu of %zu chunks, %.0f s\n", c.progressLabel.c_str(), finished.load(), chunks,
-                     lastReport);
-      }
+      c.progress->MaybeReport(c.progressLabel);
     }
   }
   for (std::thread& th : pool) {
@@ -146,8 +144,10 @@ void RunEnergy(const PhysicsTables& t, const RingDetectors& d, const EnergyRunCo
   MeanAndError(sum, sum2, histories, out.mean, out.error);
   MeanAndError(firstSum, firstSum2, histories, out.firstMean, out.firstError);
   out.seconds = elapsed();
-  if (!c.progressLabel.empty()) {
+  if (c.progress != nullptr) {
+    c.progress->Skip(chunks - finished.load());
     std::fprintf(stderr, "%s: %zu histories in %.1f s\n", c.progressLabel.c_str(), histories, out.seconds);
+    std::fprintf(stderr, "%s\n", c.progress->Line("simulate").c_str());
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "history.h"
+#include "run_progress.h"
 
 namespace talmero::lbrf {
 
@@ -22,7 +23,8 @@ struct EnergyRunConfig {
   int threads = 1;
   double seconds = 0;              // time budget, 0 for none: chunks started after it are skipped
   TransportSettings settings;
-  std::string progressLabel;       // progress lines on stderr when not empty
+  RunProgress* progress = nullptr; // counts this energy's chunks and prints lines when set
+  std::string progressLabel;       // what the progress lines call this energy
 };
 
 // Means per source photon and absolute standard errors of the means.

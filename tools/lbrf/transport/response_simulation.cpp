@@ -84,6 +84,11 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
   const RingDetectors detectors = MakeRingDetectors(out.angles, out.distances, options.sphereFraction);
   const std::size_t nA = out.angles.size();
   const std::size_t nX = out.distances.size();
+  std::size_t pieces = 0;
+  for (double E : out.energies) {
+    pieces += (HistoriesAt(options, E) + options.chunkSize - 1) / options.chunkSize;
+  }
+  RunProgress progress(pieces);
   for (std::size_t e = 0; e < out.energies.size(); ++e) {
     const double E = out.energies[e];
     const double mfpCm = 1.0 / (physics.density * physics.air.At(physics.air.total, physics.air.Locate(E)));
@@ -113,6 +118,7 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
       char label[64];
       std::snprintf(label, sizeof label, "simulate %g MeV", E);
       c.progressLabel = label;
+      c.progress = &progress;
     }
     EnergyRunResult mc;
     RunEnergy(physics, detectors, c, mc);

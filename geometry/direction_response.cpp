@@ -1,7 +1,7 @@
 // The per-direction integrand shared by the three skyshine integrations: the
 // scattering angle of the direction, the line-beam response at that angle and
 // the slab transmission along the slant path.
-#include "geometry/silo/direction_response.h"
+#include "geometry/direction_response.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,141 @@
+// The command line of talmero-lbrf, run as a user runs it: every command
+// describes its options on standard output under --help, and a bad value
+// ends in exactly one line on standard error, exit status 2, and nothing
+// simulated or written.
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include "tests/tools/fit_test_files.h"
+
+namespace talmero::lbrf {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadText;
+using testing::ScratchFolder;
+
+#ifdef TALMERO_LBRF_BINARY
+struct Outcome {
+  int status = -1;
+  std::string out, err;
+};
+
+// Runs the generator with `arguments` in `folder`, capturing both streams.
+Outcome RunGenerator(const ScratchFolder& folder, const std::string& arguments) {
+  const std::string command = "cd '" + folder.path().string() + "' && '" TALMERO_LBRF_BINARY "' " +
+                              arguments + " > out.txt 2> err.txt";
+  const int raw = std::system(command.c_str());
+  Outcome o;
+  o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  o.out = ReadText(folder.File("out.txt"));
+  o.err = ReadText(folder.File("err.txt"));
+  return o;
+}
+
+TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
+  struct Case {
+    const char* arguments;
+    const char* message;  // the whole of standard error
+  };
+  const Case kCases[] = {
+      {"simulate --seed -1",
+       "talmero-lbrf simulate: --seed: needs a whole number of at least 0, not -1 (see --help).\n"},
+      {"simulate --seed 1.5",
+       "talmero-lbrf simulate: --seed: needs a whole number of at least 0, not 1.5 (see --help).\n"},
+      {"simulate --histories 0",
+       "talmero-lbrf simulate: --histories: needs a whole number of at least 1, not 0 (see "
+       "--help).\n"},
+      {"simulate --histories -5",
+       "talmero-lbrf simulate: --histories: needs a whole number of at least 1, not -5 (see "
+       "--help).\n"},
+      {"simulate --split 0",
+       "talmero-lbrf simulate: --split: needs a positive number, not 0 (see --help).\n"},
+      {"simulate --split -2",
+       "talmero-lbrf simulate: --split: needs a positive number, not -2 (see --help).\n"},
+      {"simulate --threads 0",
+       "talmero-lbrf simulate: --threads: needs a whole number of at least 1, not 0 (see "
+       "--help).\n"},
+      {"simulate --threads -3",
+       "talmero-lbrf simulate: --threads: needs a whole number of at least 1, not -3 (see "
+       "--help).\n"},
+      {"simulate --chunk 0",
+       "talmero-lbrf simulate: --chunk: needs a whole number of at least 1, not 0 (see --help).\n"},
+      {"simulate --distances 1",
+       "talmero-lbrf simulate: --distances: needs a whole number of at least 2, not 1 (see "
+       "--help).\n"},
+      {"simulate --stretch 1",
+       "talmero-lbrf simulate: --stretch: needs a number from 0 up to (not including) 1, not 1 "
+       "(see --help).\n"},
+      {"simulate --energies 1,,2",
+       "talmero-lbrf simulate: --energies: needs positive energies in MeV separated by commas, "
+       "not 1,,2 (see --help).\n"},
+      {"simulate --more-histories 2:0",
+       "talmero-lbrf simulate: --more-histories: needs E:F, a positive energy in MeV and a "
+       "positive factor, not 2:0 (see --help).\n"},
+      {"simulate --frobnicate",
+       "talmero-lbrf simulate: The following argument was not expected: --frobnicate (see "
+       "--help).\n"},
+      {"simulate --out",
+       "talmero-lbrf simulate: --out: 1 required TEXT missing (see --help).\n"},
+      {"rebuild --histories 0",
+       "talmero-lbrf rebuild: --histories: needs a whole number of at least 1, not 0 (see "
+       "--help).\n"},
+      {"validate --histories 1",
+       "talmero-lbrf validate: --histories: needs a whole number of at least 2, not 1 (see "
+       "--help).\n"},
+      {"fit --bogus",
+       "talmero-lbrf fit: The following argument was not expected: --bogus (see --help).\n"},
+      {"frobnicate",
+       "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, rebuild; see "
+       "--help).\n"},
+      {"", "talmero-lbrf: A subcommand is required (see --help).\n"},
+  };
+  ScratchFolder folder("talmero-lbrf-command-line");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome o = RunGenerator(folder, c.arguments);
+    EXPECT_EQ(o.status, 2);
+    EXPECT_EQ(o.err, c.message);
+    EXPECT_EQ(o.out, "");
+  }
+  // Nothing ran: no table was written where the default --out points.
+  EXPECT_FALSE(fs::exists(folder.path() / "data" / "response" / "air-response.txt"));
+}
+
+TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
+  struct Case {
+    const char* arguments;
+    std::vector<const char*> shown;
+  };
+  const Case kCases[] = {
+      {"--help", {"simulate", "fit", "validate", "rebuild"}},
+      {"simulate --help",
+       {"--histories UINT:WHOLE>=1=45000", "--seconds", "--threads", "--seed UINT:WHOLE>=0=20261222",
+        "--energies", "--distances", "--chunk", "--data TEXT=data/xs",
+        "--out TEXT=data/response/air-response.txt", "--no-bremsstrahlung", "--split", "--no-split",
+        "--stretch", "--detector-roulette", "--more-histories", "--analog-first-out", "--quiet"}},
+      {"rebuild --help", {"--histories", "--more-histories", "--detector-roulette", "--threads"}},
+      {"fit --help", {"--table", "--output-dir", "--report"}},
+      {"validate --help",
+       {"--table", "--no-bremsstrahlung-table", "--data", "--out", "--histories", "--threads",
+        "--skip-single-scattering"}},
+  };
+  ScratchFolder folder("talmero-lbrf-help");
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    const Outcome o = RunGenerator(folder, c.arguments);
+    EXPECT_EQ(o.status, 0);
+    EXPECT_EQ(o.err, "");
+    for (const char* text : c.shown) {
+      EXPECT_NE(o.out.find(text), std::string::npos) << text << "\n" << o.out;
+    }
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace talmero::lbrf

@@ -1,0 +1,110 @@
+// The command tree of talmero-lbrf (see the header). Each command registers
+// its own options (simulate.cpp, fit.cpp, validate.cpp); rebuild takes the
+// options of simulate with the shipped full run's values as defaults.
+#include "tools/lbrf/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#include "tools/lbrf/fit.h"
+#include "tools/lbrf/simulate.h"
+#include "tools/lbrf/validate.h"
+
+namespace talmero::lbrf {
+namespace {
+
+constexpr const char* kDescription =
+    "talmero-lbrf: the generator of the line-beam response coefficient files LOWGAM.DAT and "
+    "HIGHGAM.DAT (run from the repository root).";
+
+// Prints the help of the command that asked for it, or the one-line message
+// of a bad command line; returns the exit status.
+int ReportParseError(const CLI::App& app, const CLI::ParseError& e) {
+  if (dynamic_cast<const CLI::CallForHelp*>(&e) != nullptr ||
+      dynamic_cast<const CLI::CallForAllHelp*>(&e) != nullptr) {
+    const CLI::App* asked = &app;
+    for (const CLI::App* sub : app.get_subcommands()) {
+      asked = sub;
+    }
+    std::cout << asked->help();
+    return 0;
+  }
+  std::string command = "talmero-lbrf";
+  for (const CLI::App* sub : app.get_subcommands()) {
+    command += " " + sub->get_name();
+  }
+  std::fprintf(stderr, "%s: %s (see --help).\n", command.c_str(), e.what());
+  return 2;
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& arguments) {
+  CLI::App app{kDescription, "talmero-lbrf"};
+  app.require_subcommand(1);
+
+  SimulateCommand simulate;
+  CLI::App* simulateApp = app.add_subcommand(
+      "simulate", "Monte Carlo line-beam response of air -> data/response/air-response.txt");
+  AddSimulateOptions(*simulateApp, simulate);
+
+  FitOptions fit;
+  CLI::App* fitApp = app.add_subcommand(
+      "fit", "fit the response -> data/LOWGAM.DAT, data/HIGHGAM.DAT, data/fit-report.txt");
+  AddFitOptions(*fitApp, fit);
+
+  ValidateOptions validate;
+  CLI::App* validateApp = app.add_subcommand(
+      "validate", "checks of the simulated response (single scattering, sum rule, statistics)");
+  AddValidateOptions(*validateApp, validate);
+
+  SimulateCommand rebuild = FullRunCommand();
+  CLI::App* rebuildApp = app.add_subcommand(
+      "rebuild", "simulate with the full-run settings (the defaults below), then fit into data/: "
+                 "rebuilds both coefficient files");
+  AddSimulateOptions(*rebuildApp, rebuild);
+
+  if (!arguments.empty() && !arguments[0].empty() && arguments[0][0] != '-' &&
+      app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == arguments[0]; })
+          .empty()) {
+    std::fprintf(stderr,
+                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild; "
+                 "see --help).\n",
+                 arguments[0].c_str());
+    return 2;
+  }
+  // CLI11 parses the arguments from the back.
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& e) {
+    return ReportParseError(app, e);
+  }
+  if (simulateApp->parsed()) {
+    return RunSimulation(simulate);
+  }
+  if (fitApp->parsed()) {
+    return FitResponseTable(fit);
+  }
+  if (validateApp->parsed()) {
+    return ValidateResponse(validate);
+  }
+  const int simulated = RunSimulation(rebuild);
+  if (simulated != 0) {
+    return simulated;
+  }
+  FitOptions rebuildFit;
+  rebuildFit.table = rebuild.out;
+  return FitResponseTable(rebuildFit);
+}
+
+int RunCommandLine(int argc, char** argv) {
+  std::vector<std::string> arguments;
+  for (int k = 1; k < argc; ++k) {
+    arguments.emplace_back(argv[k]);
+  }
+  return RunCommandLine(arguments);
+}
+
+}  // namespace talmero::lbrf

@@ -1,0 +1,66 @@
+// Value checks of the command line (see the header).
+#include "tools/lbrf/option_checks.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+
+namespace talmero::lbrf {
+namespace {
+
+[[nodiscard]] bool ReadNumber(const std::string& text, double& value) {
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && std::isfinite(value);
+}
+
+}  // namespace
+
+CLI::Validator WholeNumberAtLeast(long long least) {
+  const std::string what = least == 0 ? "a whole number of at least 0"
+                                      : "a whole number of at least " + std::to_string(least);
+  return CLI::Validator(
+      [least, what](std::string& text) -> std::string {
+        char* end = nullptr;
+        errno = 0;
+        const long long v = std::strtoll(text.c_str(), &end, 10);
+        if (text.empty() || *end != '\0' || errno == ERANGE || v < least) {
+          return "needs " + what + ", not " + text;
+        }
+        return "";
+      },
+      least == 0 ? "WHOLE>=0" : "WHOLE>=" + std::to_string(least));
+}
+
+CLI::Validator PositiveNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        double v = 0;
+        if (!ReadNumber(text, v) || !(v > 0)) {
+          return "needs a positive number, not " + text;
+        }
+        return "";
+      },
+      "POSITIVE");
+}
+
+bool ParsePositiveList(const std::string& text, std::vector<double>& values) {
+  values.clear();
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = text.find(',', start);
+    const std::string item =
+        text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+    double v = 0;
+    if (!ReadNumber(item, v) || !(v > 0)) {
+      return false;
+    }
+    values.push_back(v);
+    if (comma == std::string::npos) {
+      return true;
+    }
+    start = comma + 1;
+  }
+}
+
+}  // namespace talmero::lbrf
