@@ -3,6 +3,7 @@
 #include "tests/support/run_program.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,6 +75,11 @@ ProgramResult RunProgram(const ProgramRun& run) {
   if (pid == 0) {
     if (chdir(folder.c_str()) != 0) {
       _exit(127);
+    }
+    if (run.cpuSecondsLimit > 0) {
+      const rlimit limit{static_cast<rlim_t>(run.cpuSecondsLimit),
+                         static_cast<rlim_t>(run.cpuSecondsLimit)};
+      setrlimit(RLIMIT_CPU, &limit);
     }
     const int in = open(inPath.c_str(), O_RDONLY);
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

@@ -15,6 +15,7 @@ struct ProgramRun {
   std::vector<std::string> arguments;         // command-line arguments
   bool fixtureCoefficients = true;            // copy tests/fixtures/LOWGAM.DAT and HIGHGAM.DAT
   bool shippedCoefficients = false;           // copy data/LOWGAM.DAT and HIGHGAM.DAT instead
+  int cpuSecondsLimit = 0;                    // when above 0, the run is killed after this much CPU time
 };
 
 struct ProgramResult {
