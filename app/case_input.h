@@ -8,16 +8,16 @@
 
 namespace talmero {
 
-// Asks the case questions on the console. A refused answer is named and the
-// same question asked again; a shielded spectrum above 10 MeV ends the run
-// with the orderly stop; a malformed answer or the end of the keyboard input
-// ends it through the failure exit.
+// Asks the case questions on the console. A refused answer, one that is no
+// value of the asked kind, and a shield chosen over a group above 10 MeV are
+// named and the same question asked again; the end of the keyboard input ends
+// the run through the failure exit.
 void ReadCaseFromKeyboard(CaseData& caseData);
 
 // Reads the next case from the problem data file (its channel is open). The
 // end of the file at any of its records ends the run with the orderly stop,
-// silently; a refused value stops it with the data-file error message; a
-// malformed value ends it through the failure exit.
+// silently; a refused value throws DataFileRefusal; a malformed value ends
+// the run through the failure exit.
 void ReadCaseFromFile(CaseData& caseData);
 
 }  // namespace talmero

@@ -1,9 +1,10 @@
 // The keyboard dialogue of one case: title, geometry kind, spectrum, air
 // density, number of intermediate distances, overhead shield and Gauss order,
 // each question in its own layout and each numeric answer one list-directed
-// read. An answer the computation cannot use is named and asked again.
+// read. An answer the computation cannot use, or that is no value of the
+// asked kind, is named and asked again.
 #include <cstdint>
-#include <string_view>
+#include <functional>
 
 #include "app/case_checks.h"
 #include "app/case_input.h"
@@ -67,16 +68,17 @@ const Layout& ThicknessQuestion() {
 }
 
 // Asks with `ask` and reads one value until `allowed` takes it; every refused
-// answer gets the one-line `refusal` before the question comes again.
-template <typename Value, typename Ask, typename Allowed>
-void AskUntilAllowed(Ask ask, Value& value, Allowed allowed, std::string_view refusal) {
+// answer gets the one-line refusal naming what is allowed before the question
+// comes again, and an answer that is no value of the asked kind says so.
+template <typename Value, typename Allowed>
+void AskUntilAllowed(const std::function<void()>& ask, Value& value, Allowed allowed,
+                     const ValueLimit& limit) {
   for (;;) {
-    ask();
-    ReadListFromConsole({&value});
+    AskListFromConsole(ask, {&value});
     if (allowed(value)) {
       return;
     }
-    WriteConsoleList(refusal);
+    WriteConsoleList(RefusalMessage(limit));
   }
 }
 
@@ -87,47 +89,58 @@ void AskTitle(CaseData& caseData) {
 }
 
 void AskGeometry(CaseData& caseData) {
-  WriteConsole(GeometryQuestion());
-  ReadListFromConsole({&caseData.geometry});
+  AskUntilAllowed([] { WriteConsole(GeometryQuestion()); }, caseData.geometry,
+                  GeometryTypeAllowed, kGeometryTypeLimit);
 }
 
 void AskSpectrum(Spectrum& spectrum) {
   AskUntilAllowed([] { WriteConsole(GroupCountQuestion()); }, spectrum.groupCount,
-                  GroupCountAllowed, "Number of energy groups must be from 0 to 99.");
+                  GroupCountAllowed, kGroupCountLimit);
   WriteConsole(TitleSpacing());
   for (std::int32_t group = 1; group <= spectrum.groupCount; ++group) {
     double& emid = spectrum.emid[group - 1];
     double& frequency = spectrum.frequency[group - 1];
     for (;;) {
-      WriteConsole(GroupQuestion(), {group});
-      ReadListFromConsole({&emid, &frequency});
-      if (EmidAllowed(emid)) {
+      AskListFromConsole([group] { WriteConsole(GroupQuestion(), {group}); },
+                         {&emid, &frequency});
+      if (!EmidAllowed(emid)) {
+        WriteConsoleList(RefusalMessage(kEmidLimit));
+      } else if (!FrequencyAllowed(frequency)) {
+        WriteConsoleList(RefusalMessage(kFrequencyLimit));
+      } else {
         break;
       }
-      WriteConsoleList("Emid must be from .02 to 100 MeV.");
     }
   }
 }
 
 void AskAirDensity(CaseData& caseData) {
   AskUntilAllowed([] { WriteConsole(AirDensityQuestion()); }, caseData.airDensity,
-                  AirDensityAllowed, "Air density must be greater than 0.");
+                  AirDensityAllowed, kAirDensityLimit);
 }
 
 void AskDistanceCount(CaseData& caseData) {
-  WriteConsole(DistanceCountQuestion());
-  ReadListFromConsole({&caseData.rowCount});
+  AskUntilAllowed([] { WriteConsole(DistanceCountQuestion()); }, caseData.rowCount,
+                  DistanceCountAllowed, kDistanceCountLimit);
 }
 
+// A shield over a spectrum with a group above 10 MeV is refused like a code
+// out of range: the user may choose no shield instead.
 void AskShieldMaterial(CaseData& caseData) {
-  AskUntilAllowed([] { WriteConsole(ShieldQuestion()); }, caseData.shieldMaterial,
-                  ShieldCodeAllowed, "Shield material must be 0, 1, 2, 3 or 4.");
+  for (;;) {
+    AskUntilAllowed([] { WriteConsole(ShieldQuestion()); }, caseData.shieldMaterial,
+                    ShieldCodeAllowed, kShieldCodeLimit);
+    if (!ShieldedGroupAboveTenMeV(caseData)) {
+      return;
+    }
+    WriteConsoleList(kShieldedEnergyMessage);
+  }
 }
 
 void AskShieldThickness(CaseData& caseData) {
   if (caseData.shieldMaterial > kNoShield) {
-    WriteConsole(ThicknessQuestion());
-    ReadListFromConsole({&caseData.shieldThickness});
+    AskUntilAllowed([] { WriteConsole(ThicknessQuestion()); }, caseData.shieldThickness,
+                    ShieldThicknessAllowed, kShieldThicknessLimit);
   } else {
     caseData.shieldThickness = 0.0;
   }
@@ -139,7 +152,7 @@ void AskGaussOrder(CaseData& caseData) {
         WriteConsoleList();
         Prompt("Enter order for Gauss quadrature (4,8,16,32) ==> ");
       },
-      caseData.gaussOrder, GaussOrderAllowed, "Gauss quadrature order must be 4, 8, 16 or 32.");
+      caseData.gaussOrder, GaussOrderAllowed, kGaussOrderLimit);
 }
 
 }  // namespace
@@ -151,8 +164,6 @@ void ReadCaseFromKeyboard(CaseData& caseData) {
   AskAirDensity(caseData);
   AskDistanceCount(caseData);
   AskShieldMaterial(caseData);
-  // Right after the material answer, before the thickness is asked.
-  StopIfShieldedEnergyTooHigh(caseData);
   AskShieldThickness(caseData);
   AskGaussOrder(caseData);
 }

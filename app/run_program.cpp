@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/case_data.h"
+#include "core/data_file_refusal.h"
 #include "app/case_input.h"
 #include "geometry/building/building_case.h"
 #include "geometry/silo/silo_case.h"
@@ -62,9 +63,12 @@ void ShowDescription() {
 std::int32_t AskEntryMode() {
   std::int32_t entryMode = 0;
   for (;;) {
-    WriteConsoleList();
-    Prompt("Enter type of data entry (=1 keyboard; =2 file) ==> ");
-    ReadListFromConsole({&entryMode});
+    AskListFromConsole(
+        [] {
+          WriteConsoleList();
+          Prompt("Enter type of data entry (=1 keyboard; =2 file) ==> ");
+        },
+        {&entryMode});
     if (entryMode == kKeyboard || entryMode == kDataFile) {
       return entryMode;
     }
@@ -156,11 +160,10 @@ void OpenReportFile(RunState& run) {
   run.reportOpen = true;
 }
 
-// The stored number of intermediate distances becomes the number of table
-// rows, the final distance Xd included. subtle: the largest int32 wraps (as
-// two's complement) rather than overflow, and then gives no rows.
+// The stored number of intermediate distances (at most 10 000) becomes the
+// number of table rows, the final distance Xd included.
 std::int32_t TableRowCount(std::int32_t intermediateDistances) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(intermediateDistances) + 1u);
+  return intermediateDistances + 1;
 }
 
 // 8 characters of display name and a blank; reports print the first 8.
@@ -194,6 +197,15 @@ void RunCaseOfGeometry(CaseData& caseData, const GaussRule& rule, const LbrfTabl
   }
 }
 
+// A refused value of the problem data file: its message on the console, then
+// the stop line, and the failure status with one line naming the file and case.
+[[noreturn]] void StopOnRefusal(const RunState& run, std::int32_t caseNumber,
+                                const DataFileRefusal& refusal) {
+  WriteConsoleList(refusal.consoleMessage);
+  StopOnBadData("Error in data file " + run.dataFileName + ", case " +
+                std::to_string(caseNumber) + ": " + refusal.reason + ".");
+}
+
 // Only the first character of the answer counts: Y or y for another case.
 bool AnotherCaseWanted(RunState& run) {
   WriteConsoleList();
@@ -225,19 +237,23 @@ int RunProgram(int argc, char** argv) {
   }
   run.reportOpen = false;
 
-  for (;;) {
-    if (run.entryMode == kKeyboard) {
-      ReadCaseFromKeyboard(caseData);
-    } else {
-      ReadCaseFromFile(caseData);
+  for (std::int32_t caseNumber = 1;; ++caseNumber) {
+    try {
+      if (run.entryMode == kKeyboard) {
+        ReadCaseFromKeyboard(caseData);
+      } else {
+        ReadCaseFromFile(caseData);
+      }
+      MakeGaussRule(caseData.gaussOrder, rule);
+      if (!run.reportOpen) {
+        OpenReportFile(run);
+      }
+      caseData.rowCount = TableRowCount(caseData.rowCount);
+      caseData.shieldLabel = ShieldLabel(caseData.shieldMaterial);
+      RunCaseOfGeometry(caseData, rule, tables, run.entryMode);
+    } catch (const DataFileRefusal& refusal) {
+      StopOnRefusal(run, caseNumber, refusal);
     }
-    MakeGaussRule(caseData.gaussOrder, rule);
-    if (!run.reportOpen) {
-      OpenReportFile(run);
-    }
-    caseData.rowCount = TableRowCount(caseData.rowCount);
-    caseData.shieldLabel = ShieldLabel(caseData.shieldMaterial);
-    RunCaseOfGeometry(caseData, rule, tables, run.entryMode);
     if (run.entryMode == kKeyboard && !AnotherCaseWanted(run)) {
       StopProgram();
     }

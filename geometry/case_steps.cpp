@@ -2,59 +2,119 @@
 // shared by the three case drivers.
 #include "geometry/case_steps.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "physics/lbrf_grid.h"
+#include "core/data_file_refusal.h"
 #include "text/console.h"
 #include "text/format.h"
 #include "text/layout.h"
 #include "text/list_read.h"
 #include "text/report_pair.h"
-#include "text/stop.h"
 
 namespace talmero {
 
 namespace {
 
-[[noreturn]] void StopOnDataFileError() {
-  WriteConsoleList("**** Error in data file: Program stopped");
-  StopProgram();
+[[noreturn]] void Refuse(const std::string& reason) {
+  throw DataFileRefusal{kDataFileErrorMessage, reason};
+}
+
+std::string Shown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+// The symbol a question asks for: the word before its " ==> ".
+std::string_view Symbol(const GeometryQuestion& question) {
+  std::string_view prompt = question.prompt.substr(0, question.prompt.rfind(" ==>"));
+  return prompt.substr(prompt.rfind(' ') + 1);
+}
+
+// subtle: a NaN compares false, so it is refused too.
+bool LengthAllowed(double value) {
+  return value >= -kLargestGeometryLength && value <= kLargestGeometryLength;
 }
 
 void AskGeometry(std::span<const GeometryQuestion> questions) {
+  const std::string lengthRefusal =
+      "Geometry lengths must be " + std::string(kGeometryLengthAllowed) + ".";
   for (const GeometryQuestion& question : questions) {
-    PromptAfterEmptyLine(question.prompt);
-    ReadListFromConsole({question.value});
+    for (;;) {
+      AskListFromConsole([&question] { PromptAfterEmptyLine(question.prompt); },
+                         {question.value});
+      if (LengthAllowed(*question.value)) {
+        break;
+      }
+      WriteConsoleList(lengthRefusal);
+    }
   }
 }
 
 void ReadGeometryRecord(std::span<const GeometryQuestion> questions) {
   std::vector<ListTarget> values;
+  std::string symbols;
   for (const GeometryQuestion& question : questions) {
     values.emplace_back(question.value);
+    symbols += (symbols.empty() ? "" : ", ") + std::string(Symbol(question));
   }
-  if (ReadListFromFile(kDataChannel, values) != ReadStatus::ok) {
-    StopOnDataFileError();
+  const ReadStatus status = ReadListFromFile(kDataChannel, values);
+  if (status == ReadStatus::end) {
+    Refuse("the geometry record ends before its " + std::to_string(questions.size()) +
+           " values (" + symbols + ")");
   }
+  if (status == ReadStatus::malformed) {
+    Refuse("the geometry record cannot be read: " + LastReadFailure());
+  }
+  for (const GeometryQuestion& question : questions) {
+    if (!LengthAllowed(*question.value)) {
+      Refuse(std::string(Symbol(question)) + " " + Shown(*question.value) +
+             " is refused; it must be " + std::string(kGeometryLengthAllowed));
+    }
+  }
+}
+
+std::string GeometryValues(std::span<const GeometryQuestion> questions) {
+  std::string text;
+  for (const GeometryQuestion& question : questions) {
+    text += (text.empty() ? "" : " ") + std::string(Symbol(question)) + "=" +
+            Shown(*question.value);
+  }
+  return text;
 }
 
 }  // namespace
 
 void ObtainGeometry(std::int32_t entryMode, std::span<const GeometryQuestion> questions,
-                    const std::function<bool()>& isValid, const GeometryRefusal& refusal) {
+                    const std::function<bool()>& isValid, const GeometryRefusal& refusal,
+                    const std::function<std::optional<FurtherRefusal>()>& further) {
   for (;;) {
     if (entryMode == kDataFile) {
       ReadGeometryRecord(questions);
     } else {
       AskGeometry(questions);
     }
-    if (isValid()) {
+    if (!isValid()) {
+      WriteConsole(refusal.errorBlock);
+      if (entryMode == kDataFile) {
+        Refuse(std::string(refusal.geometryName) + " " + GeometryValues(questions) +
+               " is refused; it must have " + std::string(refusal.requirements));
+      }
+      WriteConsoleList(refusal.reentryLine);
+      continue;
+    }
+    const std::optional<FurtherRefusal> beyond = further ? further() : std::nullopt;
+    if (!beyond) {
       return;
     }
-    WriteConsole(refusal.errorBlock);
     if (entryMode == kDataFile) {
-      StopOnDataFileError();
+      Refuse(std::string(beyond->name) + " " + Shown(beyond->value) + " is refused; it must be " +
+             std::string(beyond->allowed));
     }
+    WriteConsoleList(std::string(beyond->name) + " must be " + std::string(beyond->allowed) + ".");
     WriteConsoleList(refusal.reentryLine);
   }
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -28,22 +29,43 @@ struct GeometryQuestion {
 };
 
 // What a geometry's checks show when its values are refused: the error block
-// naming the requirements, and the keyboard's re-entry line.
+// naming the requirements, the keyboard's re-entry line, and the geometry and
+// its requirements as the data file's diagnostic names them.
 struct GeometryRefusal {
   const Layout& errorBlock;
   std::string_view reentryLine;
+  std::string_view geometryName;  // "silo geometry"
+  std::string_view requirements;  // "Hs > 0, R > 0 and Xd > R"
 };
 
+// A refusal beyond the error block's requirements (the silo's solid angle):
+// none when the values pass, else the value's name and what it must be.
+struct FurtherRefusal {
+  std::string_view name;     // "Silo radius R"
+  std::string_view allowed;  // "large enough against Hs for a collimation solid angle above 0"
+  double value = 0;
+};
+
+// Every length of a geometry, in metres: within 100 km in magnitude, so that
+// no distance, slant path or solid angle of a case is out of the range of a
+// double. The message names the bound.
+inline constexpr double kLargestGeometryLength = 1e5;
+inline constexpr std::string_view kGeometryLengthAllowed = "within 1e5 m (100 km) in magnitude";
+
 // Fills the geometry values. At the keyboard each question is an empty line,
-// the prompt and one list-directed value on the prompt's line; while
-// isValid() refuses the values, the error block and the re-entry line are
-// shown and every question is asked again (the refused values stay as the
-// starting values). From the problem data file the values are one
-// list-directed read, in the order of the questions; at the end of the file or
-// on a value that cannot be read, or when the values are refused (after the
-// error block), the run stops with "**** Error in data file: Program stopped".
+// the prompt and one list-directed value on the prompt's line; an answer that
+// is no number, or a length beyond 100 km, is named and the same question
+// asked again. While isValid() refuses the values, the error block and the
+// re-entry line are shown and every question is asked again (the refused
+// values stay as the starting values); so too, with its one-line message,
+// when further() returns a refusal. From the problem data file the values are
+// one list-directed read, in the order of the questions; at the end of the
+// file, on a value that cannot be read, or when the values are refused (after
+// the error block, if they break its requirements) it throws DataFileRefusal
+// with "**** Error in data file: Program stopped".
 void ObtainGeometry(std::int32_t entryMode, std::span<const GeometryQuestion> questions,
-                    const std::function<bool()>& isValid, const GeometryRefusal& refusal);
+                    const std::function<bool()>& isValid, const GeometryRefusal& refusal,
+                    const std::function<std::optional<FurtherRefusal>()>& further = {});
 
 // The warning before a row whose detector is in the line of sight of the source.
 void WriteSeesSourceWarning();

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "text/console.h"
 #include "text/stop.h"
@@ -142,6 +144,14 @@ bool StoreValue(std::string_view token, const ListTarget &target, std::string &f
   return true;
 }
 
+// The one-line message for a keyboard answer that cannot be read: what the
+// question expected and what was typed.
+void NoteAnswerRefusal(const ListTarget &target, std::string_view token) {
+  const char *expected =
+      std::holds_alternative<std::int32_t *>(target) ? "a whole number" : "a number";
+  TextState().answerRefusal = std::string("Expected ") + expected + ", not " + Quoted(token) + ".";
+}
+
 // Values over as many lines as the read needs: the end of a line is a blank,
 // and whatever follows the last value needed is left unread.
 // noteItem(k) is called as target k is consumed (filled or left by a null).
@@ -198,6 +208,7 @@ ReadStatus ReadListValues(NextLine nextLine, NoteItem noteItem,
     const std::size_t star = token.find('*');
     if (star == std::string_view::npos) {
       if (!StoreValue(token, targets[item], failure)) {
+        NoteAnswerRefusal(targets[item], token);
         return ReadStatus::malformed;
       }
       noteItem(item++);
@@ -209,14 +220,17 @@ ReadStatus ReadListValues(NextLine nextLine, NoteItem noteItem,
     std::int32_t repeat = 0;
     if (!ParseInteger(count, repeat) || count.front() == '+' || count.front() == '-') {
       failure = "the repeat count of " + Quoted(token) + " is not a positive integer";
+      NoteAnswerRefusal(targets[item], token);
       return ReadStatus::malformed;
     }
     if (repeat == 0) {
       failure = "the repeat count of " + Quoted(token) + " is zero";
+      NoteAnswerRefusal(targets[item], token);
       return ReadStatus::malformed;
     }
     for (std::int32_t r = 0; r < repeat && item < targets.size(); ++r) {
       if (!value.empty() && !StoreValue(value, targets[item], failure)) {
+        NoteAnswerRefusal(targets[item], token);
         return ReadStatus::malformed;
       }
       noteItem(item++);
@@ -298,6 +312,36 @@ void ReadListFromConsole(std::initializer_list<ListTarget> targets) {
   ReadListFromConsole(std::span<const ListTarget>(targets.begin(), targets.size()));
 }
 
+void AskListFromConsole(const std::function<void()> &ask, std::span<const ListTarget> targets) {
+  // What the targets held before the question, for an answer that fails.
+  std::vector<std::variant<std::int32_t, double>> before;
+  for (const ListTarget &target : targets) {
+    std::visit([&before](auto *value) { before.emplace_back(*value); }, target);
+  }
+  auto nextLine = [](std::string &line) { return ReadConsoleLine(line); };
+  for (;;) {
+    ask();
+    const ReadStatus status =
+        ReadListValues(nextLine, [](std::size_t) {}, targets, TextState().readFailure);
+    if (status == ReadStatus::ok) {
+      return;
+    }
+    if (status == ReadStatus::end) {
+      FailOnKeyboard(status);
+    }
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+      std::visit([&](auto *value) { *value = std::get<std::remove_reference_t<decltype(*value)>>(before[k]); },
+                 targets[k]);
+    }
+    WriteConsoleList(TextState().answerRefusal);
+  }
+}
+
+void AskListFromConsole(const std::function<void()> &ask,
+                        std::initializer_list<ListTarget> targets) {
+  AskListFromConsole(ask, std::span<const ListTarget>(targets.begin(), targets.size()));
+}
+
 ReadStatus ReadLineFromFile(ChannelNumber channel, std::size_t width, std::string &field) {
   ChannelRecord &record = InputChannel(channel);
   std::string line;
@@ -315,6 +359,10 @@ void ReadLineFromConsole(std::size_t width, std::string &field) {
     FailOnKeyboard(ReadStatus::end);
   }
   field = FixedField(line, width);
+}
+
+const std::string &LastReadFailure() {
+  return TextState().readFailure;
 }
 
 void FailOnRead(ChannelNumber channel, ReadStatus status) {

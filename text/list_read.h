@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -45,12 +46,24 @@ enum class ReadStatus {
 void ReadListFromConsole(std::span<const ListTarget> targets);
 void ReadListFromConsole(std::initializer_list<ListTarget> targets);
 
+// Asks a question with ask() and reads its answer from the keyboard. An
+// answer that cannot be read as the asked values gets a one-line message
+// saying what was expected ("Expected a whole number, not "3.5".") and the
+// question again; the targets keep the values they had before it. The end of
+// the keyboard input ends the run through the failure exit.
+void AskListFromConsole(const std::function<void()> &ask, std::span<const ListTarget> targets);
+void AskListFromConsole(const std::function<void()> &ask,
+                        std::initializer_list<ListTarget> targets);
+
 // Line reads into a text field of `width` characters: the first `width`
 // characters of the line, padded with blanks. A file line read returns end at
 // the end of the file; the console line read fails at the end of the input.
 [[nodiscard]] ReadStatus ReadLineFromFile(ChannelNumber channel, std::size_t width,
                                           std::string &field);
 void ReadLineFromConsole(std::size_t width, std::string &field);
+
+// What made the last read fail, e.g. "the value "abc" is not a number".
+[[nodiscard]] const std::string &LastReadFailure();
 
 // Failure exit for a read without the branch that its status calls for.
 [[noreturn]] void FailOnRead(ChannelNumber channel, ReadStatus status);

@@ -24,6 +24,18 @@ void StopProgram() {
   std::exit(0);
 }
 
+void StopOnBadData(std::string_view diagnosticLine) {
+  EndConsoleLine();
+  CloseReportChannel();
+  TextLayerState &state = TextState();
+  *state.screen << "Stop - Program terminated.\r\n";
+  state.screen->flush();
+  *state.errors << diagnosticLine << '\n';
+  state.errors->flush();
+  CloseAllChannels();
+  std::exit(1);
+}
+
 void FailureExit(std::string_view failure, std::string_view operation, std::string_view fileName,
                  std::string_view description) {
   TextLayerState &state = TextState();

@@ -9,6 +9,11 @@ namespace talmero {
 
 [[noreturn]] void StopProgram();
 
+// The end of a run on bad data in the problem data file: the console ends as
+// the orderly stop does (the stop line), the error stream gets
+// `diagnosticLine`, and the exit status is 1, since such a run is no success.
+[[noreturn]] void StopOnBadData(std::string_view diagnosticLine);
+
 // Writes a line end, then "<failure> during <operation> of file <fileName>"
 // style line, then "- <description>", and exits with status 1.
 [[noreturn]] void FailureExit(std::string_view failure, std::string_view operation,

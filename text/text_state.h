@@ -40,6 +40,7 @@ struct TextLayerState {
   std::size_t nextCommandLineName = 0;
   std::array<ChannelRecord, 4> channels;
   std::string readFailure; // the last failed read's description, for the diagnostic
+  std::string answerRefusal; // the same for the keyboard's one-line message
 };
 
 // The one state record; the console streams default to std::cin, std::cout and std::cerr.

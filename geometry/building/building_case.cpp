@@ -64,7 +64,8 @@ BuildingGeometry ObtainBuildingGeometry(std::int32_t entryMode) {
   };
   ObtainGeometry(
       entryMode, questions, [&g] { return IsValidBuilding(g); },
-      {BuildingGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR RECTANGULAR BUILDING..."});
+      {BuildingGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR RECTANGULAR BUILDING...",
+       "building geometry", "Hs > 0, Xd > 0, X1, X2 > 0, Y1, Y2 > 0 and -Y2 < Yd < Y1"});
   return g;
 }
 

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
@@ -36,6 +37,16 @@ const Layout& SiloGeometryErrorBlock() {
   return kError;
 }
 
+// Cosine of the collimation half-angle and the solid angle (sr) of the cone
+// of directions that leave through the open top. subtle: a radius too small
+// against Hs rounds the cosine to 1 and the solid angle to 0 (or, with both
+// squares underflowing, to a NaN), which no dose table can be divided by.
+double SiloCollimation(const SiloGeometry& g) {
+  const double pi = std::acos(-1.0);
+  const double c = g.Hs / std::sqrt(g.R * g.R + g.Hs * g.Hs);
+  return (1.0 - c) * pi * 2;
+}
+
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
 SiloGeometry ObtainSiloGeometry(std::int32_t entryMode) {
@@ -46,8 +57,17 @@ SiloGeometry ObtainSiloGeometry(std::int32_t entryMode) {
       {"Enter silo inner radius (m) R ==> ", &g.R},
       {"Enter horizontal source-to-detector distance (m) Xd ==> ", &g.Xd},
   };
-  ObtainGeometry(entryMode, questions, [&g] { return IsValidSilo(g); },
-                 {SiloGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR SILO..."});
+  ObtainGeometry(
+      entryMode, questions, [&g] { return IsValidSilo(g); },
+      {SiloGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR SILO...", "silo geometry",
+       "Hs > 0, R > 0 and Xd > R"},
+      [&g]() -> std::optional<FurtherRefusal> {
+        if (SiloCollimation(g) > 0.0) {
+          return std::nullopt;
+        }
+        return FurtherRefusal{"Silo radius R", "large enough against Hs to leave a solid angle",
+                              g.R};
+      });
   return g;
 }
 
@@ -101,7 +121,6 @@ void WriteSiloClosingRule() {
 void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
                  std::int32_t entryMode) {
   const SiloGeometry g = ObtainSiloGeometry(entryMode);
-  const double pi = std::acos(-1.0);
   const double rho = caseData.airDensity;
   const std::int32_t gaussOrder = caseData.gaussOrder;
   const std::int32_t N = caseData.rowCount;
@@ -109,7 +128,7 @@ void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& ta
   // Cosine of the collimation half-angle and the solid angle of the cone of
   // directions that leave through the open top.
   const double c = g.Hs / std::sqrt(g.R * g.R + g.Hs * g.Hs);
-  const double Omega = (1.0 - c) * pi * 2;
+  const double Omega = SiloCollimation(g);
 
   WriteSiloHeader(caseData, g, Omega);
   WriteSpectrumBlock(caseData.spectrum);

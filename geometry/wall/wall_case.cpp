@@ -50,7 +50,8 @@ WallGeometry ObtainWallGeometry(std::int32_t entryMode) {
       {"Enter horiz. source-detector dist. along source-wall normal (m) Xd ==> ", &g.Xd},
   };
   ObtainGeometry(entryMode, questions, [&g] { return IsValidWall(g); },
-                 {WallGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR WALL GEOMETRY..."});
+                 {WallGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR WALL GEOMETRY...",
+                  "wall geometry", "Hs > 0, R > 0 and Xd > R"});
   return g;
 }
 
