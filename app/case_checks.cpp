@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "core/shield_material.h"
+
 namespace talmero {
 
 std::string RefusalMessage(const ValueLimit& limit) {
@@ -40,8 +42,8 @@ bool GaussOrderAllowed(std::int32_t gaussOrder) {
   return gaussOrder == 4 || gaussOrder == 8 || gaussOrder == 16 || gaussOrder == 32;
 }
 
-bool ShieldCodeAllowed(std::int32_t shieldMaterial) {
-  return shieldMaterial >= kNoShield && shieldMaterial <= kLead;
+bool ShieldCodeAllowed(std::int32_t shieldCode) {
+  return IsShieldMaterialCode(shieldCode);
 }
 
 // subtle: a NaN compares false here and below, so it is refused too.
@@ -65,13 +67,12 @@ bool FrequencyAllowed(double frequency) {
   return frequency >= 0.0 && frequency <= 1e20;
 }
 
-std::optional<std::int32_t> ShieldedGroupAboveTenMeV(const CaseData& caseData) {
-  if (caseData.shieldMaterial <= kNoShield) {
+std::optional<std::int32_t> ShieldedGroupAboveTenMeV(const Spectrum& spectrum, bool shielded) {
+  if (!shielded) {
     return std::nullopt;
   }
   // Every group is compared: an earlier group above 10 MeV would otherwise
   // escape the slab attenuation or read past the end of the lead table.
-  const Spectrum& spectrum = caseData.spectrum;
   for (std::int32_t k = 0; k < spectrum.groupCount; ++k) {
     if (spectrum.emid[k] > 10.0) {
       return k + 1;

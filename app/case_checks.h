@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/case_data.h"
+#include "core/spectrum.h"
 
 namespace talmero {
 
@@ -46,7 +46,7 @@ inline constexpr ValueLimit kGaussOrderLimit{"Gauss quadrature order", "4, 8, 16
 
 // 0 no shield, 1 water, 2 concrete, 3 iron, 4 lead.
 inline constexpr ValueLimit kShieldCodeLimit{"Shield material", "0, 1, 2, 3 or 4"};
-[[nodiscard]] bool ShieldCodeAllowed(std::int32_t shieldMaterial);
+[[nodiscard]] bool ShieldCodeAllowed(std::int32_t shieldCode);
 
 // A negative mass thickness would multiply the dose instead of attenuating it.
 inline constexpr ValueLimit kShieldThicknessLimit{"Shield mass thickness",
@@ -74,8 +74,9 @@ inline constexpr ValueLimit kFrequencyLimit{"Frequency", "from 0 to 1e20"};
 
 // The slab buildup and attenuation data end at 10 MeV: with a shield every
 // group must lie at or below it (exactly 10 MeV passes). Returns the first
-// group (1-based) above 10 MeV, if any.
-[[nodiscard]] std::optional<std::int32_t> ShieldedGroupAboveTenMeV(const CaseData& caseData);
+// group (1-based) above 10 MeV of a shielded spectrum, if any.
+[[nodiscard]] std::optional<std::int32_t> ShieldedGroupAboveTenMeV(const Spectrum& spectrum,
+                                                                   bool shielded);
 
 // The message of that check, at the keyboard and in the problem data file.
 inline constexpr std::string_view kShieldedEnergyMessage =

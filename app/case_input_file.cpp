@@ -8,72 +8,95 @@
 
 #include "app/case_checks.h"
 #include "app/case_input.h"
-#include "core/data_file_refusal.h"
+#include "text/bad_data_stop.h"
 #include "text/channel.h"
 #include "text/list_read.h"
-#include "text/stop.h"
+#include "text/orderly_stop.h"
 
 namespace talmero {
 namespace {
 
 // The end branch of every case read is the orderly stop, without a message;
-// there is no error branch, so a malformed value is the failure exit.
-void ApplyReadBranches(ReadStatus status) {
+// there is no error branch, so a malformed value is the read's failure.
+void ApplyReadBranches(TextState& text, ReadStatus status) {
   if (status == ReadStatus::end) {
-    StopProgram();
+    throw OrderlyStop();
   }
   if (status == ReadStatus::malformed) {
-    FailOnRead(kDataChannel, status);
+    throw ReadFailure(text, ChannelNumber::kData, status);
   }
 }
 
 [[noreturn]] void RefuseValue(const ValueLimit& limit, const std::string& value) {
-  throw DataFileRefusal{kDataFileErrorMessage, RefusalReason(limit, value)};
+  throw BadDataStop(kDataFileErrorLine, RefusalReason(limit, value));
 }
 
-// The values in the order of the record; the thickness counts only with a shield.
-void CheckCaseRecord(const CaseData& caseData) {
-  const Spectrum& spectrum = caseData.spectrum;
-  if (!GeometryTypeAllowed(caseData.geometry)) {
-    RefuseValue(kGeometryTypeLimit, ShownValue(caseData.geometry));
+// The values of the record as read, in its order; the thickness counts only
+// with a shield.
+struct CaseRecord {
+  std::int32_t geometryCode = 0;
+  double airDensity = 0;
+  std::int32_t distances = 0;
+  std::int32_t shieldCode = 0;
+  double shieldThickness = 0;
+  std::int32_t gaussOrder = 0;
+  std::int32_t groupCount = 0;
+};
+
+void CheckCaseRecord(const CaseRecord& record) {
+  if (!GeometryTypeAllowed(record.geometryCode)) {
+    RefuseValue(kGeometryTypeLimit, ShownValue(record.geometryCode));
   }
-  if (!AirDensityAllowed(caseData.airDensity)) {
-    RefuseValue(kAirDensityLimit, ShownValue(caseData.airDensity));
+  if (!AirDensityAllowed(record.airDensity)) {
+    RefuseValue(kAirDensityLimit, ShownValue(record.airDensity));
   }
-  if (!DistanceCountAllowed(caseData.rowCount)) {
-    RefuseValue(kDistanceCountLimit, ShownValue(caseData.rowCount));
+  if (!DistanceCountAllowed(record.distances)) {
+    RefuseValue(kDistanceCountLimit, ShownValue(record.distances));
   }
-  if (!ShieldCodeAllowed(caseData.shieldMaterial)) {
-    RefuseValue(kShieldCodeLimit, ShownValue(caseData.shieldMaterial));
+  if (!ShieldCodeAllowed(record.shieldCode)) {
+    RefuseValue(kShieldCodeLimit, ShownValue(record.shieldCode));
   }
-  if (!ShieldThicknessAllowed(caseData.shieldThickness)) {
-    RefuseValue(kShieldThicknessLimit, ShownValue(caseData.shieldThickness));
+  if (!ShieldThicknessAllowed(record.shieldThickness)) {
+    RefuseValue(kShieldThicknessLimit, ShownValue(record.shieldThickness));
   }
-  if (!GaussOrderAllowed(caseData.gaussOrder)) {
-    RefuseValue(kGaussOrderLimit, ShownValue(caseData.gaussOrder));
+  if (!GaussOrderAllowed(record.gaussOrder)) {
+    RefuseValue(kGaussOrderLimit, ShownValue(record.gaussOrder));
   }
-  if (!GroupCountAllowed(spectrum.groupCount)) {
-    RefuseValue(kGroupCountLimit, ShownValue(spectrum.groupCount));
+  if (!GroupCountAllowed(record.groupCount)) {
+    RefuseValue(kGroupCountLimit, ShownValue(record.groupCount));
   }
 }
 
-void ReadCaseRecord(CaseData& caseData) {
+// The codes are read as integers; a null value keeps the previous case's code.
+void ReadCaseRecord(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
   Spectrum& spectrum = caseData.spectrum;
-  ApplyReadBranches(
-      ReadListFromFile(kDataChannel, {&caseData.geometry, &caseData.airDensity, &caseData.rowCount,
-                                      &caseData.shieldMaterial, &caseData.shieldThickness,
-                                      &caseData.gaussOrder, &spectrum.groupCount}));
-  if (caseData.shieldMaterial == kNoShield) {
-    caseData.shieldThickness = 0.0;
+  CaseRecord record{CodeOf(caseData.geometry), caseData.airDensity,     distancesOnNull,
+                    CodeOf(caseData.shieldMaterial), caseData.shieldThickness,
+                    caseData.gaussOrder,             spectrum.groupCount};
+  ApplyReadBranches(text, ReadListFromFile(text, ChannelNumber::kData,
+                                           {&record.geometryCode, &record.airDensity,
+                                            &record.distances, &record.shieldCode,
+                                            &record.shieldThickness, &record.gaussOrder,
+                                            &record.groupCount}));
+  if (record.shieldCode == CodeOf(ShieldMaterial::kNone)) {
+    record.shieldThickness = 0.0;
   }
-  CheckCaseRecord(caseData);
+  CheckCaseRecord(record);
+  caseData.geometry = GeometryKindOfCode(record.geometryCode);
+  caseData.airDensity = record.airDensity;
+  caseData.intermediateDistances = record.distances;
+  caseData.shieldMaterial = ShieldMaterialOfCode(record.shieldCode);
+  caseData.shieldThickness = record.shieldThickness;
+  caseData.gaussOrder = record.gaussOrder;
+  spectrum.groupCount = record.groupCount;
 }
 
 // Each group starts its own record: whatever follows its two values on the
 // line is ignored.
-void ReadSpectrumRecords(Spectrum& spectrum) {
+void ReadSpectrumRecords(TextState& text, Spectrum& spectrum) {
   for (std::int32_t k = 0; k < spectrum.groupCount; ++k) {
-    ApplyReadBranches(ReadListFromFile(kDataChannel, {&spectrum.emid[k], &spectrum.frequency[k]}));
+    ApplyReadBranches(text, ReadListFromFile(text, ChannelNumber::kData,
+                                             {&spectrum.emid[k], &spectrum.frequency[k]}));
     const std::string group = " of group " + std::to_string(k + 1);
     if (!EmidAllowed(spectrum.emid[k])) {
       RefuseValue(kEmidLimit, ShownValue(spectrum.emid[k]) + group);
@@ -86,22 +109,24 @@ void ReadSpectrumRecords(Spectrum& spectrum) {
 
 // With a shield the run stops on the first group above 10 MeV.
 void CheckShieldedEnergies(const CaseData& caseData) {
-  if (const std::optional<std::int32_t> group = ShieldedGroupAboveTenMeV(caseData)) {
-    throw DataFileRefusal{
-        std::string(kShieldedEnergyStop),
-        "Emid " + ShownValue(caseData.spectrum.emid[*group - 1]) + " of group " +
-            std::to_string(*group) + " is refused with a shield; it must be at most 10 MeV"};
+  const std::optional<std::int32_t> group =
+      ShieldedGroupAboveTenMeV(caseData.spectrum, IsShielded(caseData.shieldMaterial));
+  if (group) {
+    throw BadDataStop(std::string(kShieldedEnergyStop),
+                      "Emid " + ShownValue(caseData.spectrum.emid[*group - 1]) + " of group " +
+                          std::to_string(*group) +
+                          " is refused with a shield; it must be at most 10 MeV");
   }
 }
 
 }  // namespace
 
-void ReadCaseFromFile(CaseData& caseData) {
+void ReadCaseFromFile(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
   std::string separator;  // the line must be there; its character is not used
-  ApplyReadBranches(ReadLineFromFile(kDataChannel, 1, separator));
-  ApplyReadBranches(ReadLineFromFile(kDataChannel, 80, caseData.title));
-  ReadCaseRecord(caseData);
-  ReadSpectrumRecords(caseData.spectrum);
+  ApplyReadBranches(text, ReadLineFromFile(text, ChannelNumber::kData, 1, separator));
+  ApplyReadBranches(text, ReadLineFromFile(text, ChannelNumber::kData, 80, caseData.title));
+  ReadCaseRecord(text, caseData, distancesOnNull);
+  ReadSpectrumRecords(text, caseData.spectrum);
   CheckShieldedEnergies(caseData);
 }
 

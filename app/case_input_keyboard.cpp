@@ -71,42 +71,47 @@ const Layout& ThicknessQuestion() {
 // answer gets the one-line refusal naming what is allowed before the question
 // comes again, and an answer that is no value of the asked kind says so.
 template <typename Value, typename Allowed>
-void AskUntilAllowed(const std::function<void()>& ask, Value& value, Allowed allowed,
-                     const ValueLimit& limit) {
+void AskUntilAllowed(TextState& text, const std::function<void()>& ask, Value& value,
+                     Allowed allowed, const ValueLimit& limit) {
   for (;;) {
-    AskListFromConsole(ask, {&value});
+    AskListFromConsole(text, ask, {&value});
     if (allowed(value)) {
       return;
     }
-    WriteConsoleList(RefusalMessage(limit));
+    WriteConsoleList(text, RefusalMessage(limit));
   }
 }
 
-void AskTitle(CaseData& caseData) {
-  WriteConsole(TitleSpacing());
-  WriteConsoleList(" Enter one-line title for present case:");
-  ReadLineFromConsole(80, caseData.title);
+void AskTitle(TextState& text, CaseData& caseData) {
+  WriteConsole(text, TitleSpacing());
+  WriteConsoleList(text, " Enter one-line title for present case:");
+  ReadLineFromConsole(text, 80, caseData.title);
 }
 
-void AskGeometry(CaseData& caseData) {
-  AskUntilAllowed([] { WriteConsole(GeometryQuestion()); }, caseData.geometry,
-                  GeometryTypeAllowed, kGeometryTypeLimit);
+void AskGeometry(TextState& text, CaseData& caseData) {
+  std::int32_t geometryCode = CodeOf(caseData.geometry);
+  AskUntilAllowed(
+      text, [&text] { WriteConsole(text, GeometryQuestion()); }, geometryCode,
+      GeometryTypeAllowed, kGeometryTypeLimit);
+  caseData.geometry = GeometryKindOfCode(geometryCode);
 }
 
-void AskSpectrum(Spectrum& spectrum) {
-  AskUntilAllowed([] { WriteConsole(GroupCountQuestion()); }, spectrum.groupCount,
-                  GroupCountAllowed, kGroupCountLimit);
-  WriteConsole(TitleSpacing());
+void AskSpectrum(TextState& text, Spectrum& spectrum) {
+  AskUntilAllowed(
+      text, [&text] { WriteConsole(text, GroupCountQuestion()); }, spectrum.groupCount,
+      GroupCountAllowed, kGroupCountLimit);
+  WriteConsole(text, TitleSpacing());
   for (std::int32_t group = 1; group <= spectrum.groupCount; ++group) {
     double& emid = spectrum.emid[group - 1];
     double& frequency = spectrum.frequency[group - 1];
     for (;;) {
-      AskListFromConsole([group] { WriteConsole(GroupQuestion(), {group}); },
-                         {&emid, &frequency});
+      AskListFromConsole(
+          text, [&text, group] { WriteConsole(text, GroupQuestion(), {group}); },
+          {&emid, &frequency});
       if (!EmidAllowed(emid)) {
-        WriteConsoleList(RefusalMessage(kEmidLimit));
+        WriteConsoleList(text, RefusalMessage(kEmidLimit));
       } else if (!FrequencyAllowed(frequency)) {
-        WriteConsoleList(RefusalMessage(kFrequencyLimit));
+        WriteConsoleList(text, RefusalMessage(kFrequencyLimit));
       } else {
         break;
       }
@@ -114,58 +119,68 @@ void AskSpectrum(Spectrum& spectrum) {
   }
 }
 
-void AskAirDensity(CaseData& caseData) {
-  AskUntilAllowed([] { WriteConsole(AirDensityQuestion()); }, caseData.airDensity,
-                  AirDensityAllowed, kAirDensityLimit);
+void AskAirDensity(TextState& text, CaseData& caseData) {
+  AskUntilAllowed(
+      text, [&text] { WriteConsole(text, AirDensityQuestion()); }, caseData.airDensity,
+      AirDensityAllowed, kAirDensityLimit);
 }
 
-void AskDistanceCount(CaseData& caseData) {
-  AskUntilAllowed([] { WriteConsole(DistanceCountQuestion()); }, caseData.rowCount,
-                  DistanceCountAllowed, kDistanceCountLimit);
+void AskDistanceCount(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
+  std::int32_t distances = distancesOnNull;
+  AskUntilAllowed(
+      text, [&text] { WriteConsole(text, DistanceCountQuestion()); }, distances,
+      DistanceCountAllowed, kDistanceCountLimit);
+  caseData.intermediateDistances = distances;
 }
 
 // A shield over a spectrum with a group above 10 MeV is refused like a code
 // out of range: the user may choose no shield instead.
-void AskShieldMaterial(CaseData& caseData) {
+void AskShieldMaterial(TextState& text, CaseData& caseData) {
+  std::int32_t shieldCode = CodeOf(caseData.shieldMaterial);
   for (;;) {
-    AskUntilAllowed([] { WriteConsole(ShieldQuestion()); }, caseData.shieldMaterial,
-                    ShieldCodeAllowed, kShieldCodeLimit);
-    if (!ShieldedGroupAboveTenMeV(caseData)) {
-      return;
+    AskUntilAllowed(
+        text, [&text] { WriteConsole(text, ShieldQuestion()); }, shieldCode, ShieldCodeAllowed,
+        kShieldCodeLimit);
+    if (!ShieldedGroupAboveTenMeV(caseData.spectrum,
+                                  IsShielded(ShieldMaterialOfCode(shieldCode)))) {
+      break;
     }
-    WriteConsoleList(kShieldedEnergyMessage);
+    WriteConsoleList(text, kShieldedEnergyMessage);
   }
+  caseData.shieldMaterial = ShieldMaterialOfCode(shieldCode);
 }
 
-void AskShieldThickness(CaseData& caseData) {
-  if (caseData.shieldMaterial > kNoShield) {
-    AskUntilAllowed([] { WriteConsole(ThicknessQuestion()); }, caseData.shieldThickness,
-                    ShieldThicknessAllowed, kShieldThicknessLimit);
+void AskShieldThickness(TextState& text, CaseData& caseData) {
+  if (IsShielded(caseData.shieldMaterial)) {
+    AskUntilAllowed(
+        text, [&text] { WriteConsole(text, ThicknessQuestion()); }, caseData.shieldThickness,
+        ShieldThicknessAllowed, kShieldThicknessLimit);
   } else {
     caseData.shieldThickness = 0.0;
   }
 }
 
-void AskGaussOrder(CaseData& caseData) {
+void AskGaussOrder(TextState& text, CaseData& caseData) {
   AskUntilAllowed(
-      [] {
-        WriteConsoleList();
-        Prompt("Enter order for Gauss quadrature (4,8,16,32) ==> ");
+      text,
+      [&text] {
+        WriteConsoleList(text);
+        Prompt(text, "Enter order for Gauss quadrature (4,8,16,32) ==> ");
       },
       caseData.gaussOrder, GaussOrderAllowed, kGaussOrderLimit);
 }
 
 }  // namespace
 
-void ReadCaseFromKeyboard(CaseData& caseData) {
-  AskTitle(caseData);
-  AskGeometry(caseData);
-  AskSpectrum(caseData.spectrum);
-  AskAirDensity(caseData);
-  AskDistanceCount(caseData);
-  AskShieldMaterial(caseData);
-  AskShieldThickness(caseData);
-  AskGaussOrder(caseData);
+void ReadCaseFromKeyboard(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
+  AskTitle(text, caseData);
+  AskGeometry(text, caseData);
+  AskSpectrum(text, caseData.spectrum);
+  AskAirDensity(text, caseData);
+  AskDistanceCount(text, caseData, distancesOnNull);
+  AskShieldMaterial(text, caseData);
+  AskShieldThickness(text, caseData);
+  AskGaussOrder(text, caseData);
 }
 
 }  // namespace talmero

@@ -6,24 +6,28 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <iostream>
 #include <string>
 #include <vector>
 
-#include "core/case_data.h"
-#include "core/data_file_refusal.h"
 #include "app/case_input.h"
+#include "app/run_end.h"
+#include "core/case_data.h"
+#include "core/entry_mode.h"
 #include "geometry/building/building_case.h"
 #include "geometry/silo/silo_case.h"
 #include "geometry/wall/wall_case.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
+#include "text/bad_data_stop.h"
 #include "text/channel.h"
 #include "text/console.h"
 #include "text/layout.h"
+#include "text/io_failure.h"
 #include "text/list_read.h"
-#include "text/stop.h"
-#include "text/text_state.h"
+#include "text/text_line.h"
+#include "text/orderly_stop.h"
 
 namespace talmero {
 namespace {
@@ -35,20 +39,20 @@ namespace {
 constexpr std::size_t kFileNameWidth = 4096;
 
 struct RunState {
-  std::int32_t entryMode = 0;
+  EntryMode entryMode = EntryMode::kKeyboard;
   std::string dataFileName;    // the problem data file as opened (file mode)
   std::string reportFileName;  // as answered or as the data file's first line
   bool reportOpen = false;
   std::string answer = " ";  // the yes/no answer, one character
 };
 
-void ShowBanner() {
+void ShowBanner(TextState& text) {
   static const Layout layout = ParseLayout(
       R"fmt((22(/), 22X, 23("*"), /, 22X, "***** TALMERO 2.3 *****", /, 22X, 23("*"), /))fmt");
-  WriteConsole(layout);
+  WriteConsole(text, layout);
 }
 
-void ShowDescription() {
+void ShowDescription(TextState& text) {
   static const Layout layout = ParseLayout(
       R"fmt((" This program evaluates the gamma-ray skyshine dose from an isotropic,",)fmt"
       R"fmt( /, " monoenergetic, point, gamma-photon source  collimated by three simple",)fmt"
@@ -56,23 +60,24 @@ void ShowDescription() {
       R"fmt( /, " building. The source may be shielded by an optional overhead slab",)fmt"
       R"fmt( /, " shield.  The method used is based on the integral line-beam skyshine",)fmt"
       R"fmt( /, " method using a 3-parameter approximation for the LBRF.", /, /))fmt");
-  WriteConsole(layout);
+  WriteConsole(text, layout);
 }
 
 // Only the two modes exist; any other integer is named and asked again.
-std::int32_t AskEntryMode() {
-  std::int32_t entryMode = 0;
+EntryMode AskEntryMode(TextState& text) {
+  std::int32_t code = 0;
   for (;;) {
     AskListFromConsole(
-        [] {
-          WriteConsoleList();
-          Prompt("Enter type of data entry (=1 keyboard; =2 file) ==> ");
+        text,
+        [&text] {
+          WriteConsoleList(text);
+          Prompt(text, "Enter type of data entry (=1 keyboard; =2 file) ==> ");
         },
-        {&entryMode});
-    if (entryMode == kKeyboard || entryMode == kDataFile) {
-      return entryMode;
+        {&code});
+    if (IsEntryModeCode(code)) {
+      return EntryModeOfCode(code);
     }
-    WriteConsoleList("Type of data entry must be 1 (keyboard) or 2 (file).");
+    WriteConsoleList(text, "Type of data entry must be 1 (keyboard) or 2 (file).");
   }
 }
 
@@ -86,178 +91,160 @@ bool NamesAnInputFile(const RunState& run, const std::string& name) {
   if (SameFile(name, "LOWGAM.DAT") || SameFile(name, "HIGHGAM.DAT")) {
     return true;
   }
-  return run.entryMode == kDataFile && SameFile(name, run.dataFileName);
+  return run.entryMode == EntryMode::kDataFile && SameFile(name, run.dataFileName);
 }
 
-[[noreturn]] void FailOnReportNamingInput(const std::string& name) {
-  FailureExit("Report file is an input file", "open", name,
-              "the report file must not be the problem data file, LOWGAM.DAT or HIGHGAM.DAT");
+IoFailure ReportNamingInput(const std::string& name) {
+  return IoFailure("Report file is an input file", "open", name,
+                   "the report file must not be the problem data file, LOWGAM.DAT or HIGHGAM.DAT");
 }
 
-void RefuseReportNamingInput() {
-  WriteConsoleList("The report file must not be LOWGAM.DAT or HIGHGAM.DAT: give another name.");
+void RefuseReportNamingInput(TextState& text) {
+  WriteConsoleList(text, "The report file must not be LOWGAM.DAT or HIGHGAM.DAT: give another name.");
 }
 
 // A blank answer is kept blank: its name comes from the command line or the
 // UNIT prompt only when the report file is opened, at the first case.
-void AskReportFileName(RunState& run) {
+void AskReportFileName(TextState& text, RunState& run) {
   for (;;) {
-    WriteConsoleList();
-    Prompt("Enter output filename ==> ");
-    ReadLineFromConsole(kFileNameWidth, run.reportFileName);
+    WriteConsoleList(text);
+    Prompt(text, "Enter output filename ==> ");
+    ReadLineFromConsole(text, kFileNameWidth, run.reportFileName);
     if (HoldsControlCharacter(TrimBlanks(run.reportFileName))) {
-      WriteConsoleList(kControlCharacterRefusal);
+      WriteConsoleList(text, kControlCharacterRefusal);
       continue;
     }
     if (IsBlank(run.reportFileName) ||
-        !NamesAnInputFile(run, ResolveFileName(kReportChannel, run.reportFileName))) {
+        !NamesAnInputFile(run, ResolveFileName(text, ChannelNumber::kReport, run.reportFileName))) {
       return;
     }
-    RefuseReportNamingInput();
+    RefuseReportNamingInput(text);
   }
 }
 
 // Opens the problem data file and takes the report file name from its first
 // line; a file that ends before it is the orderly stop.
-void OpenProblemDataFile(RunState& run) {
+void OpenProblemDataFile(TextState& text, RunState& run) {
   std::string answer;
   for (;;) {
-    WriteConsoleList();
-    Prompt("Enter name of input file for skyshine problem data ===> ");
-    ReadLineFromConsole(kFileNameWidth, answer);
+    WriteConsoleList(text);
+    Prompt(text, "Enter name of input file for skyshine problem data ===> ");
+    ReadLineFromConsole(text, kFileNameWidth, answer);
     if (!HoldsControlCharacter(TrimBlanks(answer))) {
       break;
     }
-    WriteConsoleList(kControlCharacterRefusal);
+    WriteConsoleList(text, kControlCharacterRefusal);
   }
-  run.dataFileName = ResolveFileName(kDataChannel, answer);
-  OpenInputChannel(kDataChannel, run.dataFileName);
-  if (ReadLineFromFile(kDataChannel, kFileNameWidth, run.reportFileName) != ReadStatus::ok) {
-    StopProgram();
+  run.dataFileName = ResolveFileName(text, ChannelNumber::kData, answer);
+  OpenInputChannel(text, ChannelNumber::kData, run.dataFileName);
+  if (ReadLineFromFile(text, ChannelNumber::kData, kFileNameWidth, run.reportFileName) !=
+      ReadStatus::ok) {
+    throw OrderlyStop();
   }
   if (IsBlank(run.reportFileName)) {
     return;
   }
-  const std::string name = ResolveFileName(kReportChannel, run.reportFileName);
+  const std::string name = ResolveFileName(text, ChannelNumber::kReport, run.reportFileName);
   if (NamesAnInputFile(run, name)) {
-    FailOnReportNamingInput(name);
+    throw ReportNamingInput(name);
   }
 }
 
 // At the first case. A blank name is resolved here (next command-line name,
 // else the UNIT 12 prompt) and checked like a given one; at the keyboard a
 // refused name is asked again the same way.
-void OpenReportFile(RunState& run) {
-  std::string name = ResolveFileName(kReportChannel, run.reportFileName);
+void OpenReportFile(TextState& text, RunState& run) {
+  std::string name = ResolveFileName(text, ChannelNumber::kReport, run.reportFileName);
   while (NamesAnInputFile(run, name)) {
-    if (run.entryMode == kDataFile) {
-      FailOnReportNamingInput(name);
+    if (run.entryMode == EntryMode::kDataFile) {
+      throw ReportNamingInput(name);
     }
-    RefuseReportNamingInput();
-    name = ResolveFileName(kReportChannel, "");
+    RefuseReportNamingInput(text);
+    name = ResolveFileName(text, ChannelNumber::kReport, "");
   }
-  OpenReportChannel(name);
+  OpenReportChannel(text, name);
   run.reportOpen = true;
 }
 
-// The stored number of intermediate distances (at most 10 000) becomes the
-// number of table rows, the final distance Xd included.
+// The number of table rows: the intermediate distances (at most 10 000) and
+// the final distance Xd.
 std::int32_t TableRowCount(std::int32_t intermediateDistances) {
   return intermediateDistances + 1;
 }
 
-// 8 characters of display name and a blank; reports print the first 8.
-std::string ShieldLabel(std::int32_t shieldMaterial) {
-  switch (shieldMaterial) {
-  case kNoShield:
-    return "    none ";
-  case kWater:
-    return "   water ";
-  case kConcrete:
-    return "concrete ";
-  case kIron:
-    return "    iron ";
-  default:
-    return "    lead ";
-  }
-}
-
-void RunCaseOfGeometry(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                       std::int32_t entryMode) {
-  switch (caseData.geometry) {
-  case kSilo:
-    RunSiloCase(caseData, rule, tables, entryMode);
+void RunCaseOfGeometry(TextState& text, GeometryKind geometry, const CaseSetup& setup) {
+  switch (geometry) {
+  case GeometryKind::kSilo:
+    RunSiloCase(text, setup);
     break;
-  case kWall:
-    RunWallCase(caseData, rule, tables, entryMode);
+  case GeometryKind::kWall:
+    RunWallCase(text, setup);
     break;
-  default:
-    RunBuildingCase(caseData, rule, tables, entryMode);
+  case GeometryKind::kBuilding:
+    RunBuildingCase(text, setup);
     break;
   }
-}
-
-// A refused value of the problem data file: its message on the console, then
-// the stop line, and the failure status with one line naming the file and case.
-[[noreturn]] void StopOnRefusal(const RunState& run, std::int32_t caseNumber,
-                                const DataFileRefusal& refusal) {
-  WriteConsoleList(refusal.consoleMessage);
-  StopOnBadData("Error in data file " + run.dataFileName + ", case " +
-                std::to_string(caseNumber) + ": " + refusal.reason + ".");
 }
 
 // Only the first character of the answer counts: Y or y for another case.
-bool AnotherCaseWanted(RunState& run) {
-  WriteConsoleList();
-  Prompt("Analyze another case? (y/n) ==> ");
-  ReadLineFromConsole(1, run.answer);
+bool AnotherCaseWanted(TextState& text, RunState& run) {
+  WriteConsoleList(text);
+  Prompt(text, "Analyze another case? (y/n) ==> ");
+  ReadLineFromConsole(text, 1, run.answer);
   return run.answer[0] == 'Y' || run.answer[0] == 'y';
+}
+
+// The run from the banner to the last case: returns when the keyboard user
+// wants no other case; every other end is thrown.
+void RunSession(TextState& text) {
+  CaseData caseData;
+  GaussRule rule;
+  RunState run;
+
+  ShowBanner(text);
+  ShowDescription(text);
+  const LbrfTables tables = LoadLbrfTables(std::filesystem::path());
+  run.entryMode = AskEntryMode(text);
+  if (run.entryMode == EntryMode::kDataFile) {
+    OpenProblemDataFile(text, run);
+  } else {
+    AskReportFileName(text, run);
+  }
+  run.reportOpen = false;
+
+  std::int32_t rowCount = 0;  // of the previous case: what a null distance count keeps
+  for (std::int32_t caseNumber = 1;; ++caseNumber) {
+    try {
+      if (run.entryMode == EntryMode::kKeyboard) {
+        ReadCaseFromKeyboard(text, caseData, rowCount);
+      } else {
+        ReadCaseFromFile(text, caseData, rowCount);
+      }
+      MakeGaussRule(caseData.gaussOrder, rule);
+      if (!run.reportOpen) {
+        OpenReportFile(text, run);
+      }
+      rowCount = TableRowCount(caseData.intermediateDistances);
+      RunCaseOfGeometry(text, caseData.geometry,
+                        CaseSetup{caseData, rowCount, rule, tables, run.entryMode});
+    } catch (BadDataStop& stop) {
+      // Bad data names where it stood: the problem data file and the case.
+      stop.Locate(run.dataFileName, caseNumber);
+      throw;
+    }
+    if (run.entryMode == EntryMode::kKeyboard && !AnotherCaseWanted(text, run)) {
+      return;
+    }
+  }
 }
 
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
-  BindConsole(std::cin, std::cout, std::cerr);
+  TextState text(std::cin, std::cout, std::cerr);
   const std::vector<std::string> commandLineNames(argv + 1, argv + argc);
-  SetCommandLineNames(commandLineNames);
-
-  CaseData caseData;
-  GaussRule rule;
-  LbrfTables tables;
-  RunState run;
-
-  ShowBanner();
-  ShowDescription();
-  LoadLbrfTables(tables);
-  run.entryMode = AskEntryMode();
-  if (run.entryMode == kDataFile) {
-    OpenProblemDataFile(run);
-  } else {
-    AskReportFileName(run);
-  }
-  run.reportOpen = false;
-
-  for (std::int32_t caseNumber = 1;; ++caseNumber) {
-    try {
-      if (run.entryMode == kKeyboard) {
-        ReadCaseFromKeyboard(caseData);
-      } else {
-        ReadCaseFromFile(caseData);
-      }
-      MakeGaussRule(caseData.gaussOrder, rule);
-      if (!run.reportOpen) {
-        OpenReportFile(run);
-      }
-      caseData.rowCount = TableRowCount(caseData.rowCount);
-      caseData.shieldLabel = ShieldLabel(caseData.shieldMaterial);
-      RunCaseOfGeometry(caseData, rule, tables, run.entryMode);
-    } catch (const DataFileRefusal& refusal) {
-      StopOnRefusal(run, caseNumber, refusal);
-    }
-    if (run.entryMode == kKeyboard && !AnotherCaseWanted(run)) {
-      StopProgram();
-    }
-  }
+  SetCommandLineNames(text, commandLineNames);
+  return RunToEnd(text, [&text] { RunSession(text); });
 }
 
 }  // namespace talmero

@@ -5,8 +5,8 @@
 namespace talmero {
 
 // Binds the console to the standard streams, takes the command-line names for
-// blank file-name answers, and runs. Returns only through the orderly stop or
-// the failure exit (the int result keeps main's signature honest).
+// blank file-name answers, runs, and returns the exit status for main: 0
+// after the orderly stop, 1 after a failure.
 int RunProgram(int argc, char** argv);
 
 }  // namespace talmero

@@ -12,20 +12,20 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include "core/case_data.h"
-#include "geometry/building/building_dose.h"
+#include "tests/reference/building_dose.h"
 #include "geometry/building/building_row_dose.h"
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
-#include "geometry/silo/silo_dose.h"
+#include "tests/reference/silo_dose.h"
 #include "geometry/silo/silo_row_dose.h"
-#include "geometry/wall/wall_dose.h"
+#include "tests/reference/wall_dose.h"
 #include "geometry/wall/wall_row_dose.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
+#include "tests/support/fixture_tables.h"
 
 namespace {
 
@@ -36,17 +36,7 @@ constexpr std::int32_t kRows = 100;
 // The rows that the node-by-node evaluation also runs.
 const std::vector<std::int32_t> kDirectRows = {34, 67, 100};
 
-const LbrfTables& FixtureTables() {
-  static const LbrfTables tables = [] {
-    LbrfTables loaded;
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(TALMERO_FIXTURE_DIR);
-    LoadLbrfTables(loaded);
-    std::filesystem::current_path(here);
-    return loaded;
-  }();
-  return tables;
-}
+using testing::FixtureTables;
 
 // 99 groups log-spaced from 0.1 to 10 MeV; with a shield 10 g/cm^2 of lead
 // (about 0.9 cm), which leaves most slant paths inside the buildup data.
@@ -54,8 +44,8 @@ CaseData HeavyCaseData(bool lead, std::int32_t order) {
   CaseData caseData;
   caseData.airDensity = 0.00122;
   caseData.gaussOrder = order;
-  caseData.rowCount = kRows;
-  caseData.shieldMaterial = lead ? kLead : kNoShield;
+  caseData.intermediateDistances = kRows - 1;
+  caseData.shieldMaterial = lead ? ShieldMaterial::kLead : ShieldMaterial::kNone;
   caseData.shieldThickness = lead ? 10.0 : 0.0;
   caseData.spectrum.groupCount = kGroups;
   for (std::int32_t K = 0; K < kGroups; ++K) {
@@ -80,17 +70,16 @@ struct Silo {
 
   void PutDetectorOnNormal() {}  // it always is
 
-  std::vector<double> Rows(CaseData& caseData, const GaussRule& rule,
+  std::vector<double> Rows(const CaseData& caseData, const GaussRule& rule,
                            const std::vector<std::int32_t>& rows, bool direct) const {
     const LbrfTables& tables = FixtureTables();
-    const double rho = caseData.airDensity;
     const std::int32_t N = caseData.gaussOrder;
     const double c = Hs / std::sqrt(R * R + Hs * Hs);
     DirectionNodes nodes;
     CaseTransmission transmission;
     if (!direct) {
-      MakeSiloNodes(rule, N, c, nodes);
-      MakeCaseTransmission(caseData, nodes, false, transmission);
+      nodes = MakeSiloNodes(rule, N, c);
+      transmission = MakeCaseTransmission(caseData, nodes, TransmittedNodes::kSharedSector);
     }
     std::vector<double> doses;
     for (const std::int32_t J : rows) {
@@ -99,18 +88,15 @@ struct Silo {
       const double alpha = std::atan(dz / X);
       const double S = std::sqrt(dz * dz + X * X);
       if (direct) {
-        doses.push_back(SpectrumWeightedDose(
-            caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
-              SiloDose(tables, rule, shield, E, rho, N, c, S, alpha, DK);
-            }));
+        doses.push_back(SpectrumWeightedDose(caseData, S, [&](std::int32_t, const GroupAtRow& group) {
+          return SiloDose(tables, rule, N, c, group, alpha);
+        }));
         continue;
       }
       PlaceNodeAngles(alpha, nodes);
-      doses.push_back(SpectrumWeightedDose(
-          caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-            SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
-                              rho, S, DK);
-          }));
+      doses.push_back(SpectrumWeightedDose(caseData, S, [&](std::int32_t K, const GroupAtRow& group) {
+        return SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
+      }));
     }
     return doses;
   }
@@ -123,13 +109,14 @@ struct Wall {
 
   void PutDetectorOnNormal() { Zd = 0.0; }
 
-  std::vector<double> Rows(CaseData& caseData, const GaussRule& rule,
+  std::vector<double> Rows(const CaseData& caseData, const GaussRule& rule,
                            const std::vector<std::int32_t>& rows, bool direct) const {
     const LbrfTables& tables = FixtureTables();
-    const double rho = caseData.airDensity;
     const std::int32_t N = caseData.gaussOrder;
-    const bool sameNodes = SameAzimuthEveryRow(Zd, Xd, kRows);
-    DirectionNodes nodes;
+    const WallEdge wall{R, Hs};
+    const TransmittedNodes transmitted = SameAzimuthEveryRow(Zd, Xd, kRows)
+                                             ? TransmittedNodes::kEveryNode
+                                             : TransmittedNodes::kSharedSector;
     CaseTransmission transmission;
     std::vector<double> doses;
     for (const std::int32_t J : rows) {
@@ -139,22 +126,19 @@ struct Wall {
       const double alpha = std::atan(dz / std::sqrt(X * X + Zd * Zd));
       const double S = std::sqrt(dz * dz + X * X + Zd * Zd);
       if (direct) {
-        doses.push_back(SpectrumWeightedDose(
-            caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
-              WallDose(tables, rule, shield, E, rho, N, R, Hs, S, alpha, beta, DK);
-            }));
+        doses.push_back(SpectrumWeightedDose(caseData, S, [&](std::int32_t, const GroupAtRow& group) {
+          return WallDose(tables, rule, N, wall, group, alpha, beta);
+        }));
         continue;
       }
-      MakeWallNodes(rule, N, R, Hs, beta, nodes);
+      DirectionNodes nodes = MakeWallNodes(rule, N, wall, beta);
       PlaceNodeAngles(alpha, nodes);
       if (transmission.empty()) {
-        MakeCaseTransmission(caseData, nodes, sameNodes, transmission);
+        transmission = MakeCaseTransmission(caseData, nodes, transmitted);
       }
-      doses.push_back(SpectrumWeightedDose(
-          caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-            WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
-                              rho, S, DK);
-          }));
+      doses.push_back(SpectrumWeightedDose(caseData, S, [&](std::int32_t K, const GroupAtRow& group) {
+        return WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
+      }));
     }
     return doses;
   }
@@ -169,45 +153,43 @@ struct Building {
 
   void PutDetectorOnNormal() { Yd = 0.0; }
 
-  std::vector<double> Rows(CaseData& caseData, const GaussRule& rule,
+  std::vector<double> Rows(const CaseData& caseData, const GaussRule& rule,
                            const std::vector<std::int32_t>& rows, bool direct) const {
     const LbrfTables& tables = FixtureTables();
     const double pi = std::acos(-1.0);
-    const double rho = caseData.airDensity;
     const std::int32_t N = caseData.gaussOrder;
     const BuildingWalls& g = walls;
-    const bool sameNodes = SameAzimuthEveryRow(Yd, Xd, kRows);
-    DirectionNodes nodes;
+    const TransmittedNodes transmitted = SameAzimuthEveryRow(Yd, Xd, kRows)
+                                             ? TransmittedNodes::kEveryNode
+                                             : TransmittedNodes::kSharedSector;
     CaseTransmission transmission;
     std::vector<double> doses;
     for (const std::int32_t J : rows) {
       const double X = Xd / kRows * J;
       const double beta = std::atan(Yd / X);
-      const std::array<double, 5> corners = {
-          std::atan(g.Y1 / g.X2) - beta, std::atan(g.X1 / g.Y1) + pi * 0.5 - beta,
-          std::atan(g.Y2 / g.X1) + pi - beta, pi * 2 - beta - std::atan(g.Y2 / g.X2),
-          -std::atan(g.Y2 / g.X2) - beta};
+      const BuildingAzimuths azimuths{
+          {std::atan(g.Y1 / g.X2) - beta, std::atan(g.X1 / g.Y1) + pi * 0.5 - beta,
+           std::atan(g.Y2 / g.X1) + pi - beta, pi * 2 - beta - std::atan(g.Y2 / g.X2),
+           -std::atan(g.Y2 / g.X2) - beta},
+          beta};
       const double dz = g.Hs - Hd;
       const double alpha = std::atan(dz / std::sqrt(X * X + Yd * Yd));
       const double S = std::sqrt(dz * dz + X * X + Yd * Yd);
       if (direct) {
-        doses.push_back(SpectrumWeightedDose(
-            caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
-              BuildingDose(tables, rule, shield, E, rho, N, g.X1, g.X2, g.Y1, g.Y2, g.Hs, S,
-                           alpha, corners, beta, DK);
-            }));
+        doses.push_back(SpectrumWeightedDose(caseData, S, [&](std::int32_t, const GroupAtRow& group) {
+          return BuildingDose(tables, rule, N, g, azimuths, group, alpha);
+        }));
         continue;
       }
-      MakeBuildingNodes(rule, N, g, corners, beta, nodes);
+      DirectionNodes nodes = MakeBuildingNodes(rule, N, g, azimuths);
       PlaceNodeAngles(alpha, nodes);
       if (transmission.empty()) {
-        MakeCaseTransmission(caseData, nodes, sameNodes, transmission);
+        transmission = MakeCaseTransmission(caseData, nodes, transmitted);
       }
-      doses.push_back(SpectrumWeightedDose(
-          caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-            BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield,
-                                  E, rho, S, DK);
-          }));
+      doses.push_back(SpectrumWeightedDose(caseData, S, [&](std::int32_t K, const GroupAtRow& group) {
+        return BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
+                                     group);
+      }));
     }
     return doses;
   }

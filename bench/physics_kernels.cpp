@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <random>
 
 #include "physics/lbrf.h"
@@ -16,23 +15,13 @@
 #include "physics/lbrf_tables.h"
 #include "physics/slab_buildup.h"
 #include "physics/slab_buildup_group.h"
+#include "tests/support/fixture_tables.h"
 
 namespace {
 
 constexpr std::size_t kInputCount = 1024;
 
-// The synthetic test coefficients, loaded once from the fixture folder.
-const talmero::LbrfTables& FixtureTables() {
-  static const talmero::LbrfTables tables = [] {
-    talmero::LbrfTables loaded;
-    const std::filesystem::path here = std::filesystem::current_path();
-    std::filesystem::current_path(TALMERO_FIXTURE_DIR);
-    talmero::LoadLbrfTables(loaded);
-    std::filesystem::current_path(here);
-    return loaded;
-  }();
-  return tables;
-}
+using talmero::testing::FixtureTables;
 
 struct LbrfInput {
   double E;    // MeV
@@ -58,9 +47,7 @@ void BM_EvaluateLbrf(benchmark::State& state) {
   std::size_t k = 0;
   for (auto _ : state) {
     const LbrfInput& in = inputs[k];
-    double R = 0.0;
-    talmero::EvaluateLbrf(tables, in.E, in.phi, in.x, 0.00122, R);
-    benchmark::DoNotOptimize(R);
+    benchmark::DoNotOptimize(talmero::EvaluateLbrf(tables, in.E, in.phi, in.x, 0.00122));
     k = (k + 1) % kInputCount;
   }
 }
@@ -100,11 +87,9 @@ void BM_MakeLbrfRowGroup(benchmark::State& state) {
   const talmero::LbrfTables& tables = FixtureTables();
   const auto inputs = MakeLbrfInputs();
   std::size_t k = 0;
-  talmero::LbrfRowGroup row;
   for (auto _ : state) {
     const LbrfInput& in = inputs[k];
-    talmero::MakeLbrfRowGroup(tables, in.E, in.x, 0.00122, row);
-    benchmark::DoNotOptimize(row);
+    benchmark::DoNotOptimize(talmero::MakeLbrfRowGroup(tables, in.E, in.x, 0.00122));
     k = (k + 1) % kInputCount;
   }
 }
@@ -129,7 +114,7 @@ void BM_EvaluateLbrfNode(benchmark::State& state) {
   constexpr std::size_t kGroups = 16;
   std::array<talmero::LbrfRowGroup, kGroups> rows{};
   for (std::size_t g = 0; g < kGroups; ++g) {
-    talmero::MakeLbrfRowGroup(tables, inputs[g].E, 500.0, 0.00122, rows[g]);
+    rows[g] = talmero::MakeLbrfRowGroup(tables, inputs[g].E, 500.0, 0.00122);
   }
   std::array<talmero::LbrfNodeAngle, kInputCount> nodes{};
   for (std::size_t n = 0; n < kInputCount; ++n) {

@@ -6,6 +6,16 @@
 
 namespace talmero {
 
-enum EntryMode : std::int32_t { kKeyboard = 1, kDataFile = 2 };
+enum class EntryMode : std::int32_t { kKeyboard = 1, kDataFile = 2 };
+
+// The answers the start-up question takes: 1 keyboard, 2 file.
+[[nodiscard]] constexpr bool IsEntryModeCode(std::int32_t code) {
+  return code == 1 || code == 2;
+}
+
+// The mode of a code that IsEntryModeCode accepts.
+[[nodiscard]] constexpr EntryMode EntryModeOfCode(std::int32_t code) {
+  return static_cast<EntryMode>(code);
+}
 
 }  // namespace talmero

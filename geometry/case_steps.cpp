@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "physics/lbrf_grid.h"
-#include "core/data_file_refusal.h"
+#include "text/bad_data_stop.h"
 #include "text/console.h"
 #include "text/format.h"
 #include "text/layout.h"
@@ -19,7 +19,7 @@ namespace talmero {
 namespace {
 
 [[noreturn]] void Refuse(const std::string& reason) {
-  throw DataFileRefusal{kDataFileErrorMessage, reason};
+  throw BadDataStop(kDataFileErrorLine, reason);
 }
 
 std::string Shown(double value) {
@@ -30,7 +30,7 @@ std::string Shown(double value) {
 
 // The symbol a question asks for: the word before its " ==> ".
 std::string_view Symbol(const GeometryQuestion& question) {
-  std::string_view prompt = question.prompt.substr(0, question.prompt.rfind(" ==>"));
+  const std::string_view prompt = question.prompt.substr(0, question.prompt.rfind(" ==>"));
   return prompt.substr(prompt.rfind(' ') + 1);
 }
 
@@ -39,35 +39,36 @@ bool LengthAllowed(double value) {
   return value >= -kLargestGeometryLength && value <= kLargestGeometryLength;
 }
 
-void AskGeometry(std::span<const GeometryQuestion> questions) {
+void AskGeometry(TextState& text, std::span<const GeometryQuestion> questions) {
   const std::string lengthRefusal =
       "Geometry lengths must be " + std::string(kGeometryLengthAllowed) + ".";
   for (const GeometryQuestion& question : questions) {
     for (;;) {
-      AskListFromConsole([&question] { PromptAfterEmptyLine(question.prompt); },
-                         {question.value});
+      AskListFromConsole(
+          text, [&] { PromptAfterEmptyLine(text, question.prompt); }, {question.value});
       if (LengthAllowed(*question.value)) {
         break;
       }
-      WriteConsoleList(lengthRefusal);
+      WriteConsoleList(text, lengthRefusal);
     }
   }
 }
 
-void ReadGeometryRecord(std::span<const GeometryQuestion> questions) {
+void ReadGeometryRecord(TextState& text, std::span<const GeometryQuestion> questions) {
   std::vector<ListTarget> values;
   std::string symbols;
   for (const GeometryQuestion& question : questions) {
     values.emplace_back(question.value);
     symbols += (symbols.empty() ? "" : ", ") + std::string(Symbol(question));
   }
-  const ReadStatus status = ReadListFromFile(kDataChannel, values);
+  const ReadStatus status = ReadListFromFile(text, ChannelNumber::kData, values);
   if (status == ReadStatus::end) {
     Refuse("the geometry record ends before its " + std::to_string(questions.size()) +
            " values (" + symbols + ")");
   }
   if (status == ReadStatus::malformed) {
-    Refuse("the geometry record cannot be read: " + LastReadFailure());
+    Refuse("the geometry record cannot be read: " +
+           ReadFailure(text, ChannelNumber::kData, status).description());
   }
   for (const GeometryQuestion& question : questions) {
     if (!LengthAllowed(*question.value)) {
@@ -77,64 +78,67 @@ void ReadGeometryRecord(std::span<const GeometryQuestion> questions) {
   }
 }
 
+// "Hs=10 Hd=2 R=5 Xd=4"
 std::string GeometryValues(std::span<const GeometryQuestion> questions) {
-  std::string text;
+  std::string values;
   for (const GeometryQuestion& question : questions) {
-    text += (text.empty() ? "" : " ") + std::string(Symbol(question)) + "=" +
-            Shown(*question.value);
+    values += (values.empty() ? "" : " ") + std::string(Symbol(question)) + "=" +
+              Shown(*question.value);
   }
-  return text;
+  return values;
 }
 
 }  // namespace
 
-void ObtainGeometry(std::int32_t entryMode, std::span<const GeometryQuestion> questions,
+void ObtainGeometry(TextState& text, EntryMode entryMode,
+                    std::span<const GeometryQuestion> questions,
                     const std::function<bool()>& isValid, const GeometryRefusal& refusal,
                     const std::function<std::optional<FurtherRefusal>()>& further) {
   for (;;) {
-    if (entryMode == kDataFile) {
-      ReadGeometryRecord(questions);
+    if (entryMode == EntryMode::kDataFile) {
+      ReadGeometryRecord(text, questions);
     } else {
-      AskGeometry(questions);
+      AskGeometry(text, questions);
     }
     if (!isValid()) {
-      WriteConsole(refusal.errorBlock);
-      if (entryMode == kDataFile) {
+      WriteConsole(text, refusal.errorBlock);
+      if (entryMode == EntryMode::kDataFile) {
         Refuse(std::string(refusal.geometryName) + " " + GeometryValues(questions) +
                " is refused; it must have " + std::string(refusal.requirements));
       }
-      WriteConsoleList(refusal.reentryLine);
+      WriteConsoleList(text, refusal.reentryLine);
       continue;
     }
     const std::optional<FurtherRefusal> beyond = further ? further() : std::nullopt;
     if (!beyond) {
       return;
     }
-    if (entryMode == kDataFile) {
+    if (entryMode == EntryMode::kDataFile) {
       Refuse(std::string(beyond->name) + " " + Shown(beyond->value) + " is refused; it must be " +
              std::string(beyond->allowed));
     }
-    WriteConsoleList(std::string(beyond->name) + " must be " + std::string(beyond->allowed) + ".");
-    WriteConsoleList(refusal.reentryLine);
+    WriteConsoleList(text, std::string(beyond->name) + " must be " +
+                               std::string(beyond->allowed) + ".");
+    WriteConsoleList(text, refusal.reentryLine);
   }
 }
 
-void WriteSeesSourceWarning() {
+void WriteSeesSourceWarning(TextState& text) {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Detector sees source at this distance"))~");
-  WriteReport(kWarning);
+  WriteReport(text, kWarning);
 }
 
-void WriteBeyondRangeWarningIfFar(double S, double rho) {
+void WriteBeyondRangeWarningIfFar(TextState& text, double S, double rho) {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Beyond the 3000 m range of the LBRF data"))~");
   // The scaled distance as the response evaluation forms it.
   if (S * (rho / kLbrfReferenceDensity) > kLbrfLargestScaledDistance) {
-    WriteReport(kWarning);
+    WriteReport(text, kWarning);
   }
 }
 
-void WriteSpectrumBlock(const Spectrum& spectrum) {
+void WriteSpectrumBlock(TextState& text, const Spectrum& spectrum) {
   static const Layout kSpectrum =
       ParseLayout(R"~((" Energy Spectrum: Emid (MeV) and Frequency:", /, (15X, F12.4, G15.4)))~");
   std::vector<Item> items;
@@ -142,7 +146,7 @@ void WriteSpectrumBlock(const Spectrum& spectrum) {
     items.emplace_back(spectrum.emid[K]);
     items.emplace_back(spectrum.frequency[K]);
   }
-  WriteReport(kSpectrum, items);
+  WriteReport(text, kSpectrum, items);
 }
 
 }  // namespace talmero

@@ -13,9 +13,11 @@
 #include <string_view>
 
 #include "core/case_data.h"
+#include "core/entry_mode.h"
 #include "geometry/direction_response.h"
 #include "physics/material.h"
 #include "text/layout.h"
+#include "text/text_state.h"
 
 namespace talmero {
 
@@ -39,16 +41,16 @@ struct GeometryRefusal {
 };
 
 // A refusal beyond the error block's requirements (the silo's solid angle):
-// none when the values pass, else the value's name and what it must be.
+// the value's name, what it must be, and the value.
 struct FurtherRefusal {
   std::string_view name;     // "Silo radius R"
-  std::string_view allowed;  // "large enough against Hs for a collimation solid angle above 0"
+  std::string_view allowed;  // "large enough against Hs to leave a solid angle"
   double value = 0;
 };
 
-// Every length of a geometry, in metres: within 100 km in magnitude, so that
-// no distance, slant path or solid angle of a case is out of the range of a
-// double. The message names the bound.
+// Every length of a geometry, in metres, lies within 100 km in magnitude, so
+// that no distance, slant path or solid angle of a case leaves the range of a
+// double.
 inline constexpr double kLargestGeometryLength = 1e5;
 inline constexpr std::string_view kGeometryLengthAllowed = "within 1e5 m (100 km) in magnitude";
 
@@ -57,33 +59,39 @@ inline constexpr std::string_view kGeometryLengthAllowed = "within 1e5 m (100 km
 // is no number, or a length beyond 100 km, is named and the same question
 // asked again. While isValid() refuses the values, the error block and the
 // re-entry line are shown and every question is asked again (the refused
-// values stay as the starting values); so too, with its one-line message,
-// when further() returns a refusal. From the problem data file the values are
-// one list-directed read, in the order of the questions; at the end of the
-// file, on a value that cannot be read, or when the values are refused (after
-// the error block, if they break its requirements) it throws DataFileRefusal
-// with "**** Error in data file: Program stopped".
-void ObtainGeometry(std::int32_t entryMode, std::span<const GeometryQuestion> questions,
+// values stay as the starting values); so too, after its one-line message,
+// when further() returns a refusal. From the problem data file the values
+// are one list-directed read, in the order of the questions; at the end of
+// the file, on a value that cannot be read, or when the values are refused
+// (after the error block, if they break its requirements) it throws
+// BadDataStop with "**** Error in data file: Program stopped".
+void ObtainGeometry(TextState& text, EntryMode entryMode,
+                    std::span<const GeometryQuestion> questions,
                     const std::function<bool()>& isValid, const GeometryRefusal& refusal,
                     const std::function<std::optional<FurtherRefusal>()>& further = {});
 
 // The warning before a row whose detector is in the line of sight of the source.
-void WriteSeesSourceWarning();
+void WriteSeesSourceWarning(TextState& text);
 
 // The warning before a row whose source-detector distance S (m), scaled to
 // the reference density of the response data, lies beyond their 3000 m: the
 // dose there is the fit's extrapolation.
-void WriteBeyondRangeWarningIfFar(double S, double rho);
+void WriteBeyondRangeWarningIfFar(TextState& text, double S, double rho);
 
 // The report's spectrum block: its heading, then one line per energy group.
-void WriteSpectrumBlock(const Spectrum& spectrum);
+void WriteSpectrumBlock(TextState& text, const Spectrum& spectrum);
 
 // The slab's optical thickness tau (mean free paths along its normal) at the
 // energy of group K (0-based): the shield material's mass attenuation
 // coefficient at Emid(K) times the shield's mass thickness.
 [[nodiscard]] inline double GroupOpticalThickness(const CaseData& caseData, std::int32_t K) {
-  return InterpolateMaterial(caseData.spectrum.emid[K], caseData.shieldMaterial + 1) *
+  return InterpolateMaterial(caseData.spectrum.emid[K], MaterialIndex(caseData.shieldMaterial)) *
          caseData.shieldThickness;
+}
+
+// The slab of the case as the integrand sees it at the energy of group K.
+[[nodiscard]] inline SlabShield GroupSlabShield(const CaseData& caseData, std::int32_t K) {
+  return SlabShield{caseData.shieldMaterial, GroupOpticalThickness(caseData, K)};
 }
 
 // Whether the detector of every row J = 1..rowCount, at X = (Xd / rowCount) x J
@@ -104,19 +112,18 @@ void WriteSpectrumBlock(const Spectrum& spectrum);
   return true;
 }
 
-// The dose of one table row: for each group K = 1..n in order, sets the
-// slab's optical thickness at Emid(K) in the case record, calls
-// groupDose(K, E, shield, D_K) with the 0-based group index K and
-// accumulates D = f(K) * D_K + D.
+// The dose of one table row at source-detector distance d (m): for each
+// group K = 1..n in order, D_K = groupDose(K, group) with the 0-based group
+// index K and the group at the row (energy Emid(K), the case's air density,
+// d and the slab at Emid(K)), accumulated as D = f(K) * D_K + D.
 template <class GroupDose>
-[[nodiscard]] double SpectrumWeightedDose(CaseData& caseData, GroupDose&& groupDose) {
+[[nodiscard]] double SpectrumWeightedDose(const CaseData& caseData, double d,
+                                          GroupDose&& groupDose) {
   const Spectrum& spectrum = caseData.spectrum;
   double D = 0;
   for (std::int32_t K = 0; K < spectrum.groupCount; ++K) {
-    const double E = spectrum.emid[K];
-    caseData.slabOpticalThickness = GroupOpticalThickness(caseData, K);
-    double DK = 0;
-    groupDose(K, E, SlabShieldOf(caseData), DK);
+    const GroupAtRow group{spectrum.emid[K], caseData.airDensity, d, GroupSlabShield(caseData, K)};
+    const double DK = groupDose(K, group);
     D = spectrum.frequency[K] * DK + D;
   }
   return D;

@@ -55,18 +55,18 @@ double SumPolarNodesTransmitted(const LbrfRowGroup& row, const DirectionNodes& n
 
 }  // namespace
 
-void ResizeDirectionNodes(std::int32_t N, std::int32_t sectorCount, DirectionNodes& nodes) {
+DirectionNodes SizedDirectionNodes(std::int32_t N, std::int32_t sectorCount) {
   const auto azimuths = static_cast<std::size_t>(N) * static_cast<std::size_t>(sectorCount);
   const auto count = azimuths * static_cast<std::size_t>(N);
+  DirectionNodes nodes;
   nodes.N = N;
   nodes.sectorCount = sectorCount;
-  nodes.sharedSector = -1;
-  nodes.sharedMu.clear();
   nodes.phi.resize(azimuths);
   nodes.W.resize(azimuths);
   nodes.mu.resize(count);
   nodes.V.resize(count);
   nodes.angle.resize(count);
+  return nodes;
 }
 
 void PlaceNodeAngles(double alpha, DirectionNodes& nodes) {
@@ -79,45 +79,47 @@ void PlaceNodeAngles(double alpha, DirectionNodes& nodes) {
   }
 }
 
-void MakeGroupTransmission(const DirectionNodes& nodes, const SlabShield& shield, double E,
-                           bool everyNode, GroupTransmission& transmission) {
-  transmission.everyNode = everyNode;
-  transmission.B.clear();
-  transmission.attenuation.clear();
-  if (shield.shieldMaterial <= kNoShield || (!everyNode && nodes.sharedSector < 0)) {
-    return;
+GroupTransmission MakeGroupTransmission(const DirectionNodes& nodes, const SlabShield& shield,
+                                        double E, TransmittedNodes transmitted) {
+  GroupTransmission transmission;
+  transmission.nodes = transmitted;
+  const bool everyNode = transmitted == TransmittedNodes::kEveryNode;
+  if (!IsShielded(shield.material) || (!everyNode && nodes.sharedSector < 0)) {
+    return transmission;
   }
-  const SlabBuildupGroup buildup = MakeSlabBuildupGroup(shield.shieldMaterial + 1, E);
+  const SlabBuildupGroup buildup = MakeSlabBuildupGroup(MaterialIndex(shield.material), E);
   for (const double mu : everyNode ? nodes.mu : nodes.sharedMu) {
-    const double t = shield.slabOpticalThickness / mu;
+    const double t = shield.opticalThickness / mu;
     transmission.B.push_back(EvaluateSlabBuildup(buildup, t));
     transmission.attenuation.push_back(std::exp(-t));
   }
+  return transmission;
 }
 
-void MakeCaseTransmission(const CaseData& caseData, const DirectionNodes& nodes, bool everyNode,
-                          CaseTransmission& transmission) {
+CaseTransmission MakeCaseTransmission(const CaseData& caseData, const DirectionNodes& nodes,
+                                      TransmittedNodes transmitted) {
   const Spectrum& spectrum = caseData.spectrum;
-  transmission.resize(static_cast<std::size_t>(spectrum.groupCount));
+  CaseTransmission transmission;
+  transmission.reserve(static_cast<std::size_t>(spectrum.groupCount));
   for (std::int32_t K = 0; K < spectrum.groupCount; ++K) {
-    const SlabShield shield{caseData.shieldMaterial, GroupOpticalThickness(caseData, K)};
-    GroupTransmission& group = transmission[static_cast<std::size_t>(K)];
-    MakeGroupTransmission(nodes, shield, spectrum.emid[K], everyNode, group);
+    transmission.push_back(
+        MakeGroupTransmission(nodes, GroupSlabShield(caseData, K), spectrum.emid[K], transmitted));
   }
+  return transmission;
 }
 
-void SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
-                         const GroupTransmission& transmission, const SlabShield& shield, double E,
-                         double rho, double d, std::array<double, 4>& S) {
-  LbrfRowGroup row;
-  MakeLbrfRowGroup(tables, E, d, rho, row);
-  const bool shielded = shield.shieldMaterial > kNoShield;
+SectorSums SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+                               const GroupTransmission& transmission, const GroupAtRow& group) {
+  const double E = group.E;
+  const SlabShield& shield = group.shield;
+  const LbrfRowGroup row = MakeLbrfRowGroup(tables, E, group.d, group.rho);
+  const bool shielded = IsShielded(shield.material);
   SlabBuildupGroup buildup;
   if (shielded) {
-    buildup = MakeSlabBuildupGroup(shield.shieldMaterial + 1, E);
+    buildup = MakeSlabBuildupGroup(MaterialIndex(shield.material), E);
   }
   const auto N = static_cast<std::size_t>(nodes.N);
-  S.fill(0.0);
+  SectorSums S{};
   for (std::int32_t k = 0; k < nodes.sectorCount; ++k) {
     double Sk = 0;
     for (std::size_t i = 0; i < N; ++i) {
@@ -126,17 +128,18 @@ void SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
       double Si = 0;
       if (!shielded) {
         Si = SumPolarNodes(row, nodes, first);
-      } else if (transmission.everyNode) {
+      } else if (transmission.nodes == TransmittedNodes::kEveryNode) {
         Si = SumPolarNodesTransmitted(row, nodes, first, transmission, first);
       } else if (k == nodes.sharedSector) {
         Si = SumPolarNodesTransmitted(row, nodes, first, transmission, 0);
       } else {
-        Si = SumShieldedPolarNodes(row, nodes, first, buildup, shield.slabOpticalThickness);
+        Si = SumShieldedPolarNodes(row, nodes, first, buildup, shield.opticalThickness);
       }
       Sk = Sk + nodes.W[a] * Si;
     }
     S[static_cast<std::size_t>(k)] = Sk;
   }
+  return S;
 }
 
 }  // namespace talmero

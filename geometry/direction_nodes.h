@@ -36,8 +36,8 @@ struct DirectionNodes {
   std::vector<LbrfNodeAngle> angle;  // the node's scattering angle in both LBRF angle grids
 };
 
-// Sizes the node arrays for sectorCount sectors of order N (no shared sector).
-void ResizeDirectionNodes(std::int32_t N, std::int32_t sectorCount, DirectionNodes& nodes);
+// The node arrays of sectorCount sectors of order N, sized and zero (no shared sector).
+[[nodiscard]] DirectionNodes SizedDirectionNodes(std::int32_t N, std::int32_t sectorCount);
 
 // The scattering angle of every node towards a detector at elevation alpha
 // (rad), placed in the LBRF angle grids: once per row, for every group.
@@ -46,36 +46,42 @@ void PlaceNodeAngles(double alpha, DirectionNodes& nodes);
 // The slab transmission at one group of the nodes that are the same in every
 // row: the buildup factor B and the attenuation exp(-t), t = tau / mu, held
 // apart so that a node's response is still formed as (L * B) * exp(-t).
-// Either the shared sector's polar nodes (index j), or, when every row has
-// the same nodes (a detector on the wall normal), every node (index as mu).
+// Which nodes have their slab transmission formed once per case: the shared
+// sector's polar nodes (index j), or, when every row has the same nodes (a
+// detector on the wall normal), every node (index as mu).
+enum class TransmittedNodes { kSharedSector, kEveryNode };
+
 struct GroupTransmission {
-  bool everyNode = false;
+  TransmittedNodes nodes = TransmittedNodes::kSharedSector;
   std::vector<double> B;
   std::vector<double> attenuation;
 };
 
-// The transmission of one group for the slab shield at energy E (MeV): of
-// every node when everyNode, else of the shared sector's polar nodes. Left
-// empty without a shield, or without a shared sector when not everyNode.
-void MakeGroupTransmission(const DirectionNodes& nodes, const SlabShield& shield, double E,
-                           bool everyNode, GroupTransmission& transmission);
+// The transmission of one group for the slab shield at energy E (MeV) of the
+// nodes named. Empty without a shield, or for the shared sector of nodes
+// that have none.
+[[nodiscard]] GroupTransmission MakeGroupTransmission(const DirectionNodes& nodes,
+                                                      const SlabShield& shield, double E,
+                                                      TransmittedNodes transmitted);
 
 // One GroupTransmission per energy group of the case, in group order.
 using CaseTransmission = std::vector<GroupTransmission>;
 
 // The transmission of every group of the case, with the slab's optical
 // thickness of each group as the row dose uses it. nodes may be any row's;
-// everyNode only when every row has the same nodes.
-void MakeCaseTransmission(const CaseData& caseData, const DirectionNodes& nodes, bool everyNode,
-                          CaseTransmission& transmission);
+// kEveryNode only when every row has the same nodes.
+[[nodiscard]] CaseTransmission MakeCaseTransmission(const CaseData& caseData,
+                                                    const DirectionNodes& nodes,
+                                                    TransmittedNodes transmitted);
 
-// The sector sums S_k = sum_i W_i * sum_j V_j * response(mu_j, phi_i) of one
-// energy group E (MeV), air density rho (g/cm^3) and source-detector distance
-// d (m), equal to the node-by-node sums with DirectionResponse. transmission
-// is that group's (read only with a shield: for every node or for the shared
-// sector; the other nodes form their own). Sectors beyond sectorCount are 0.
-void SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
-                         const GroupTransmission& transmission, const SlabShield& shield, double E,
-                         double rho, double d, std::array<double, 4>& S);
+// The sums S_k = sum_i W_i * sum_j V_j * response(mu_j, phi_i) of the sectors
+// k, one energy group at one row, equal to the node-by-node sums with
+// DirectionResponse. transmission is that group's (read only with a shield:
+// for every node or for the shared sector; the other nodes form their own).
+// Sectors beyond sectorCount are 0.
+using SectorSums = std::array<double, 4>;
+[[nodiscard]] SectorSums SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+                                             const GroupTransmission& transmission,
+                                             const GroupAtRow& group);
 
 }  // namespace talmero

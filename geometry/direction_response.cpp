@@ -11,10 +11,6 @@
 
 namespace talmero {
 
-SlabShield SlabShieldOf(const CaseData& caseData) {
-  return SlabShield{caseData.shieldMaterial, caseData.slabOpticalThickness};
-}
-
 double ScatteringAngleDegrees(double alpha, double mu, double phi) {
   const double pi = std::acos(-1.0);
   const double cosPsi =
@@ -22,16 +18,17 @@ double ScatteringAngleDegrees(double alpha, double mu, double phi) {
   return std::acos(std::clamp(cosPsi, -1.0, 1.0)) * 180.0 / pi;
 }
 
-double DirectionResponse(const LbrfTables& tables, const SlabShield& shield, double E, double rho,
-                         double d, double alpha, double mu, double phi) {
+double DirectionResponse(const LbrfTables& tables, const GroupAtRow& group, double alpha,
+                         double mu, double phi) {
+  const double E = group.E;
+  const SlabShield& shield = group.shield;
   const double psi = ScatteringAngleDegrees(alpha, mu, phi);
-  double L = 0;
-  EvaluateLbrf(tables, E, psi, d, rho, L);
-  if (shield.shieldMaterial <= kNoShield) {
+  const double L = EvaluateLbrf(tables, E, psi, group.d, group.rho);
+  if (!IsShielded(shield.material)) {
     return L;
   }
-  const double t = shield.slabOpticalThickness / mu;  // slant thickness, mean free paths
-  const double B = SlabBuildup(shield.shieldMaterial + 1, E, t);
+  const double t = shield.opticalThickness / mu;  // slant thickness, mean free paths
+  const double B = SlabBuildup(MaterialIndex(shield.material), E, t);
   return L * B * std::exp(-t);
 }
 

@@ -4,24 +4,17 @@
 // integrations all evaluate their quadrature nodes with it.
 #pragma once
 
-#include <cstdint>
-
-#include "core/case_data.h"
+#include "core/shield_material.h"
 #include "physics/lbrf_tables.h"
 
 namespace talmero {
 
-// The overhead slab as the integrand sees it at the current group energy.
-// A ShieldMaterial code above 0 means a slab is present; any other code counts
-// as no shield, and slabOpticalThickness is then never read.
+// The overhead slab as the integrand sees it at one group energy. Without a
+// shield opticalThickness is never read.
 struct SlabShield {
-  std::int32_t shieldMaterial = kNoShield;
-  double slabOpticalThickness = 0;  // tau: mean free paths along the slab normal
+  ShieldMaterial material = ShieldMaterial::kNone;
+  double opticalThickness = 0;  // tau: mean free paths along the slab normal
 };
-
-// The shield fields of the case record, as the case drivers set them before
-// each dose call.
-[[nodiscard]] SlabShield SlabShieldOf(const CaseData& caseData);
 
 // Angle in degrees between the emission direction (cosine mu from the upward
 // vertical, azimuth phi from the detector's half-plane) and the line from the
@@ -31,13 +24,22 @@ struct SlabShield {
 // the source-detector line, so it is clamped to [-1, 1] before the arc cosine.
 [[nodiscard]] double ScatteringAngleDegrees(double alpha, double mu, double phi);
 
-// The integrand for one emission direction, energy E (MeV), air density rho
-// (g/cm^3), source-detector distance d (m), detector elevation alpha (rad),
-// direction cosine mu (0 < mu <= 1) and azimuth phi (rad):
+// One energy group at one dose-table row: what the integrand needs besides
+// the direction and the detector's elevation.
+struct GroupAtRow {
+  double E = 0;    // photon energy, MeV
+  double rho = 0;  // air density, g/cm^3
+  double d = 0;    // source-detector distance, m
+  SlabShield shield;
+};
+
+// The integrand for one emission direction of direction cosine mu
+// (0 < mu <= 1) and azimuth phi (rad), towards a detector at elevation alpha
+// (rad):
 //   L = EvaluateLbrf(E, psi, d, rho);
 //   no shield: L;  with a shield: L * B * exp(-t), t = tau / mu the slant
-//   thickness and B = SlabBuildup(shieldMaterial + 1, E, t).
-[[nodiscard]] double DirectionResponse(const LbrfTables& tables, const SlabShield& shield, double E,
-                                       double rho, double d, double alpha, double mu, double phi);
+//   thickness and B = SlabBuildup(MaterialIndex(material), E, t).
+[[nodiscard]] double DirectionResponse(const LbrfTables& tables, const GroupAtRow& group,
+                                       double alpha, double mu, double phi);
 
 }  // namespace talmero

@@ -11,7 +11,7 @@
 
 namespace talmero {
 
-void EvaluateLbrf(const LbrfTables& tables, double E, double phi, double x, double rho, double& R) {
+double EvaluateLbrf(const LbrfTables& tables, double E, double phi, double x, double rho) {
   const std::int32_t s = LbrfSetIndex(E);
   const LbrfSetGrid& grid = kLbrfSetGrids[s];
 
@@ -21,8 +21,7 @@ void EvaluateLbrf(const LbrfTables& tables, double E, double phi, double x, doub
   const double xScaled = x * r;
   // The power x'^b is undefined at and below zero distance.
   if (!(xScaled > 0.0)) {
-    R = 0.0;
-    return;
+    return 0.0;
   }
 
   const GridBracket ei = FindGridBracket(grid.energies, E);
@@ -46,8 +45,7 @@ void EvaluateLbrf(const LbrfTables& tables, double E, double phi, double x, doub
   // Energy extrapolation far outside the grid can leave no positive value to
   // take the logarithm of.
   if (!(W > 0.0) || !(WPartner > 0.0)) {
-    R = 0.0;
-    return;
+    return 0.0;
   }
   const double L = std::log(W);
   const double LPartner = std::log(WPartner);
@@ -55,7 +53,7 @@ void EvaluateLbrf(const LbrfTables& tables, double E, double phi, double x, doub
   const double phiJ = grid.angles[j];
   const double phiJPartner = grid.angles[jp];
   const double Lambda = InterpolateLbrfInAngle(L, LPartner, phi - phiJ, phiJPartner - phiJ);
-  R = ScaleLbrf((r * r) * E, Lambda);
+  return ScaleLbrf((r * r) * E, Lambda);
 }
 
 }  // namespace talmero

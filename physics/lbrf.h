@@ -7,9 +7,10 @@
 
 namespace talmero {
 
-// R = dose per photon emitted along a beam at angle phi (degrees) from the
+// The dose per photon emitted along a beam at angle phi (degrees) from the
 // source-to-detector line, at distance x (m), energy E (MeV), air density rho
-// (g/cm^3). Returns 0 where the logarithm or power would be undefined.
-void EvaluateLbrf(const LbrfTables& tables, double E, double phi, double x, double rho, double& R);
+// (g/cm^3). 0 where the logarithm or power would be undefined.
+[[nodiscard]] double EvaluateLbrf(const LbrfTables& tables, double E, double phi, double x,
+                                  double rho);
 
 }  // namespace talmero

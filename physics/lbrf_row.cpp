@@ -9,7 +9,8 @@
 
 namespace talmero {
 
-void MakeLbrfRowGroup(const LbrfTables& tables, double E, double x, double rho, LbrfRowGroup& row) {
+LbrfRowGroup MakeLbrfRowGroup(const LbrfTables& tables, double E, double x, double rho) {
+  LbrfRowGroup row;
   const std::int32_t s = LbrfSetIndex(E);
   const LbrfSetGrid& grid = kLbrfSetGrids[s];
   const GridBracket ei = FindGridBracket(grid.energies, E);
@@ -20,12 +21,9 @@ void MakeLbrfRowGroup(const LbrfTables& tables, double E, double x, double rho, 
   row.xScaled = x * row.r;
   row.rrE = (row.r * row.r) * E;
   row.t = LbrfEnergyFraction(E, grid.energies[row.i], grid.energies[row.iPartner]);
-  row.W.fill(0.0);
-  row.L.fill(0.0);
-  row.defined.fill(false);
   // The power x'^b is undefined at and below zero distance: no column is.
   if (!(row.xScaled > 0.0)) {
-    return;
+    return row;
   }
 
   const auto& a = tables.a[s];
@@ -44,6 +42,7 @@ void MakeLbrfRowGroup(const LbrfTables& tables, double E, double x, double rho, 
       row.defined[j] = true;
     }
   }
+  return row;
 }
 
 LbrfNodeAngle MakeLbrfNodeAngle(double phi) {

@@ -47,13 +47,14 @@ struct LbrfNodeAngle {
   std::array<LbrfAngleBracket, 2> set{};
 };
 
-// E (MeV), x (m), rho (g/cm^3): fills every column of the set that E selects.
-void MakeLbrfRowGroup(const LbrfTables& tables, double E, double x, double rho, LbrfRowGroup& row);
+// E (MeV), x (m), rho (g/cm^3): every column of the set that E selects.
+[[nodiscard]] LbrfRowGroup MakeLbrfRowGroup(const LbrfTables& tables, double E, double x,
+                                            double rho);
 
 // phi: angle between the beam and the source-to-detector line, degrees.
 LbrfNodeAngle MakeLbrfNodeAngle(double phi);
 
-// The response R of EvaluateLbrf(tables, E, phi, x, rho, R) for the row's
+// The response EvaluateLbrf(tables, E, phi, x, rho) for the row's
 // (E, x, rho) and the node's phi, to the last bit.
 inline double EvaluateLbrfNode(const LbrfRowGroup& row, const LbrfNodeAngle& node) {
   const LbrfAngleBracket& angle = node.set[row.set];

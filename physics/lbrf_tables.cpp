@@ -17,9 +17,7 @@
 #include <string>
 
 #include "physics/lbrf_grid.h"
-#include "text/channel.h"
-#include "text/list_read.h"
-#include "text/stop.h"
+#include "text/input_file.h"
 
 namespace talmero {
 
@@ -49,10 +47,9 @@ std::string Figure(double value) {
   return text;
 }
 
-[[noreturn]] void FailOnMismatch(ChannelNumber channel, std::size_t line,
-                                 const std::string& what) {
-  FailureExit("Coefficient file mismatch", "read", ChannelFileName(channel),
-              "line " + std::to_string(line) + ": " + what);
+IoFailure Mismatch(const InputFile& file, std::size_t line, const std::string& what) {
+  return IoFailure("Coefficient file mismatch", "read", file.name(),
+                   "line " + std::to_string(line) + ": " + what);
 }
 
 // The first number a label line holds, if any: a label may be blank or any
@@ -68,8 +65,8 @@ std::optional<double> LabelEnergy(const std::string& label) {
     const char first = label[start];
     if ((first >= '0' && first <= '9') || first == '.' || first == '+' || first == '-') {
       double value = 0.0;
-      const char* text = label.data() + start;
-      const auto [stop, error] = std::from_chars(text + (first == '+' ? 1 : 0), label.data() + end, value);
+      const char* text = label.data() + start + (first == '+' ? 1 : 0);
+      const auto [stop, error] = std::from_chars(text, label.data() + end, value);
       if (error == std::errc() && stop == label.data() + end) {
         return value;
       }
@@ -79,10 +76,10 @@ std::optional<double> LabelEnergy(const std::string& label) {
   return std::nullopt;
 }
 
-void CheckLabelEnergy(ChannelNumber channel, const std::string& label, float gridEnergy) {
+void CheckLabelEnergy(const InputFile& file, const std::string& label, float gridEnergy) {
   const std::optional<double> energy = LabelEnergy(label);
   if (energy && !MatchesGrid(*energy, gridEnergy)) {
-    FailOnMismatch(channel, LinesReadFrom(channel),
+    throw Mismatch(file, file.linesRead(),
                    "the block of energy " + Figure(*energy) + " MeV stands where the grid has " +
                        Figure(gridEnergy) + " MeV");
   }
@@ -91,16 +88,18 @@ void CheckLabelEnergy(ChannelNumber channel, const std::string& label, float gri
 // One group (angle, a, b, c) of a block, against the angle grid and the
 // coefficient ranges. A misplaced angle is the sign of a value missing or
 // extra before it.
-void CheckGroup(ChannelNumber channel, std::span<const std::size_t, 4> lines, double angle,
+void CheckGroup(const InputFile& file, std::span<const std::size_t, 4> lines, double angle,
                 float gridAngle, double a, double b, double c) {
   if (!MatchesGrid(angle, gridAngle)) {
-    FailOnMismatch(channel, lines[0],
+    throw Mismatch(file, lines[0],
                    "the value " + Figure(angle) + " stands where the grid angle " +
                        Figure(gridAngle) + " degrees is expected (a value missing or extra?)");
   }
-  auto checkRange = [&](std::size_t line, const char* name, double value, double low, double high) {
+  auto checkRange = [&](std::size_t line, const char* name, double value, double low,
+                        double high) {
+    // subtle: a NaN compares false, so it is refused too.
     if (!(value >= low && value <= high)) {
-      FailOnMismatch(channel, line,
+      throw Mismatch(file, line,
                      std::string("the coefficient ") + name + " = " + Figure(value) +
                          " lies outside " + Figure(low) + " to " + Figure(high));
     }
@@ -111,11 +110,11 @@ void CheckGroup(ChannelNumber channel, std::span<const std::size_t, 4> lines, do
 }
 
 // Reads the energy blocks of one set. None of these reads has an end or an
-// error branch: a short file or a value that is not a number ends the run
-// through the failure exit, naming the file of the channel; so does a block
-// whose energy or angles are not those of the grid, or a coefficient no
-// response can be computed from, naming the line as well.
-void ReadCoefficientSet(ChannelNumber channel, std::int32_t s, std::int32_t energyCount,
+// error branch: a short file or a value that is not a number throws the
+// read's IoFailure, naming the file; so does a block whose energy or angles
+// are not those of the grid, or a coefficient no response can be computed
+// from, naming the line as well.
+void ReadCoefficientSet(InputFile& file, std::int32_t s, std::int32_t energyCount,
                         std::int32_t angleCount, LbrfTables& tables) {
   const LbrfSetGrid& grid = kLbrfSetGrids[static_cast<std::size_t>(s)];
   std::string label;
@@ -123,11 +122,11 @@ void ReadCoefficientSet(ChannelNumber channel, std::int32_t s, std::int32_t ener
   std::array<ListTarget, 4 * kLbrfLowAngleCount> targets{};
   std::array<std::size_t, 4 * kLbrfLowAngleCount> lines{};
   for (std::int32_t i = 0; i < energyCount; ++i) {
-    const ReadStatus labelStatus = ReadLineFromFile(channel, kLabelWidth, label);
+    const ReadStatus labelStatus = file.ReadLine(kLabelWidth, label);
     if (labelStatus != ReadStatus::ok) {
-      FailOnRead(channel, labelStatus);
+      throw file.ReadFailure(labelStatus);
     }
-    CheckLabelEnergy(channel, label, grid.energies[static_cast<std::size_t>(i)]);
+    CheckLabelEnergy(file, label, grid.energies[static_cast<std::size_t>(i)]);
     for (std::int32_t j = 0; j < angleCount; ++j) {
       // A null or a slash leaves the angle unset, which no grid angle matches.
       angles[j] = std::numeric_limits<double>::quiet_NaN();
@@ -139,18 +138,18 @@ void ReadCoefficientSet(ChannelNumber channel, std::int32_t s, std::int32_t ener
     const std::size_t valueCount = 4 * static_cast<std::size_t>(angleCount);
     lines.fill(0);
     const ReadStatus valueStatus =
-        ReadListFromFile(channel, std::span<const ListTarget>(targets.data(), valueCount),
-                         std::span<std::size_t>(lines.data(), valueCount));
+        file.ReadList(std::span<const ListTarget>(targets.data(), valueCount),
+                      std::span<std::size_t>(lines.data(), valueCount));
     if (valueStatus != ReadStatus::ok) {
-      FailOnRead(channel, valueStatus);
+      throw file.ReadFailure(valueStatus);
     }
     for (std::size_t k = 0; k < valueCount; ++k) {
       if (lines[k] == 0) {
-        lines[k] = LinesReadFrom(channel);  // not reached: the slash's line
+        lines[k] = file.linesRead();  // not reached: the slash's line
       }
     }
     for (std::int32_t j = 0; j < angleCount; ++j) {
-      CheckGroup(channel, std::span<const std::size_t, 4>(lines.data() + 4 * j, 4), angles[j],
+      CheckGroup(file, std::span<const std::size_t, 4>(lines.data() + 4 * j, 4), angles[j],
                  grid.angles[static_cast<std::size_t>(j)], tables.a[s][i][j], tables.b[s][i][j],
                  tables.c[s][i][j]);
     }
@@ -159,13 +158,15 @@ void ReadCoefficientSet(ChannelNumber channel, std::int32_t s, std::int32_t ener
 
 }  // namespace
 
-void LoadLbrfTables(LbrfTables& tables) {
-  OpenInputChannel(kLowGamChannel, "LOWGAM.DAT");
-  OpenInputChannel(kHighGamChannel, "HIGHGAM.DAT");
-  ReadCoefficientSet(kLowGamChannel, 0, kLbrfLowEnergyCount, kLbrfLowAngleCount, tables);
-  ReadCoefficientSet(kHighGamChannel, 1, kLbrfHighEnergyCount, kLbrfHighAngleCount, tables);
-  CloseChannel(kLowGamChannel);
-  CloseChannel(kHighGamChannel);
+LbrfTables LoadLbrfTables(const std::filesystem::path& folder) {
+  // Both files are opened before either is read, so a missing HIGHGAM.DAT is
+  // reported before a fault inside LOWGAM.DAT.
+  InputFile low = InputFile::Open((folder / "LOWGAM.DAT").string());
+  InputFile high = InputFile::Open((folder / "HIGHGAM.DAT").string());
+  LbrfTables tables;
+  ReadCoefficientSet(low, 0, kLbrfLowEnergyCount, kLbrfLowAngleCount, tables);
+  ReadCoefficientSet(high, 1, kLbrfHighEnergyCount, kLbrfHighAngleCount, tables);
+  return tables;
 }
 
 }  // namespace talmero

@@ -3,6 +3,8 @@
 // angle index, as loaded once at start-up from LOWGAM.DAT and HIGHGAM.DAT.
 #pragma once
 
+#include <filesystem>
+
 namespace talmero {
 
 // Index [s][i][j] holds set s+1, energy index i+1, angle index j+1; cells that
@@ -13,9 +15,10 @@ struct LbrfTables {
   double c[2][15][20] = {};
 };
 
-// Reads LOWGAM.DAT (channel 21) and HIGHGAM.DAT (channel 23) from the working
-// directory. Returns with every triple loaded, or ends the run through the
-// failure exit naming the faulty file.
-void LoadLbrfTables(LbrfTables& tables);
+// Reads LOWGAM.DAT and HIGHGAM.DAT from the folder (the working folder when
+// empty, and the files are then named without a folder in the diagnostics).
+// Returns every triple loaded, or throws IoFailure naming the faulty file (and
+// the line, for an energy or angle off the grids or a coefficient out of range).
+[[nodiscard]] LbrfTables LoadLbrfTables(const std::filesystem::path& folder);
 
 }  // namespace talmero

@@ -6,7 +6,8 @@
 
 namespace talmero {
 
-// MaterialIndex: the ShieldMaterial code plus one (1 air, 2 water, 3 concrete, 4 iron, 5 lead).
+// m: the column of the attenuation table, 1 air, 2 water, 3 concrete, 4 iron,
+// 5 lead (MaterialIndex of a shield material, kAirMaterialIndex for air).
 // Returns mu/rho in cm^2/g at energy E (MeV).
 double InterpolateMaterial(double E, std::int32_t m);
 

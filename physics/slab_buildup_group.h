@@ -17,7 +17,7 @@ struct SlabBuildupGroup {
   GpParameters P;        // InterpolateGpParameters(m, E) where covered
 };
 
-// m: MaterialIndex (ShieldMaterial code + 1); E: photon energy, MeV.
+// m: the table column (MaterialIndex of the shield material); E: photon energy, MeV.
 SlabBuildupGroup MakeSlabBuildupGroup(std::int32_t m, double E);
 
 // B for slant thickness t (mean free paths): 1 outside the data's range.

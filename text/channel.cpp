@@ -7,13 +7,13 @@
 #include <ostream>
 
 #include "text/console.h"
-#include "text/stop.h"
-#include "text/text_state.h"
+#include "text/input_file.h"
+#include "text/internal_fault.h"
+#include "text/io_failure.h"
+#include "text/text_line.h"
 
 namespace talmero {
 namespace {
-
-constexpr std::string_view kKeyboardName = "(keyboard)";
 
 // A name as the diagnostics show it: control characters as \xNN.
 std::string ShownName(std::string_view name) {
@@ -32,43 +32,44 @@ std::string ShownName(std::string_view name) {
   return shown;
 }
 
-// subtle: the channel is marked closed first, so that the failure exit's
-// closing of every channel does not try the failed report file again.
-[[noreturn]] void FailOnReportWrite(ChannelRecord &channel) {
-  channel.open = false;
-  channel.output.close();
-  FailureExit("Write failure", "write", channel.name,
-              "the report file could not be written in full (is the disk full?)");
+void CheckNoControlCharacter(const std::string& name) {
+  if (HoldsControlCharacter(name)) {
+    throw IoFailure("Invalid file name", "open", ShownName(name),
+                    "the file name holds a control character");
+  }
 }
 
-[[noreturn]] void FailOnControlCharacter(std::string_view name) {
-  FailureExit("Invalid file name", "open", ShownName(name),
-              "the file name holds a control character");
+// subtle: the channel is marked closed first, so that the closing of every
+// channel at the end of the run does not try the failed report file again.
+IoFailure ReportWriteFailure(ChannelRecord& channel) {
+  channel.open = false;
+  channel.output.close();
+  return IoFailure("Write failure", "write", channel.name,
+                   "the report file could not be written in full (is the disk full?)");
 }
 
 // A blank name with no command-line name left: ask at the console until a
 // name is given. A name holding a control character is refused and the
 // UNIT prompt shown again.
-std::string AskForFileName(ChannelNumber channel) {
-  TextLayerState &state = TextState();
+std::string AskForFileName(TextState& text, ChannelNumber channel) {
   bool refused = false;
   while (true) {
-    EndConsoleLine();
+    EndConsoleLine(text);
     if (!refused) {
-      *state.screen << "File name missing or blank - please enter file name\r\n";
+      *text.screen << "File name missing or blank - please enter file name\r\n";
     }
-    *state.screen << "UNIT " << static_cast<std::int32_t>(channel) << "? ";
-    state.lineOpen = true;
-    state.continued = true;
+    *text.screen << "UNIT " << static_cast<std::int32_t>(channel) << "? ";
+    text.lineOpen = true;
+    text.continued = true;
     std::string line;
-    if (!ReadConsoleLine(line)) {
-      FailureExit("End of file", "read", kKeyboardName,
-                  "the keyboard input ended before a file name was given");
+    if (!ReadConsoleLine(text, line)) {
+      throw IoFailure("End of file", "read", kKeyboardName,
+                      "the keyboard input ended before a file name was given");
     }
     std::string name = TrimBlanks(line);
     refused = HoldsControlCharacter(name);
     if (refused) {
-      WriteConsoleList(kControlCharacterRefusal);
+      WriteConsoleList(text, kControlCharacterRefusal);
       continue;
     }
     if (!name.empty()) {
@@ -77,31 +78,21 @@ std::string AskForFileName(ChannelNumber channel) {
   }
 }
 
-// Refuses names that cannot be opened as files, naming the file.
-void CheckIsFile(const std::string &name, bool mustExist) {
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(name, error);
-  if (std::filesystem::is_directory(status)) {
-    FailureExit("Not a file", "open", name, "the name is that of a directory");
-  }
-  if (mustExist && !std::filesystem::exists(status)) {
-    FailureExit("File not found", "open", name, "no file of this name exists");
-  }
+}  // namespace
+
+void SetCommandLineNames(TextState& text, std::span<const std::string> names) {
+  text.commandLineNames.assign(names.begin(), names.end());
+  text.nextCommandLineName = 0;
 }
 
-} // namespace
-
-std::string ResolveFileName(ChannelNumber channel, std::string_view answer) {
+std::string ResolveFileName(TextState& text, ChannelNumber channel, std::string_view answer) {
   std::string name = TrimBlanks(answer);
-  TextLayerState &state = TextState();
-  while (name.empty() && state.nextCommandLineName < state.commandLineNames.size()) {
-    name = TrimBlanks(state.commandLineNames[state.nextCommandLineName++]);
-    if (HoldsControlCharacter(name)) {
-      FailOnControlCharacter(name);
-    }
+  while (name.empty() && text.nextCommandLineName < text.commandLineNames.size()) {
+    name = TrimBlanks(text.commandLineNames[text.nextCommandLineName++]);
+    CheckNoControlCharacter(name);
   }
   if (name.empty()) {
-    name = AskForFileName(channel);
+    name = AskForFileName(text, channel);
   }
   return name;
 }
@@ -137,50 +128,37 @@ bool SameFile(std::string_view a, std::string_view b) {
   return normalised(first) == normalised(second);
 }
 
-void OpenInputChannel(ChannelNumber channel, const std::string &name) {
-  ChannelRecord &record = Channel(channel);
-  CloseChannel(channel);
-  record.name = ResolveFileName(channel, name);
-  if (HoldsControlCharacter(record.name)) {
-    FailOnControlCharacter(record.name);
-  }
-  CheckIsFile(record.name, true);
-  record.input.clear();
-  record.input.open(record.name, std::ios::in | std::ios::binary);
-  if (!record.input.is_open()) {
-    FailureExit("Open failure", "open", record.name, "the file exists but cannot be read");
-  }
+void OpenInputChannel(TextState& text, ChannelNumber channel, const std::string& name) {
+  ChannelRecord& record = Channel(text, channel);
+  CloseChannel(text, channel);
+  record.name = ResolveFileName(text, channel, name);
+  CheckNoControlCharacter(record.name);
+  record.input = InputFile::Open(record.name);
   record.open = true;
-  record.isReport = false;
   record.written = false;
-  record.pendingLineFeed = false;
-  record.linesRead = 0;
 }
 
-void OpenReportChannel(const std::string &name) {
-  ChannelRecord &record = Channel(kReportChannel);
-  CloseChannel(kReportChannel);
-  record.name = ResolveFileName(kReportChannel, name);
-  if (HoldsControlCharacter(record.name)) {
-    FailOnControlCharacter(record.name);
-  }
-  CheckIsFile(record.name, false);
+void OpenReportChannel(TextState& text, const std::string& name) {
+  ChannelRecord& record = Channel(text, ChannelNumber::kReport);
+  CloseChannel(text, ChannelNumber::kReport);
+  record.name = ResolveFileName(text, ChannelNumber::kReport, name);
+  CheckNoControlCharacter(record.name);
+  CheckNotDirectory(record.name);
   // Appending creates a missing file and leaves an existing one as it is
   // until the first record of this run is written.
   record.output.clear();
   record.output.open(record.name, std::ios::out | std::ios::app | std::ios::binary);
   if (!record.output.is_open()) {
-    FailureExit("Open failure", "open", record.name, "the file cannot be created or written");
+    throw IoFailure("Open failure", "open", record.name, "the file cannot be created or written");
   }
   record.open = true;
-  record.isReport = true;
   record.written = false;
 }
 
-void WriteReportRecord(std::string_view record, bool noAdvance) {
-  ChannelRecord &channel = Channel(kReportChannel);
+void WriteReportRecord(TextState& text, std::string_view record, LineEnd lineEnd) {
+  ChannelRecord& channel = Channel(text, ChannelNumber::kReport);
   if (!channel.open) {
-    InternalFault("a report record was written before the report file was opened");
+    throw InternalFault("a report record was written before the report file was opened");
   }
   if (!channel.written) {
     // The report file holds only the current run: empty it at its first record.
@@ -189,20 +167,20 @@ void WriteReportRecord(std::string_view record, bool noAdvance) {
     channel.output.open(channel.name, std::ios::out | std::ios::trunc | std::ios::binary);
     channel.written = true;
     if (!channel.output.is_open()) {
-      FailOnReportWrite(channel);
+      throw ReportWriteFailure(channel);
     }
   }
   channel.output << record;
-  if (!noAdvance) {
+  if (lineEnd == LineEnd::kAdvance) {
     channel.output << "\r\n";
   }
   if (!channel.output.good()) {
-    FailOnReportWrite(channel);
+    throw ReportWriteFailure(channel);
   }
 }
 
-void CloseReportChannel() {
-  ChannelRecord &channel = Channel(kReportChannel);
+void CloseReportChannel(TextState& text) {
+  ChannelRecord& channel = Channel(text, ChannelNumber::kReport);
   if (!channel.open) {
     return;
   }
@@ -211,31 +189,31 @@ void CloseReportChannel() {
   channel.output.close();
   channel.open = false;
   if (!flushed || channel.output.fail()) {
-    FailOnReportWrite(channel);
+    throw ReportWriteFailure(channel);
   }
 }
 
-void CloseChannel(ChannelNumber channel) {
-  ChannelRecord &record = Channel(channel);
+void CloseChannel(TextState& text, ChannelNumber channel) {
+  ChannelRecord& record = Channel(text, channel);
   if (!record.open) {
     return;
   }
-  if (record.isReport) {
+  if (channel == ChannelNumber::kReport) {
     record.output.flush();
     record.output.close();
   } else {
-    record.input.close();
+    record.input.Close();
   }
   record.open = false;
 }
 
-const std::string &ChannelFileName(ChannelNumber channel) {
-  return Channel(channel).name;
+const std::string& ChannelFileName(TextState& text, ChannelNumber channel) {
+  return Channel(text, channel).name;
 }
 
-void CloseAllChannels() {
-  for (ChannelRecord &record : TextState().channels) {
-    CloseChannel(record.number);
+void CloseAllChannels(TextState& text) {
+  for (ChannelRecord& record : text.channels) {
+    CloseChannel(text, record.number);
   }
 }
 

@@ -1,27 +1,28 @@
 // The program's files, each known by its channel number: 12 the report file,
-// 18 the problem data file, 21 LOWGAM.DAT and 23 HIGHGAM.DAT. A channel is
-// opened by name and stays connected until the end of the run (the
-// coefficient channels are closed after loading).
+// 18 the problem data file. A channel is opened by name and stays connected
+// until the end of the run.
 #pragma once
 
-#include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
+#include "text/channel_number.h"
+#include "text/text_state.h"
+
 namespace talmero {
 
-enum ChannelNumber : std::int32_t {
-  kReportChannel = 12,
-  kDataChannel = 18,
-  kLowGamChannel = 21,
-  kHighGamChannel = 23,
-};
+// The program's command-line arguments (without the program name): the file
+// names that a blank file-name answer takes, in order, each used once.
+void SetCommandLineNames(TextState& text, std::span<const std::string> names);
 
 // The name a file-name answer stands for: the answer with leading and
 // trailing blanks removed; a blank answer takes the next unused command-line
 // name, else asks "File name missing or blank - please enter file name" /
-// "UNIT nn? " on the console until a name is given. Never returns blank.
-std::string ResolveFileName(ChannelNumber channel, std::string_view answer);
+// "UNIT nn? " on the console until a name is given (the end of the keyboard
+// input there throws IoFailure). Never returns blank.
+[[nodiscard]] std::string ResolveFileName(TextState& text, ChannelNumber channel,
+                                          std::string_view answer);
 
 // A control character (NUL, tab, CR, ESC, DEL, ...) in a file name: the
 // system would cut the name at a NUL or open a file no one can name again.
@@ -35,28 +36,34 @@ inline constexpr std::string_view kControlCharacterRefusal =
 [[nodiscard]] bool SameFile(std::string_view a, std::string_view b);
 
 // Opens an input channel on an existing file. A missing or unreadable file,
-// a directory, or a name holding a control character ends the run through the failure exit naming the file.
-void OpenInputChannel(ChannelNumber channel, const std::string &name);
+// a directory, or a name holding a control character throws IoFailure naming
+// the file.
+void OpenInputChannel(TextState& text, ChannelNumber channel, const std::string& name);
 
 // Connects the report channel to a file. The file is created if missing and
 // emptied when the first record is written, so an existing report file keeps
-// its contents until this run writes to it. A name that cannot be opened
-// (or holds a control character) ends the run through the failure exit.
-void OpenReportChannel(const std::string &name);
+// its contents until this run writes to it. A name that cannot be opened, or
+// that holds a control character, throws IoFailure.
+void OpenReportChannel(TextState& text, const std::string& name);
 
-// Writes one record to the report file, then CR LF unless noAdvance.
-void WriteReportRecord(std::string_view record, bool noAdvance);
+// Whether a record ends its line: the last record of a layout ended by "\"
+// or "$" does not.
+enum class LineEnd { kAdvance, kNoAdvance };
 
-void CloseChannel(ChannelNumber channel);
+// Writes one record to the report file, then CR LF unless kNoAdvance. A
+// failed write throws IoFailure.
+void WriteReportRecord(TextState& text, std::string_view record, LineEnd lineEnd);
+
+void CloseChannel(TextState& text, ChannelNumber channel);
 
 // Writes out and closes the report file, checked: a report that could not be
-// written in full ends the run through the failure exit naming the file.
-void CloseReportChannel();
+// written in full throws IoFailure naming the file.
+void CloseReportChannel(TextState& text);
 
 // The name a channel was opened with (for diagnostics).
-const std::string &ChannelFileName(ChannelNumber channel);
+[[nodiscard]] const std::string& ChannelFileName(TextState& text, ChannelNumber channel);
 
-// Flushes and closes every open channel (orderly stop and failure exit).
-void CloseAllChannels();
+// Flushes and closes every open channel (at the end of the run).
+void CloseAllChannels(TextState& text);
 
-} // namespace talmero
+}  // namespace talmero

@@ -7,17 +7,17 @@
 #include <istream>
 #include <ostream>
 
+#include "text/io_failure.h"
 #include "text/layout.h"
-#include "text/text_state.h"
+#include "text/text_line.h"
 
 namespace talmero {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 
-void WriteCarriageControl(char c) {
-  TextLayerState &state = TextState();
-  std::ostream &screen = *state.screen;
+void WriteCarriageControl(TextState& text, char c) {
+  std::ostream& screen = *text.screen;
   switch (c) {
   case '+':
     screen << '\r';
@@ -26,120 +26,89 @@ void WriteCarriageControl(char c) {
     screen << "\r\n\f\b \r";
     break;
   case '0':
-    screen << (state.lineOpen ? "\r\n\r\n" : "\r\n");
+    screen << (text.lineOpen ? "\r\n\r\n" : "\r\n");
     break;
   default:
-    if (state.lineOpen) {
+    if (text.lineOpen) {
       screen << kLineEnd;
     }
     break;
   }
 }
 
-void RenderConsoleRecord(std::string_view record, bool lastOfNoAdvanceStatement) {
-  TextLayerState &state = TextState();
+void RenderConsoleRecord(TextState& text, std::string_view record, bool lastOfNoAdvanceStatement) {
   // An empty record counts as a single blank.
   const std::string_view shown = record.empty() ? std::string_view(" ") : record;
-  if (state.continued) {
-    *state.screen << shown;
-    state.continued = false;
+  if (text.continued) {
+    *text.screen << shown;
+    text.continued = false;
   } else {
-    WriteCarriageControl(shown.front());
-    *state.screen << shown.substr(1);
+    WriteCarriageControl(text, shown.front());
+    *text.screen << shown.substr(1);
   }
-  state.lineOpen = true;
+  text.lineOpen = true;
   if (lastOfNoAdvanceStatement) {
-    state.continued = true;
+    text.continued = true;
   }
 }
 
-} // namespace
+}  // namespace
 
-void BindConsole(std::istream &keyboard, std::ostream &screen, std::ostream &errors) {
-  CloseAllChannels();
-  TextLayerState &state = TextState();
-  state.keyboard = &keyboard;
-  state.screen = &screen;
-  state.errors = &errors;
-  state.lineOpen = false;
-  state.continued = false;
-  state.keyboardPendingLineFeed = false;
-  state.commandLineNames.clear();
-  state.nextCommandLineName = 0;
-  state.readFailure.clear();
-  for (ChannelRecord &channel : state.channels) {
-    channel.name.clear();
-    channel.pendingLineFeed = false;
-  }
-}
-
-void SetCommandLineNames(std::span<const std::string> names) {
-  TextLayerState &state = TextState();
-  state.commandLineNames.assign(names.begin(), names.end());
-  state.nextCommandLineName = 0;
-}
-
-void WriteConsoleRecords(const FormattedRecords &formatted) {
+void WriteConsoleRecords(TextState& text, const FormattedRecords& formatted) {
   const std::size_t count = formatted.records.size();
   for (std::size_t i = 0; i < count; ++i) {
-    RenderConsoleRecord(formatted.records[i], formatted.noAdvance && i + 1 == count);
+    RenderConsoleRecord(text, formatted.records[i], formatted.noAdvance && i + 1 == count);
   }
 }
 
-void WriteConsole(const Layout &layout, std::span<const Item> items) {
-  WriteConsoleRecords(FormatRecords(layout, items));
+void WriteConsole(TextState& text, const Layout& layout, std::span<const Item> items) {
+  WriteConsoleRecords(text, FormatRecords(layout, items));
 }
 
-void WriteConsole(const Layout &layout, std::initializer_list<Item> items) {
-  WriteConsole(layout, std::span<const Item>(items.begin(), items.size()));
+void WriteConsole(TextState& text, const Layout& layout, std::initializer_list<Item> items) {
+  WriteConsole(text, layout, std::span<const Item>(items.begin(), items.size()));
 }
 
-void WriteConsoleList(std::string_view text) {
-  std::string record = " ";
-  record += text;
-  RenderConsoleRecord(record, false);
+void WriteConsoleList(TextState& text, std::string_view record) {
+  std::string shown = " ";
+  shown += record;
+  RenderConsoleRecord(text, shown, false);
 }
 
-void WriteConsoleList() {
-  RenderConsoleRecord(" ", false);
+void WriteConsoleList(TextState& text) {
+  RenderConsoleRecord(text, " ", false);
 }
 
-void Prompt(std::string_view text) {
+void Prompt(TextState& text, std::string_view prompt) {
   static const Layout kPrompt = ParseLayout("(1X, A, $)");
-  WriteConsole(kPrompt, {Item(text)});
+  WriteConsole(text, kPrompt, {Item(prompt)});
 }
 
-void PromptAfterEmptyLine(std::string_view text) {
+void PromptAfterEmptyLine(TextState& text, std::string_view prompt) {
   static const Layout kPrompt = ParseLayout("(/, 1X, A, $)");
-  WriteConsole(kPrompt, {Item(text)});
+  WriteConsole(text, kPrompt, {Item(prompt)});
 }
 
-bool ReadConsoleLine(std::string &line) {
-  TextLayerState &state = TextState();
-  if (state.lineOpen && !state.continued) {
-    *state.screen << kLineEnd; // the answer starts on a new line
-    state.lineOpen = false;
+bool ReadConsoleLine(TextState& text, std::string& line) {
+  if (text.lineOpen && !text.continued) {
+    *text.screen << kLineEnd;  // the answer starts on a new line
+    text.lineOpen = false;
   }
-  state.continued = false;
-  state.screen->flush();
-  if (!ReadTextLine(*state.keyboard, state.keyboardPendingLineFeed, line, "(keyboard)")) {
+  text.continued = false;
+  text.screen->flush();
+  if (!ReadTextLine(*text.keyboard, text.keyboardPendingLineFeed, line, kKeyboardName)) {
     return false;
   }
-  state.lineOpen = false;
+  text.lineOpen = false;
   return true;
 }
 
-void EndConsoleLine() {
-  TextLayerState &state = TextState();
-  if (state.lineOpen) {
-    *state.screen << kLineEnd;
-    state.lineOpen = false;
+void EndConsoleLine(TextState& text) {
+  if (text.lineOpen) {
+    *text.screen << kLineEnd;
+    text.lineOpen = false;
   }
-  state.continued = false;
+  text.continued = false;
 }
 
-std::ostream &ErrorStream() {
-  return *TextState().errors;
-}
-
-} // namespace talmero
+}  // namespace talmero

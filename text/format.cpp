@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "text/stop.h"
+#include "text/internal_fault.h"
 
 namespace talmero {
 namespace {
@@ -27,7 +27,7 @@ struct StatementWriter {
   what += " does not suit its ";
   what += letter;
   what += " descriptor";
-  InternalFault(what);
+  throw InternalFault(what);
 }
 
 double NumericItem(const Item &item, char letter, std::size_t index) {
@@ -141,7 +141,7 @@ FormattedRecords FormatRecords(const Layout &layout, std::span<const Item> items
     // Items remain at the final parenthesis: the record ends and the layout
     // resumes at its reversion point.
     if (writer.nextItem == itemsBefore) {
-      InternalFault("a layout without data descriptors was given items");
+      throw InternalFault("a layout without data descriptors was given items");
     }
     EndRecord(writer);
     start = ReversionPoint(layout);

@@ -6,7 +6,7 @@
 #include <cctype>
 #include <string>
 
-#include "text/stop.h"
+#include "text/internal_fault.h"
 
 namespace talmero {
 namespace {
@@ -23,7 +23,7 @@ struct LayoutCursor {
   what += why;
   what += " at column ";
   what += std::to_string(cursor.pos + 1);
-  InternalFault(what);
+  throw InternalFault(what);
 }
 
 void SkipBlanks(LayoutCursor &cursor) {

@@ -30,8 +30,8 @@ struct Layout {
   bool noAdvance = false; // ended by "\" or "$": the last record gets no line end
 };
 
-// Parses the notation; a malformed layout is a programming error and ends the
-// run through the internal-fault path (the program's layouts are constants).
+// Parses the notation; a malformed layout is a programming error and throws
+// InternalFault (the program's layouts are constants).
 Layout ParseLayout(std::string_view notation);
 
 } // namespace talmero

@@ -7,17 +7,19 @@
 
 namespace talmero {
 
-void WriteReport(const Layout &layout, std::span<const Item> items) {
+void WriteReport(TextState& text, const Layout& layout, std::span<const Item> items) {
   const FormattedRecords formatted = FormatRecords(layout, items);
   const std::size_t count = formatted.records.size();
   for (std::size_t i = 0; i < count; ++i) {
-    WriteReportRecord(formatted.records[i], formatted.noAdvance && i + 1 == count);
+    const bool last = i + 1 == count;
+    WriteReportRecord(text, formatted.records[i], formatted.noAdvance && last ? LineEnd::kNoAdvance
+                                                                        : LineEnd::kAdvance);
   }
-  WriteConsoleRecords(formatted);
+  WriteConsoleRecords(text, formatted);
 }
 
-void WriteReport(const Layout &layout, std::initializer_list<Item> items) {
-  WriteReport(layout, std::span<const Item>(items.begin(), items.size()));
+void WriteReport(TextState& text, const Layout& layout, std::initializer_list<Item> items) {
+  WriteReport(text, layout, std::span<const Item>(items.begin(), items.size()));
 }
 
 } // namespace talmero

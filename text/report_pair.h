@@ -8,10 +8,11 @@
 
 #include "text/format.h"
 #include "text/layout.h"
+#include "text/text_state.h"
 
 namespace talmero {
 
-void WriteReport(const Layout &layout, std::span<const Item> items);
-void WriteReport(const Layout &layout, std::initializer_list<Item> items = {});
+void WriteReport(TextState& text, const Layout& layout, std::span<const Item> items);
+void WriteReport(TextState& text, const Layout& layout, std::initializer_list<Item> items = {});
 
 } // namespace talmero

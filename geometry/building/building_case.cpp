@@ -8,7 +8,7 @@
 #include <cmath>
 #include <cstddef>
 
-#include "geometry/building/building_dose.h"
+#include "geometry/building/building_walls.h"
 #include "geometry/building/building_row_dose.h"
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
@@ -50,7 +50,7 @@ const Layout& BuildingGeometryErrorBlock() {
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
-BuildingGeometry ObtainBuildingGeometry(std::int32_t entryMode) {
+BuildingGeometry ObtainBuildingGeometry(TextState& text, EntryMode entryMode) {
   BuildingGeometry g;
   const GeometryQuestion questions[] = {
       {"Enter source elevation below top of building (m) Hs ==> ", &g.Hs},
@@ -62,14 +62,14 @@ BuildingGeometry ObtainBuildingGeometry(std::int32_t entryMode) {
       {"Enter detector offset from normal to front wall (m) Yd ==> ", &g.Yd},
       {"Enter source-detector dist. along normal to front wall (m) Xd ==> ", &g.Xd},
   };
-  ObtainGeometry(
+  ObtainGeometry(text, 
       entryMode, questions, [&g] { return IsValidBuilding(g); },
       {BuildingGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR RECTANGULAR BUILDING...",
        "building geometry", "Hs > 0, Xd > 0, X1, X2 > 0, Y1, Y2 > 0 and -Y2 < Yd < Y1"});
   return g;
 }
 
-void WriteBuildingHeader(const CaseData& caseData, const BuildingGeometry& g) {
+void WriteBuildingHeader(TextState& text, const CaseData& caseData, const BuildingGeometry& g) {
   static const Layout kHeader =
       ParseLayout(R"~((/, /, /, A80, /, )~"
                   R"~("****** TALMERO 2.3: Rectangular Building Geometry", /, )~"
@@ -86,36 +86,42 @@ void WriteBuildingHeader(const CaseData& caseData, const BuildingGeometry& g) {
                   R"~("  Shield mass thickness (g/cm^2)  =", F10.2, /, )~"
                   R"~("  Gauss quadrature order          =", I10, /, )~"
                   R"~("  3-parm. approx. LBRF used ", /))~");
-  WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.X1,
-                        g.X2, g.Y1, g.Y2, g.Yd, g.Xd, std::string_view(caseData.shieldLabel),
+  WriteReport(text, kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.X1,
+                        g.X2, g.Y1, g.Y2, g.Yd, g.Xd, ShieldLabel(caseData.shieldMaterial),
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
-void WriteBuildingTableHead() {
+void WriteBuildingTableHead(TextState& text) {
   static const Layout kHead =
       ParseLayout(R"~((/, 21X, "SKYSHINE DOSES", /, )~"
                   R"~(2X, 53("-"), /, )~"
                   R"~(8X, "X(m)", 6X, "S-D(m)", 5X, "rad/photon", 4X, "R/photon", /, )~"
                   R"~(2X, 53("-")))~");
-  WriteReport(kHead);
+  WriteReport(text, kHead);
 }
 
-void WriteInsideBuildingWarning() {
+void WriteInsideBuildingWarning(TextState& text) {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Detector inside building at this distance"))~");
-  WriteReport(kWarning);
+  WriteReport(text, kWarning);
 }
 
-// X distance along the front-wall normal (m), S slant distance (m), D rad and
-// DR roentgen per source photon.
-void WriteBuildingRow(double X, double S, double D, double DR) {
+// One row of the dose table, by its printed columns, per source photon.
+struct BuildingTableRow {
+  double X = 0;   // X(m): detector distance along the front wall's normal
+  double S = 0;   // S-D(m): source-detector distance
+  double D = 0;   // rad/photon
+  double DR = 0;  // R/photon
+};
+
+void WriteBuildingRow(TextState& text, const BuildingTableRow& row) {
   static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
-  WriteReport(kRow, {X, S, D, DR});
+  WriteReport(text, kRow, {row.X, row.S, row.D, row.DR});
 }
 
-void WriteBuildingClosingRule() {
+void WriteBuildingClosingRule(TextState& text) {
   static const Layout kRule = ParseLayout(R"~((2X, 53("-")))~");
-  WriteReport(kRule);
+  WriteReport(text, kRule);
 }
 
 // The corner azimuths seen from the detector's half-plane, in the order the
@@ -132,55 +138,59 @@ std::array<double, 5> CornerAzimuths(const BuildingGeometry& g, double beta) {
 
 }  // namespace
 
-void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                     std::int32_t entryMode) {
-  const BuildingGeometry g = ObtainBuildingGeometry(entryMode);
-  const double rho = caseData.airDensity;
-  const std::int32_t gaussOrder = caseData.gaussOrder;
-  const std::int32_t N = caseData.rowCount;
+void RunBuildingCase(TextState& text, const CaseSetup& setup) {
+  const CaseData& caseData = setup.caseData;
+  const std::int32_t rowCount = setup.rowCount;
+  const GaussRule& rule = setup.rule;
+  const LbrfTables& tables = setup.tables;
+  const BuildingGeometry g = ObtainBuildingGeometry(text, setup.entryMode);
 
-  WriteBuildingHeader(caseData, g);
-  WriteSpectrumBlock(caseData.spectrum);
-  WriteBuildingTableHead();
+  WriteBuildingHeader(text, caseData, g);
+  WriteSpectrumBlock(text, caseData.spectrum);
+  WriteBuildingTableHead(text);
 
   // Each row lays out its nodes for its corners and detector elevation. With
   // the detector on the front-wall normal every row has the same nodes and
   // the slab transmissions of all of them are formed once; otherwise every
   // node forms its own.
   const BuildingWalls walls{g.X1, g.X2, g.Y1, g.Y2, g.Hs};
-  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Yd, g.Xd, N);
-  DirectionNodes nodes;
+  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Yd, g.Xd, rowCount);
+  const TransmittedNodes transmitted =
+      sameNodesEveryRow ? TransmittedNodes::kEveryNode : TransmittedNodes::kSharedSector;
   CaseTransmission transmission;
-  for (std::int32_t J = 1; J <= N; ++J) {
+  for (std::int32_t J = 1; J <= rowCount; ++J) {
     // The rows run out from the source itself: Xd is the detector's distance
     // from the source along the front-wall normal at the last row.
-    const double X = g.Xd / N * J;
+    const double X = g.Xd / rowCount * J;
     const double beta = std::atan(g.Yd / X);
-    const std::array<double, 5> corners = CornerAzimuths(g, beta);
+    const BuildingAzimuths azimuths{CornerAzimuths(g, beta), beta};
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / std::sqrt(X * X + g.Yd * g.Yd));
-    const double S = std::sqrt(dz * dz + X * X + g.Yd * g.Yd);
+    const double distance = std::sqrt(dz * dz + X * X + g.Yd * g.Yd);
     if (X < g.X2) {
-      WriteInsideBuildingWarning();
+      WriteInsideBuildingWarning(text);
     }
     if (dz / X >= g.Hs / g.X2) {
-      WriteSeesSourceWarning();
+      WriteSeesSourceWarning(text);
     }
-    WriteBeyondRangeWarningIfFar(S, rho);
-    MakeBuildingNodes(rule, gaussOrder, walls, corners, beta, nodes);
+    WriteBeyondRangeWarningIfFar(text, distance, caseData.airDensity);
+    DirectionNodes nodes = MakeBuildingNodes(rule, caseData.gaussOrder, walls, azimuths);
     PlaceNodeAngles(alpha, nodes);
     if (J == 1) {
-      MakeCaseTransmission(caseData, nodes, sameNodesEveryRow, transmission);
+      transmission = MakeCaseTransmission(caseData, nodes, transmitted);
     }
-    const double D = SpectrumWeightedDose(
-        caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-          BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
-                                rho, S, DK);
+    const double dose =
+        SpectrumWeightedDose(caseData, distance, [&](std::int32_t K, const GroupAtRow& group) {
+          return BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
         });
-    const double DR = D * kRoentgenPerRad;
-    WriteBuildingRow(X, S, D, DR);
+    BuildingTableRow row;
+    row.X = X;
+    row.S = distance;
+    row.D = dose;
+    row.DR = dose * kRoentgenPerRad;
+    WriteBuildingRow(text, row);
   }
-  WriteBuildingClosingRule();
+  WriteBuildingClosingRule(text);
 }
 
 }  // namespace talmero

@@ -2,18 +2,16 @@
 // re-entry, the report header, spectrum and dose table.
 #pragma once
 
-#include "core/case_data.h"
-#include "physics/gauss_rule.h"
-#include "physics/lbrf_tables.h"
+#include "geometry/case_setup.h"
+#include "text/text_state.h"
 
 namespace talmero {
 
-// Runs one case of this geometry. Air density, Gauss order and row count are
-// those of caseData (rowCount already holds the number of table rows). Reads
-// the geometry from the problem data file when entryMode is kDataFile, from
-// the keyboard otherwise. Returns to the case loop, or ends the run itself
-// through the orderly stop.
-void RunBuildingCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                     std::int32_t entryMode);
+// Runs one case of this geometry with the setup's rowCount dose-table rows:
+// the intermediate distances and the final distance Xd. Reads the geometry
+// from the problem data file when entryMode is kDataFile, from the keyboard
+// otherwise; writes the report and its console copy through text. Returns to the case loop, or throws the orderly stop (a refused
+// data-file geometry) or IoFailure.
+void RunBuildingCase(TextState& text, const CaseSetup& setup);
 
 }  // namespace talmero

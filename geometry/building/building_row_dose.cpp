@@ -3,6 +3,7 @@
 // of the sector sums.
 #include "geometry/building/building_row_dose.h"
 
+#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -12,8 +13,9 @@ namespace {
 // Sector k from lo to hi; wallTopAngle(omega) gives the polar angle of the
 // wall top seen along omega = beta + phi.
 template <class WallTopAngle>
-void SetSectorNodes(const GaussRule& rule, std::int32_t N, std::int32_t k, double lo, double hi,
-                    double beta, WallTopAngle&& wallTopAngle, DirectionNodes& nodes) {
+void SetSectorNodes(const GaussRule& rule, std::int32_t k, double lo, double hi, double beta,
+                    WallTopAngle&& wallTopAngle, DirectionNodes& nodes) {
+  const std::int32_t N = nodes.N;
   const auto n = static_cast<std::size_t>(N);
   for (std::int32_t i = 0; i < N; ++i) {
     const std::size_t a = static_cast<std::size_t>(k) * n + static_cast<std::size_t>(i);
@@ -32,31 +34,32 @@ void SetSectorNodes(const GaussRule& rule, std::int32_t N, std::int32_t k, doubl
 
 }  // namespace
 
-void MakeBuildingNodes(const GaussRule& rule, std::int32_t N, const BuildingWalls& walls,
-                       const std::array<double, 5>& corners, double beta, DirectionNodes& nodes) {
-  ResizeDirectionNodes(N, 4, nodes);
+DirectionNodes MakeBuildingNodes(const GaussRule& rule, std::int32_t N, const BuildingWalls& walls,
+                                 const BuildingAzimuths& azimuths) {
+  DirectionNodes nodes = SizedDirectionNodes(N, 4);
+  const std::array<double, 5>& corners = azimuths.corners;
+  const double beta = azimuths.beta;
   const double Hs = walls.Hs;
-  SetSectorNodes(rule, N, 0, corners[4], corners[0], beta, [&](double omega) {
+  SetSectorNodes(rule, 0, corners[4], corners[0], beta, [&](double omega) {
     return std::atan(walls.X2 / (Hs * std::cos(omega)));
   }, nodes);
-  SetSectorNodes(rule, N, 1, corners[0], corners[1], beta, [&](double omega) {
+  SetSectorNodes(rule, 1, corners[0], corners[1], beta, [&](double omega) {
     return std::atan(walls.Y1 / (Hs * std::sin(omega)));
   }, nodes);
-  SetSectorNodes(rule, N, 2, corners[1], corners[2], beta, [&](double omega) {
+  SetSectorNodes(rule, 2, corners[1], corners[2], beta, [&](double omega) {
     return std::atan(-walls.X1 / (Hs * std::cos(omega)));
   }, nodes);
-  SetSectorNodes(rule, N, 3, corners[2], corners[3], beta, [&](double omega) {
+  SetSectorNodes(rule, 3, corners[2], corners[3], beta, [&](double omega) {
     return std::atan(-walls.Y2 / (Hs * std::sin(omega)));
   }, nodes);
+  return nodes;
 }
 
-void BuildingDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
-                           const GroupTransmission& transmission, const SlabShield& shield,
-                           double E, double rho, double d, double& dose) {
+double BuildingDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+                             const GroupTransmission& transmission, const GroupAtRow& group) {
   const double pi = std::acos(-1.0);
-  std::array<double, 4> S{};
-  SumSectorsOverNodes(tables, nodes, transmission, shield, E, rho, d, S);
-  dose = (S[0] + S[1] + S[2] + S[3]) * 0.25 / pi;
+  const SectorSums S = SumSectorsOverNodes(tables, nodes, transmission, group);
+  return (S[0] + S[1] + S[2] + S[3]) * 0.25 / pi;
 }
 
 }  // namespace talmero

@@ -37,10 +37,10 @@ const Layout& SiloGeometryErrorBlock() {
   return kError;
 }
 
-// Cosine of the collimation half-angle and the solid angle (sr) of the cone
-// of directions that leave through the open top. subtle: a radius too small
-// against Hs rounds the cosine to 1 and the solid angle to 0 (or, with both
-// squares underflowing, to a NaN), which no dose table can be divided by.
+// The solid angle (sr) of the cone of directions that leave through the open
+// top. subtle: a radius too small against Hs rounds the cosine of the
+// half-angle to 1 and the solid angle to 0 (or, with both squares
+// underflowing, to a NaN), which no dose table can be divided by.
 double SiloCollimation(const SiloGeometry& g) {
   const double pi = std::acos(-1.0);
   const double c = g.Hs / std::sqrt(g.R * g.R + g.Hs * g.Hs);
@@ -49,7 +49,7 @@ double SiloCollimation(const SiloGeometry& g) {
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
-SiloGeometry ObtainSiloGeometry(std::int32_t entryMode) {
+SiloGeometry ObtainSiloGeometry(TextState& text, EntryMode entryMode) {
   SiloGeometry g;
   const GeometryQuestion questions[] = {
       {"Enter source elevation below silo top (m) Hs ==> ", &g.Hs},
@@ -58,7 +58,7 @@ SiloGeometry ObtainSiloGeometry(std::int32_t entryMode) {
       {"Enter horizontal source-to-detector distance (m) Xd ==> ", &g.Xd},
   };
   ObtainGeometry(
-      entryMode, questions, [&g] { return IsValidSilo(g); },
+      text, entryMode, questions, [&g] { return IsValidSilo(g); },
       {SiloGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR SILO...", "silo geometry",
        "Hs > 0, R > 0 and Xd > R"},
       [&g]() -> std::optional<FurtherRefusal> {
@@ -71,7 +71,7 @@ SiloGeometry ObtainSiloGeometry(std::int32_t entryMode) {
   return g;
 }
 
-void WriteSiloHeader(const CaseData& caseData, const SiloGeometry& g, double Omega) {
+void WriteSiloHeader(TextState& text, const CaseData& caseData, const SiloGeometry& g, double Omega) {
   static const Layout kHeader = ParseLayout(R"~((/, /, /, A80, /, )~"
                                             R"~("****** TALMERO 2.3: Silo Geometry ", /, )~"
                                             R"~("  Air density (g/cm^3)       =", F10.6, /, )~"
@@ -84,87 +84,96 @@ void WriteSiloHeader(const CaseData& caseData, const SiloGeometry& g, double Ome
                                             R"~("  Shield thickness (g/cm^2)  =", F10.2, /, )~"
                                             R"~("  Gauss quadrature order     =", I10, /, )~"
                                             R"~("  3-parm. approx. LBRF used ", /))~");
-  WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
-                        Omega, g.Xd, std::string_view(caseData.shieldLabel),
+  WriteReport(text, kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
+                        Omega, g.Xd, ShieldLabel(caseData.shieldMaterial),
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
-void WriteSiloTableHead() {
+void WriteSiloTableHead(TextState& text) {
   static const Layout kHead = ParseLayout(
       R"~((/, 27X, "SKYSHINE DOSES", /, )~"
       R"~(2X, 66("-"), /, )~"
       R"~(6X, "S-D(m)", 6X, "g/cm^2", 5X, "rad/photon", 4X, "R/photon", 5X, "R m^2/sr", /, )~"
       R"~(2X, 66("-")))~");
-  WriteReport(kHead);
+  WriteReport(text, kHead);
 }
 
-void WriteInsideSiloWarning() {
+void WriteInsideSiloWarning(TextState& text) {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Detector inside silo at this distance"))~");
-  WriteReport(kWarning);
+  WriteReport(text, kWarning);
 }
 
-// S slant distance (m), M air mass thickness (g/cm^2), D rad, DR roentgen and
-// Q roentgen m^2 per steradian, all per source photon.
-void WriteSiloRow(double S, double M, double D, double DR, double Q) {
+// One row of the dose table, by its printed columns, all per source photon.
+struct SiloTableRow {
+  double S = 0;   // S-D(m): source-detector distance
+  double M = 0;   // g/cm^2: air mass thickness between source and detector
+  double D = 0;   // rad/photon
+  double DR = 0;  // R/photon
+  double Q = 0;   // R m^2/sr
+};
+
+void WriteSiloRow(TextState& text, const SiloTableRow& row) {
   static const Layout kRow = ParseLayout("(F12.0, F12.2, 2X, 3(1P, E13.4))");
-  WriteReport(kRow, {S, M, D, DR, Q});
+  WriteReport(text, kRow, {row.S, row.M, row.D, row.DR, row.Q});
 }
 
-void WriteSiloClosingRule() {
+void WriteSiloClosingRule(TextState& text) {
   static const Layout kRule = ParseLayout(R"~((2X, 66("-")))~");
-  WriteReport(kRule);
+  WriteReport(text, kRule);
 }
 
 }  // namespace
 
-void RunSiloCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                 std::int32_t entryMode) {
-  const SiloGeometry g = ObtainSiloGeometry(entryMode);
+void RunSiloCase(TextState& text, const CaseSetup& setup) {
+  const CaseData& caseData = setup.caseData;
+  const std::int32_t rowCount = setup.rowCount;
+  const GaussRule& rule = setup.rule;
+  const LbrfTables& tables = setup.tables;
+  const SiloGeometry g = ObtainSiloGeometry(text, setup.entryMode);
   const double rho = caseData.airDensity;
-  const std::int32_t gaussOrder = caseData.gaussOrder;
-  const std::int32_t N = caseData.rowCount;
 
   // Cosine of the collimation half-angle and the solid angle of the cone of
   // directions that leave through the open top.
   const double c = g.Hs / std::sqrt(g.R * g.R + g.Hs * g.Hs);
   const double Omega = SiloCollimation(g);
 
-  WriteSiloHeader(caseData, g, Omega);
-  WriteSpectrumBlock(caseData.spectrum);
-  WriteSiloTableHead();
+  WriteSiloHeader(text, caseData, g, Omega);
+  WriteSpectrumBlock(text, caseData.spectrum);
+  WriteSiloTableHead(text);
 
   // The cone's nodes and their slab transmissions are the same for every row;
   // each row places the nodes' scattering angles for its elevation.
-  DirectionNodes nodes;
-  MakeSiloNodes(rule, gaussOrder, c, nodes);
-  CaseTransmission transmission;
-  MakeCaseTransmission(caseData, nodes, false, transmission);
+  DirectionNodes nodes = MakeSiloNodes(rule, caseData.gaussOrder, c);
+  const CaseTransmission transmission =
+      MakeCaseTransmission(caseData, nodes, TransmittedNodes::kSharedSector);
 
-  for (std::int32_t J = 1; J <= N; ++J) {
-    const double X = g.Xd / N * J;
+  for (std::int32_t J = 1; J <= rowCount; ++J) {
+    const double X = g.Xd / rowCount * J;
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / X);
-    const double S = std::sqrt(dz * dz + X * X);
+    const double distance = std::sqrt(dz * dz + X * X);
     if (X < g.R) {
-      WriteInsideSiloWarning();
+      WriteInsideSiloWarning(text);
     }
     if (dz / X >= g.Hs / g.R) {
-      WriteSeesSourceWarning();
+      WriteSeesSourceWarning(text);
     }
-    WriteBeyondRangeWarningIfFar(S, rho);
+    WriteBeyondRangeWarningIfFar(text, distance, caseData.airDensity);
     PlaceNodeAngles(alpha, nodes);
-    const double D = SpectrumWeightedDose(
-        caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-          SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
-                            rho, S, DK);
+    const double dose =
+        SpectrumWeightedDose(caseData, distance, [&](std::int32_t K, const GroupAtRow& group) {
+          return SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
         });
-    const double DR = D * kRoentgenPerRad;
-    const double Q = S * S * D * kRoentgenPerRad / Omega;
-    const double M = S * rho * 100;
-    WriteSiloRow(S, M, D, DR, Q);
+    SiloTableRow row;
+    row.S = distance;
+    row.M = distance * rho * 100;
+    row.D = dose;
+    row.DR = dose * kRoentgenPerRad;
+    row.Q = distance * distance * dose * kRoentgenPerRad / Omega;
+    WriteSiloRow(text, row);
   }
-  WriteSiloClosingRule();
+  WriteSiloClosingRule(text);
 }
 
 }  // namespace talmero

@@ -2,15 +2,14 @@
 // IntegrateSiloCone, and its normalisation of the sector sum.
 #include "geometry/silo/silo_row_dose.h"
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 
 namespace talmero {
 
-void MakeSiloNodes(const GaussRule& rule, std::int32_t N, double c, DirectionNodes& nodes) {
+DirectionNodes MakeSiloNodes(const GaussRule& rule, std::int32_t N, double c) {
   const double pi = std::acos(-1.0);
-  ResizeDirectionNodes(N, 1, nodes);
+  DirectionNodes nodes = SizedDirectionNodes(N, 1);
   nodes.sharedSector = 0;
   nodes.sharedMu.resize(static_cast<std::size_t>(N));
   for (std::int32_t j = 0; j < N; ++j) {
@@ -25,15 +24,14 @@ void MakeSiloNodes(const GaussRule& rule, std::int32_t N, double c, DirectionNod
       nodes.V[n] = rule.w[j] * (1.0 - c) / 2;
     }
   }
+  return nodes;
 }
 
-void SiloDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
-                       const GroupTransmission& transmission, const SlabShield& shield, double E,
-                       double rho, double d, double& dose) {
+double SiloDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+                         const GroupTransmission& transmission, const GroupAtRow& group) {
   const double pi = std::acos(-1.0);
-  std::array<double, 4> S{};
-  SumSectorsOverNodes(tables, nodes, transmission, shield, E, rho, d, S);
-  dose = S[0] * 0.5 / pi;
+  const SectorSums S = SumSectorsOverNodes(tables, nodes, transmission, group);
+  return S[0] * 0.5 / pi;
 }
 
 }  // namespace talmero

@@ -1,6 +1,7 @@
 // The silo dose evaluated over a row's prepared nodes: the same N x N product
 // rule over the cone as IntegrateSiloCone, its nodes laid out once per row and
-// its slab transmissions once per case, bit-identical to SiloDose.
+// its slab transmissions once per case, bit-identical to SiloDose, the
+// node-by-node reference form in tests/reference.
 #pragma once
 
 #include <cstdint>
@@ -15,12 +16,12 @@ namespace talmero {
 // The silo's nodes for the N-point rule and cone cosine c: one sector, whose
 // polar nodes are shared by every azimuth node and every row. The angles
 // still have to be placed for the row's elevation (PlaceNodeAngles).
-void MakeSiloNodes(const GaussRule& rule, std::int32_t N, double c, DirectionNodes& nodes);
+[[nodiscard]] DirectionNodes MakeSiloNodes(const GaussRule& rule, std::int32_t N, double c);
 
-// SiloDose of group energy E (MeV) at distance d (m) over nodes whose angles
-// are placed for the row's elevation; transmission is the group's.
-void SiloDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
-                       const GroupTransmission& transmission, const SlabShield& shield, double E,
-                       double rho, double d, double& dose);
+// SiloDose of one group over nodes whose angles are placed for the row's
+// elevation; transmission is the group's.
+[[nodiscard]] double SiloDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+                                       const GroupTransmission& transmission,
+                                       const GroupAtRow& group);
 
 }  // namespace talmero

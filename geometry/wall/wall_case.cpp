@@ -40,7 +40,7 @@ const Layout& WallGeometryErrorBlock() {
 
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
-WallGeometry ObtainWallGeometry(std::int32_t entryMode) {
+WallGeometry ObtainWallGeometry(TextState& text, EntryMode entryMode) {
   WallGeometry g;
   const GeometryQuestion questions[] = {
       {"Enter source elevation below top of wall (m) Hs ==> ", &g.Hs},
@@ -49,13 +49,13 @@ WallGeometry ObtainWallGeometry(std::int32_t entryMode) {
       {"Enter horizontal detector offset from source-wall normal (m) Zd ==> ", &g.Zd},
       {"Enter horiz. source-detector dist. along source-wall normal (m) Xd ==> ", &g.Xd},
   };
-  ObtainGeometry(entryMode, questions, [&g] { return IsValidWall(g); },
+  ObtainGeometry(text, entryMode, questions, [&g] { return IsValidWall(g); },
                  {WallGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR WALL GEOMETRY...",
                   "wall geometry", "Hs > 0, R > 0 and Xd > R"});
   return g;
 }
 
-void WriteWallHeader(const CaseData& caseData, const WallGeometry& g) {
+void WriteWallHeader(TextState& text, const CaseData& caseData, const WallGeometry& g) {
   static const Layout kHeader = ParseLayout(R"~((/, /, /, A80, /, )~"
                                             R"~("****** TALMERO 2.3: Wall Geometry", /, )~"
                                             R"~("  Air density (g/cm^3)       =", F10.6, /, )~"
@@ -68,84 +68,95 @@ void WriteWallHeader(const CaseData& caseData, const WallGeometry& g) {
                                             R"~("  Shield thickness (g/cm^2)  =", F10.2, /, )~"
                                             R"~("  Gauss quadrature order     =", I10, /, )~"
                                             R"~("  3-parm. approx. LBRF used ", /))~");
-  WriteReport(kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
-                        g.Zd, g.Xd, std::string_view(caseData.shieldLabel),
+  WriteReport(text, kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
+                        g.Zd, g.Xd, ShieldLabel(caseData.shieldMaterial),
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
-void WriteWallTableHead() {
+void WriteWallTableHead(TextState& text) {
   static const Layout kHead =
       ParseLayout(R"~((/, 21X, "SKYSHINE DOSES", /, )~"
                   R"~(2X, 53("-"), /, )~"
                   R"~(8X, "X(m)", 6X, "S-D(m)", 5X, "rad/photon", 4X, "R/photon", /, )~"
                   R"~(2X, 53("-")))~");
-  WriteReport(kHead);
+  WriteReport(text, kHead);
 }
 
-void WriteSourceSideWarning() {
+void WriteSourceSideWarning(TextState& text) {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Detector on source side at this distance"))~");
-  WriteReport(kWarning);
+  WriteReport(text, kWarning);
 }
 
-// X distance along the normal (m), S slant distance (m), D rad and DR
-// roentgen per source photon.
-void WriteWallRow(double X, double S, double D, double DR) {
+// One row of the dose table, by its printed columns, per source photon.
+struct WallTableRow {
+  double X = 0;   // X(m): detector distance along the wall's normal
+  double S = 0;   // S-D(m): source-detector distance
+  double D = 0;   // rad/photon
+  double DR = 0;  // R/photon
+};
+
+void WriteWallRow(TextState& text, const WallTableRow& row) {
   static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
-  WriteReport(kRow, {X, S, D, DR});
+  WriteReport(text, kRow, {row.X, row.S, row.D, row.DR});
 }
 
-void WriteWallClosingRule() {
+void WriteWallClosingRule(TextState& text) {
   static const Layout kRule = ParseLayout(R"~((2X, 53("-")))~");
-  WriteReport(kRule);
+  WriteReport(text, kRule);
 }
 
 }  // namespace
 
-void RunWallCase(CaseData& caseData, const GaussRule& rule, const LbrfTables& tables,
-                 std::int32_t entryMode) {
-  const WallGeometry g = ObtainWallGeometry(entryMode);
-  const double rho = caseData.airDensity;
-  const std::int32_t gaussOrder = caseData.gaussOrder;
-  const std::int32_t N = caseData.rowCount;
+void RunWallCase(TextState& text, const CaseSetup& setup) {
+  const CaseData& caseData = setup.caseData;
+  const std::int32_t rowCount = setup.rowCount;
+  const GaussRule& rule = setup.rule;
+  const LbrfTables& tables = setup.tables;
+  const WallGeometry g = ObtainWallGeometry(text, setup.entryMode);
 
-  WriteWallHeader(caseData, g);
-  WriteSpectrumBlock(caseData.spectrum);
-  WriteWallTableHead();
+  WriteWallHeader(text, caseData, g);
+  WriteSpectrumBlock(text, caseData.spectrum);
+  WriteWallTableHead(text);
 
   // Each row lays out its nodes for its detector azimuth and elevation. The
   // away side's polar nodes, and so their slab transmissions, are the same
   // for every row; with the detector on the wall normal all nodes are.
-  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Zd, g.Xd, N);
-  DirectionNodes nodes;
+  const bool sameNodesEveryRow = SameAzimuthEveryRow(g.Zd, g.Xd, rowCount);
+  const WallEdge wall{g.R, g.Hs};
+  const TransmittedNodes transmitted =
+      sameNodesEveryRow ? TransmittedNodes::kEveryNode : TransmittedNodes::kSharedSector;
   CaseTransmission transmission;
-  for (std::int32_t J = 1; J <= N; ++J) {
-    const double X = g.Xd / N * J;
+  for (std::int32_t J = 1; J <= rowCount; ++J) {
+    const double X = g.Xd / rowCount * J;
     const double beta = std::atan(g.Zd / X);
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / std::sqrt(X * X + g.Zd * g.Zd));
-    const double S = std::sqrt(dz * dz + X * X + g.Zd * g.Zd);
+    const double distance = std::sqrt(dz * dz + X * X + g.Zd * g.Zd);
     if (X < g.R) {
-      WriteSourceSideWarning();
+      WriteSourceSideWarning(text);
     }
     if (dz / X >= g.Hs / g.R) {
-      WriteSeesSourceWarning();
+      WriteSeesSourceWarning(text);
     }
-    WriteBeyondRangeWarningIfFar(S, rho);
-    MakeWallNodes(rule, gaussOrder, g.R, g.Hs, beta, nodes);
+    WriteBeyondRangeWarningIfFar(text, distance, caseData.airDensity);
+    DirectionNodes nodes = MakeWallNodes(rule, caseData.gaussOrder, wall, beta);
     PlaceNodeAngles(alpha, nodes);
     if (J == 1) {
-      MakeCaseTransmission(caseData, nodes, sameNodesEveryRow, transmission);
+      transmission = MakeCaseTransmission(caseData, nodes, transmitted);
     }
-    const double D = SpectrumWeightedDose(
-        caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-          WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
-                            rho, S, DK);
+    const double dose =
+        SpectrumWeightedDose(caseData, distance, [&](std::int32_t K, const GroupAtRow& group) {
+          return WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
         });
-    const double DR = D * kRoentgenPerRad;
-    WriteWallRow(X, S, D, DR);
+    WallTableRow row;
+    row.X = X;
+    row.S = distance;
+    row.D = dose;
+    row.DR = dose * kRoentgenPerRad;
+    WriteWallRow(text, row);
   }
-  WriteWallClosingRule();
+  WriteWallClosingRule(text);
 }
 
 }  // namespace talmero

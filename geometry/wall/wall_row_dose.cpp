@@ -2,7 +2,6 @@
 // formulas of IntegrateWallEscape, and its normalisation of the sector sums.
 #include "geometry/wall/wall_row_dose.h"
 
-#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -10,9 +9,10 @@ namespace talmero {
 namespace {
 
 // The polar nodes of a wall-side azimuth node: from the wall top to the zenith.
-void SetWallSidePolarNodes(const GaussRule& rule, std::int32_t N, double R, double Hs, double beta,
-                           double phi, std::size_t first, DirectionNodes& nodes) {
-  const double theta0 = std::atan(R / (Hs * std::cos(phi - beta)));
+void SetWallSidePolarNodes(const GaussRule& rule, const WallEdge& wall, double beta, double phi,
+                           std::size_t first, DirectionNodes& nodes) {
+  const std::int32_t N = nodes.N;
+  const double theta0 = std::atan(wall.R / (wall.Hs * std::cos(phi - beta)));
   const double mu0 = std::cos(theta0);
   for (std::int32_t j = 0; j < N; ++j) {
     const std::size_t n = first + static_cast<std::size_t>(j);
@@ -22,8 +22,8 @@ void SetWallSidePolarNodes(const GaussRule& rule, std::int32_t N, double R, doub
 }
 
 // The polar nodes away from the wall: the whole upper hemisphere.
-void SetAwayPolarNodes(const GaussRule& rule, std::int32_t N, std::size_t first,
-                       DirectionNodes& nodes) {
+void SetAwayPolarNodes(const GaussRule& rule, std::size_t first, DirectionNodes& nodes) {
+  const std::int32_t N = nodes.N;
   for (std::int32_t j = 0; j < N; ++j) {
     const std::size_t n = first + static_cast<std::size_t>(j);
     nodes.mu[n] = (1.0 + rule.x[j]) / 2;
@@ -33,10 +33,10 @@ void SetAwayPolarNodes(const GaussRule& rule, std::int32_t N, std::size_t first,
 
 }  // namespace
 
-void MakeWallNodes(const GaussRule& rule, std::int32_t N, double R, double Hs, double beta,
-                   DirectionNodes& nodes) {
+DirectionNodes MakeWallNodes(const GaussRule& rule, std::int32_t N, const WallEdge& wall,
+                             double beta) {
   const double pi = std::acos(-1.0);
-  ResizeDirectionNodes(N, 3, nodes);
+  DirectionNodes nodes = SizedDirectionNodes(N, 3);
   nodes.sharedSector = 1;
   nodes.sharedMu.resize(static_cast<std::size_t>(N));
   for (std::int32_t j = 0; j < N; ++j) {
@@ -49,26 +49,25 @@ void MakeWallNodes(const GaussRule& rule, std::int32_t N, double R, double Hs, d
     const double phi1 = (1.0 + rule.x[i]) * (beta + pi / 2) / 2;
     nodes.phi[a] = phi1;
     nodes.W[a] = rule.w[i] * (beta + pi / 2) / 2;
-    SetWallSidePolarNodes(rule, N, R, Hs, beta, phi1, a * n, nodes);
+    SetWallSidePolarNodes(rule, wall, beta, phi1, a * n, nodes);
     // Sector 2, away: phi in [beta + pi/2, beta + 3 pi/2].
     nodes.phi[n + a] = beta + pi + rule.x[i] * pi / 2;
     nodes.W[n + a] = rule.w[i] * pi / 2;
-    SetAwayPolarNodes(rule, N, (n + a) * n, nodes);
+    SetAwayPolarNodes(rule, (n + a) * n, nodes);
     // Sector 3, wall side: phi in [beta + 3 pi/2, 2 pi].
     const double phi3 = (beta + 3 * pi / 2 + 2 * pi) / 2 + rule.x[i] * (pi / 2 - beta) / 2;
     nodes.phi[2 * n + a] = phi3;
     nodes.W[2 * n + a] = rule.w[i] * (pi / 2 - beta) / 2;
-    SetWallSidePolarNodes(rule, N, R, Hs, beta, phi3, (2 * n + a) * n, nodes);
+    SetWallSidePolarNodes(rule, wall, beta, phi3, (2 * n + a) * n, nodes);
   }
+  return nodes;
 }
 
-void WallDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
-                       const GroupTransmission& transmission, const SlabShield& shield, double E,
-                       double rho, double d, double& dose) {
+double WallDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+                         const GroupTransmission& transmission, const GroupAtRow& group) {
   const double pi = std::acos(-1.0);
-  std::array<double, 4> S{};
-  SumSectorsOverNodes(tables, nodes, transmission, shield, E, rho, d, S);
-  dose = (S[0] + S[1] + S[2]) / 4 / pi;
+  const SectorSums S = SumSectorsOverNodes(tables, nodes, transmission, group);
+  return (S[0] + S[1] + S[2]) / 4 / pi;
 }
 
 }  // namespace talmero

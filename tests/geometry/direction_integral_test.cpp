@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry/building/building_dose.h"
-#include "geometry/silo/silo_dose.h"
-#include "geometry/wall/wall_dose.h"
+#include "tests/reference/building_dose.h"
+#include "tests/reference/silo_dose.h"
+#include "tests/reference/wall_dose.h"
 #include "physics/gauss_rule.h"
 
 namespace talmero {
@@ -69,11 +69,11 @@ TEST(WallEscape, UnitResponseGivesTheEscapingFractionWhateverTheDetectorAzimuth)
     const GaussRule rule = RuleOfOrder(N);
     for (const double beta : kBetas) {
       SCOPED_TRACE(::testing::Message() << "order " << N << ", beta = " << beta);
-      EXPECT_NEAR(IntegrateWallEscape(rule, N, 2.0, 3.0, beta, Unit), 0.34358, 5e-6);
+      EXPECT_NEAR(IntegrateWallEscape(rule, N, WallEdge{2.0, 3.0}, beta, Unit), 0.34358, 5e-6);
     }
   }
   const GaussRule rule4 = RuleOfOrder(4);
-  EXPECT_NEAR(IntegrateWallEscape(rule4, 4, 2.0, 3.0, 0.0, Unit), 0.34359, 5e-6);
+  EXPECT_NEAR(IntegrateWallEscape(rule4, 4, WallEdge{2.0, 3.0}, 0.0, Unit), 0.34359, 5e-6);
 }
 
 TEST(WallEscape, AwaySectorHoldsHalfTheUpperHemisphere) {
@@ -81,7 +81,7 @@ TEST(WallEscape, AwaySectorHoldsHalfTheUpperHemisphere) {
   const GaussRule rule = RuleOfOrder(16);
   for (const double beta : {-0.7, 0.0, 0.9}) {
     SCOPED_TRACE(::testing::Message() << "beta = " << beta);
-    const double away = IntegrateWallEscape(rule, 16, 2.0, 3.0, beta, [&](double, double phi) {
+    const double away = IntegrateWallEscape(rule, 16, WallEdge{2.0, 3.0}, beta, [&](double, double phi) {
       return std::cos(phi - beta) < 0 ? 1.0 : 0.0;
     });
     EXPECT_NEAR(away, 0.25, 1e-7);
@@ -96,7 +96,7 @@ TEST(BuildingEscape, CubeAroundTheSourceGivesTheOpenTopsSixth) {
     for (const double beta : kBetas) {
       SCOPED_TRACE(::testing::Message() << "order " << N << ", beta = " << beta);
       const double fraction =
-          IntegrateBuildingEscape(rule, N, cube, Corners(cube, beta), beta, Unit);
+          IntegrateBuildingEscape(rule, N, cube, {Corners(cube, beta), beta}, Unit);
       EXPECT_NEAR(fraction, 1.0 / 6.0, 5e-8);
     }
   }
@@ -106,9 +106,9 @@ TEST(BuildingEscape, UnitResponseTendsToTheHemisphereAndToNothing) {
   const GaussRule rule = RuleOfOrder(32);
   const BuildingWalls shallow{5.0, 4.0, 6.0, 3.0, 0.01};
   const BuildingWalls deep{5.0, 4.0, 6.0, 3.0, 1000.0};
-  EXPECT_NEAR(IntegrateBuildingEscape(rule, 32, shallow, Corners(shallow, 0.2), 0.2, Unit), 0.5,
+  EXPECT_NEAR(IntegrateBuildingEscape(rule, 32, shallow, {Corners(shallow, 0.2), 0.2}, Unit), 0.5,
               2e-3);
-  EXPECT_NEAR(IntegrateBuildingEscape(rule, 32, deep, Corners(deep, 0.2), 0.2, Unit), 0.0, 1e-5);
+  EXPECT_NEAR(IntegrateBuildingEscape(rule, 32, deep, {Corners(deep, 0.2), 0.2}, Unit), 0.0, 1e-5);
 }
 
 TEST(BuildingEscape, SymmetricBuildingGivesEqualLeftAndRightSectors) {
@@ -120,7 +120,7 @@ TEST(BuildingEscape, SymmetricBuildingGivesEqualLeftAndRightSectors) {
     SCOPED_TRACE(::testing::Message() << "order " << N);
     const GaussRule rule = RuleOfOrder(N);
     auto inSector = [&](double lo, double hi) {
-      return IntegrateBuildingEscape(rule, N, walls, c, 0.0, [&](double mu, double phi) {
+      return IntegrateBuildingEscape(rule, N, walls, {c, 0.0}, [&](double mu, double phi) {
         return phi > lo && phi < hi ? 1.0 + mu * std::cos(phi) : 0.0;
       });
     };

@@ -7,10 +7,10 @@
 
 #include <gtest/gtest.h>
 
-#include "geometry/building/building_dose.h"
+#include "tests/reference/building_dose.h"
 #include "geometry/direction_response.h"
-#include "geometry/silo/silo_dose.h"
-#include "geometry/wall/wall_dose.h"
+#include "tests/reference/silo_dose.h"
+#include "tests/reference/wall_dose.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
 #include "tests/support/fixture_tables.h"
@@ -19,6 +19,11 @@ namespace talmero {
 namespace {
 
 using testing::FixtureTables;
+
+// The wall (R, Hs) and building (X1, X2, Y1, Y2, Hs) of the zero-thickness
+// comparison, in metres.
+constexpr WallEdge kWall{2.0, 3.0};
+constexpr BuildingWalls kBuilding{5.0, 10.0, 6.0, 8.0, 2.0};
 
 TEST(ScatteringAngle, StaysDefinedAlongTheSourceDetectorLine) {
   // The direction that points at the detector: phi = 0, mu = sin alpha. Its
@@ -50,34 +55,31 @@ TEST(SlabShield, ZeroThicknessGivesTheUnshieldedDose) {
   const LbrfTables& tables = FixtureTables();
   GaussRule rule;
   MakeGaussRule(8, rule);
-  const SlabShield none{kNoShield, 0.0};
+  const SlabShield none{ShieldMaterial::kNone, 0.0};
   const double pi = std::acos(-1.0);
   const std::array<double, 5> corners = {
       std::atan(6.0 / 10.0) - 0.1, std::atan(5.0 / 6.0) + pi * 0.5 - 0.1,
       std::atan(8.0 / 5.0) + pi - 0.1, pi * 2 - 0.1 - std::atan(8.0 / 10.0),
       -std::atan(8.0 / 10.0) - 0.1};
   for (const double E : {0.1, 0.662, 1.25, 6.0}) {
-    double silo = 0;
-    double wall = 0;
-    double building = 0;
-    SiloDose(tables, rule, none, E, 0.0012, 8, 0.6, 50.0, 0.2, silo);
-    WallDose(tables, rule, none, E, 0.0012, 8, 2.0, 3.0, 60.0, 0.1, 0.3, wall);
-    BuildingDose(tables, rule, none, E, 0.0012, 8, 5.0, 10.0, 6.0, 8.0, 2.0, 80.0, 0.05, corners,
-                 0.1, building);
+    const double silo = SiloDose(tables, rule, 8, 0.6, GroupAtRow{E, 0.0012, 50.0, none}, 0.2);
+    const double wall =
+        WallDose(tables, rule, 8, kWall, GroupAtRow{E, 0.0012, 60.0, none}, 0.1, 0.3);
+    const double building = BuildingDose(tables, rule, 8, kBuilding, {corners, 0.1},
+                                         GroupAtRow{E, 0.0012, 80.0, none}, 0.05);
     ASSERT_GT(silo, 0.0);
     ASSERT_GT(wall, 0.0);
     ASSERT_GT(building, 0.0);
-    for (const std::int32_t material : {kWater, kConcrete, kIron, kLead}) {
-      SCOPED_TRACE(::testing::Message() << "E = " << E << ", material " << material);
+    for (const ShieldMaterial material : {ShieldMaterial::kWater, ShieldMaterial::kConcrete,
+                                          ShieldMaterial::kIron, ShieldMaterial::kLead}) {
+      SCOPED_TRACE(::testing::Message() << "E = " << E << ", material " << CodeOf(material));
       const SlabShield bare{material, 0.0};
-      double shielded = 0;
-      SiloDose(tables, rule, bare, E, 0.0012, 8, 0.6, 50.0, 0.2, shielded);
-      EXPECT_EQ(shielded, silo);
-      WallDose(tables, rule, bare, E, 0.0012, 8, 2.0, 3.0, 60.0, 0.1, 0.3, shielded);
-      EXPECT_EQ(shielded, wall);
-      BuildingDose(tables, rule, bare, E, 0.0012, 8, 5.0, 10.0, 6.0, 8.0, 2.0, 80.0, 0.05, corners,
-                   0.1, shielded);
-      EXPECT_EQ(shielded, building);
+      EXPECT_EQ(SiloDose(tables, rule, 8, 0.6, GroupAtRow{E, 0.0012, 50.0, bare}, 0.2), silo);
+      EXPECT_EQ(WallDose(tables, rule, 8, kWall, GroupAtRow{E, 0.0012, 60.0, bare}, 0.1, 0.3),
+                wall);
+      EXPECT_EQ(BuildingDose(tables, rule, 8, kBuilding, {corners, 0.1},
+                             GroupAtRow{E, 0.0012, 80.0, bare}, 0.05),
+                building);
     }
   }
 }
@@ -86,12 +88,14 @@ TEST(SlabShield, ThickerSlabsLetLessThrough) {
   const LbrfTables& tables = FixtureTables();
   GaussRule rule;
   MakeGaussRule(8, rule);
-  double previous = 0;
-  SiloDose(tables, rule, SlabShield{kNoShield, 0.0}, 1.25, 0.0012, 8, 0.6, 50.0, 0.2, previous);
+  double previous = SiloDose(tables, rule, 8, 0.6,
+                             GroupAtRow{1.25, 0.0012, 50.0, SlabShield{ShieldMaterial::kNone, 0.0}},
+                             0.2);
   for (const double tau : {0.5, 1.0, 2.0, 4.0}) {
     SCOPED_TRACE(::testing::Message() << "tau = " << tau);
-    double dose = 0;
-    SiloDose(tables, rule, SlabShield{kLead, tau}, 1.25, 0.0012, 8, 0.6, 50.0, 0.2, dose);
+    const double dose = SiloDose(
+        tables, rule, 8, 0.6,
+        GroupAtRow{1.25, 0.0012, 50.0, SlabShield{ShieldMaterial::kLead, tau}}, 0.2);
     EXPECT_GT(dose, 0.0);
     EXPECT_LT(dose, previous);
     previous = dose;

@@ -13,14 +13,14 @@
 #include <gtest/gtest.h>
 
 #include "core/case_data.h"
-#include "geometry/building/building_dose.h"
+#include "tests/reference/building_dose.h"
 #include "geometry/building/building_row_dose.h"
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
 #include "geometry/direction_response.h"
-#include "geometry/silo/silo_dose.h"
+#include "tests/reference/silo_dose.h"
 #include "geometry/silo/silo_row_dose.h"
-#include "geometry/wall/wall_dose.h"
+#include "tests/reference/wall_dose.h"
 #include "geometry/wall/wall_row_dose.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
@@ -82,7 +82,7 @@ class RandomInputs {
     return std::exp(Uniform(std::log(0.02), std::log(top)));
   }
 
-  std::int32_t Material() { return Integer(kNoShield, kLead); }
+  ShieldMaterial Material() { return ShieldMaterialOfCode(Integer(0, 4)); }
 
   // Mass thickness in g/cm^2: a fifth of the slabs have none.
   double Thickness() {
@@ -110,15 +110,20 @@ struct Group {
   double rho = 0;
   SlabShield shield;
   bool everyNode = false;
+
+  GroupAtRow AtRow(const Detector& at) const { return GroupAtRow{E, rho, at.d, shield}; }
+  TransmittedNodes Transmitted() const {
+    return everyNode ? TransmittedNodes::kEveryNode : TransmittedNodes::kSharedSector;
+  }
 };
 
 Group RandomGroup(RandomInputs& in) {
   Group g;
   g.N = in.Order();
-  const std::int32_t material = in.Material();
-  g.E = in.Energy(material > kNoShield);
+  const ShieldMaterial material = in.Material();
+  g.E = in.Energy(IsShielded(material));
   g.rho = in.AirDensity();
-  g.shield = SlabShield{material, InterpolateMaterial(g.E, material + 1) * in.Thickness()};
+  g.shield = SlabShield{material, InterpolateMaterial(g.E, MaterialIndex(material)) * in.Thickness()};
   g.everyNode = in.Integer(0, 1) == 1;
   return g;
 }
@@ -141,11 +146,7 @@ SiloShape RandomSilo(RandomInputs& in) {
   return {Hs / std::sqrt(R * R + Hs * Hs)};
 }
 
-struct WallShape {
-  double R = 0;
-  double Hs = 0;
-};
-WallShape RandomWall(RandomInputs& in) { return {in.Uniform(0.2, 30.0), in.Uniform(0.1, 20.0)}; }
+WallEdge RandomWall(RandomInputs& in) { return {in.Uniform(0.2, 30.0), in.Uniform(0.1, 20.0)}; }
 
 BuildingWalls RandomBuilding(RandomInputs& in) {
   return {in.Uniform(0.5, 30.0), in.Uniform(0.5, 30.0), in.Uniform(0.5, 30.0),
@@ -206,24 +207,24 @@ TEST(RowDoseNodes, AreTheNodesOfTheIntegrationsInTheirOrder) {
       const SiloShape s = RandomSilo(in);
       VisitedNodes visited;
       (void)IntegrateSiloCone(rule, N, s.c, visited);
-      MakeSiloNodes(rule, N, s.c, nodes);
+      nodes = MakeSiloNodes(rule, N, s.c);
       ExpectSameLayout(visited, nodes);
     }
     {
-      const WallShape w = RandomWall(in);
+      const WallEdge w = RandomWall(in);
       const Detector at = RandomDetector(in, -300.0, 300.0);
       VisitedNodes visited;
-      (void)IntegrateWallEscape(rule, N, w.R, w.Hs, at.beta, visited);
-      MakeWallNodes(rule, N, w.R, w.Hs, at.beta, nodes);
+      (void)IntegrateWallEscape(rule, N, w, at.beta, visited);
+      nodes = MakeWallNodes(rule, N, w, at.beta);
       ExpectSameLayout(visited, nodes);
     }
     {
       const BuildingWalls b = RandomBuilding(in);
       const Detector at = RandomDetector(in, -b.Y2, b.Y1);
-      const std::array<double, 5> corners = CornerAzimuths(b, at.beta);
+      const BuildingAzimuths azimuths{CornerAzimuths(b, at.beta), at.beta};
       VisitedNodes visited;
-      (void)IntegrateBuildingEscape(rule, N, b, corners, at.beta, visited);
-      MakeBuildingNodes(rule, N, b, corners, at.beta, nodes);
+      (void)IntegrateBuildingEscape(rule, N, b, azimuths, visited);
+      nodes = MakeBuildingNodes(rule, N, b, azimuths);
       ExpectSameLayout(visited, nodes);
     }
   }
@@ -235,23 +236,20 @@ constexpr std::int32_t kGroupCases = 300;
 TEST(RowDoseIdentity, SiloGroupDoseIsBitIdentical) {
   const LbrfTables& tables = FixtureTables();
   RandomInputs in(202);
-  DirectionNodes nodes;
-  GroupTransmission transmission;
   for (std::int32_t k = 0; k < kGroupCases; ++k) {
     const Group g = RandomGroup(in);
     const SiloShape s = RandomSilo(in);
     const Detector at = RandomDetector(in, 0.0, 0.0);
     SCOPED_TRACE(::testing::Message() << "case " << k << ": N " << g.N << ", E " << g.E
-                                      << ", material " << g.shield.shieldMaterial << ", tau "
-                                      << g.shield.slabOpticalThickness << ", c " << s.c);
+                                      << ", material " << CodeOf(g.shield.material) << ", tau "
+                                      << g.shield.opticalThickness << ", c " << s.c);
     const GaussRule& rule = RuleOfOrder(g.N);
-    double direct = 0;
-    SiloDose(tables, rule, g.shield, g.E, g.rho, g.N, s.c, at.d, at.alpha, direct);
-    MakeSiloNodes(rule, g.N, s.c, nodes);
+    const GroupAtRow group = g.AtRow(at);
+    const double direct = SiloDose(tables, rule, g.N, s.c, group, at.alpha);
+    DirectionNodes nodes = MakeSiloNodes(rule, g.N, s.c);
     PlaceNodeAngles(at.alpha, nodes);
-    MakeGroupTransmission(nodes, g.shield, g.E, g.everyNode, transmission);
-    double fast = -1;
-    SiloDoseOverNodes(tables, nodes, transmission, g.shield, g.E, g.rho, at.d, fast);
+    const GroupTransmission transmission = MakeGroupTransmission(nodes, g.shield, g.E, g.Transmitted());
+    const double fast = SiloDoseOverNodes(tables, nodes, transmission, group);
     EXPECT_SAME_BITS(direct, fast);
   }
 }
@@ -259,23 +257,20 @@ TEST(RowDoseIdentity, SiloGroupDoseIsBitIdentical) {
 TEST(RowDoseIdentity, WallGroupDoseIsBitIdentical) {
   const LbrfTables& tables = FixtureTables();
   RandomInputs in(303);
-  DirectionNodes nodes;
-  GroupTransmission transmission;
   for (std::int32_t k = 0; k < kGroupCases; ++k) {
     const Group g = RandomGroup(in);
-    const WallShape w = RandomWall(in);
+    const WallEdge w = RandomWall(in);
     const Detector at = RandomDetector(in, -300.0, 300.0);
     SCOPED_TRACE(::testing::Message() << "case " << k << ": N " << g.N << ", E " << g.E
-                                      << ", material " << g.shield.shieldMaterial << ", tau "
-                                      << g.shield.slabOpticalThickness << ", beta " << at.beta);
+                                      << ", material " << CodeOf(g.shield.material) << ", tau "
+                                      << g.shield.opticalThickness << ", beta " << at.beta);
     const GaussRule& rule = RuleOfOrder(g.N);
-    double direct = 0;
-    WallDose(tables, rule, g.shield, g.E, g.rho, g.N, w.R, w.Hs, at.d, at.alpha, at.beta, direct);
-    MakeWallNodes(rule, g.N, w.R, w.Hs, at.beta, nodes);
+    const GroupAtRow group = g.AtRow(at);
+    const double direct = WallDose(tables, rule, g.N, w, group, at.alpha, at.beta);
+    DirectionNodes nodes = MakeWallNodes(rule, g.N, w, at.beta);
     PlaceNodeAngles(at.alpha, nodes);
-    MakeGroupTransmission(nodes, g.shield, g.E, g.everyNode, transmission);
-    double fast = -1;
-    WallDoseOverNodes(tables, nodes, transmission, g.shield, g.E, g.rho, at.d, fast);
+    const GroupTransmission transmission = MakeGroupTransmission(nodes, g.shield, g.E, g.Transmitted());
+    const double fast = WallDoseOverNodes(tables, nodes, transmission, group);
     EXPECT_SAME_BITS(direct, fast);
   }
 }
@@ -283,25 +278,21 @@ TEST(RowDoseIdentity, WallGroupDoseIsBitIdentical) {
 TEST(RowDoseIdentity, BuildingGroupDoseIsBitIdentical) {
   const LbrfTables& tables = FixtureTables();
   RandomInputs in(404);
-  DirectionNodes nodes;
-  GroupTransmission transmission;
   for (std::int32_t k = 0; k < kGroupCases; ++k) {
     const Group g = RandomGroup(in);
     const BuildingWalls b = RandomBuilding(in);
     const Detector at = RandomDetector(in, -b.Y2, b.Y1);
-    const std::array<double, 5> corners = CornerAzimuths(b, at.beta);
+    const BuildingAzimuths azimuths{CornerAzimuths(b, at.beta), at.beta};
     SCOPED_TRACE(::testing::Message() << "case " << k << ": N " << g.N << ", E " << g.E
-                                      << ", material " << g.shield.shieldMaterial << ", tau "
-                                      << g.shield.slabOpticalThickness << ", beta " << at.beta);
+                                      << ", material " << CodeOf(g.shield.material) << ", tau "
+                                      << g.shield.opticalThickness << ", beta " << at.beta);
     const GaussRule& rule = RuleOfOrder(g.N);
-    double direct = 0;
-    BuildingDose(tables, rule, g.shield, g.E, g.rho, g.N, b.X1, b.X2, b.Y1, b.Y2, b.Hs, at.d,
-                 at.alpha, corners, at.beta, direct);
-    MakeBuildingNodes(rule, g.N, b, corners, at.beta, nodes);
+    const GroupAtRow group = g.AtRow(at);
+    const double direct = BuildingDose(tables, rule, g.N, b, azimuths, group, at.alpha);
+    DirectionNodes nodes = MakeBuildingNodes(rule, g.N, b, azimuths);
     PlaceNodeAngles(at.alpha, nodes);
-    MakeGroupTransmission(nodes, g.shield, g.E, g.everyNode, transmission);
-    double fast = -1;
-    BuildingDoseOverNodes(tables, nodes, transmission, g.shield, g.E, g.rho, at.d, fast);
+    const GroupTransmission transmission = MakeGroupTransmission(nodes, g.shield, g.E, g.Transmitted());
+    const double fast = BuildingDoseOverNodes(tables, nodes, transmission, group);
     EXPECT_SAME_BITS(direct, fast);
   }
 }
@@ -313,7 +304,7 @@ CaseData RandomCase(RandomInputs& in) {
   caseData.gaussOrder = in.Order();
   caseData.shieldMaterial = in.Material();
   caseData.shieldThickness = in.Thickness();
-  const bool shielded = caseData.shieldMaterial > kNoShield;
+  const bool shielded = IsShielded(caseData.shieldMaterial);
   caseData.spectrum.groupCount = in.Integer(1, 6);
   for (std::int32_t K = 0; K < caseData.spectrum.groupCount; ++K) {
     caseData.spectrum.emid[K] = in.Energy(shielded);
@@ -339,23 +330,22 @@ TEST(RowDoseIdentity, SiloRowsOfSeveralGroupsAreBitIdentical) {
     const SiloShape s = RandomSilo(in);
     const double dz = in.Uniform(-20.0, 40.0);
     const double Xd = in.Uniform(1.0, 800.0);
-    DirectionNodes nodes;
-    MakeSiloNodes(rule, N, s.c, nodes);
-    CaseTransmission transmission;
-    MakeCaseTransmission(caseData, nodes, false, transmission);
+    DirectionNodes nodes = MakeSiloNodes(rule, N, s.c);
+    const CaseTransmission transmission =
+        MakeCaseTransmission(caseData, nodes, TransmittedNodes::kSharedSector);
     for (std::int32_t J = 1; J <= kRows; ++J) {
       SCOPED_TRACE(::testing::Message() << "case " << k << ", row " << J << ", material "
-                                        << caseData.shieldMaterial);
+                                        << CodeOf(caseData.shieldMaterial));
       const Detector at = DetectorAt(Xd / kRows * J, 0.0, dz);
-      const double direct = SpectrumWeightedDose(
-          caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
-            SiloDose(tables, rule, shield, E, caseData.airDensity, N, s.c, at.d, at.alpha, DK);
+      const double direct =
+          SpectrumWeightedDose(caseData, at.d, [&](std::int32_t, const GroupAtRow& group) {
+            return SiloDose(tables, rule, N, s.c, group, at.alpha);
           });
       PlaceNodeAngles(at.alpha, nodes);
-      const double fast = SpectrumWeightedDose(
-          caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-            SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
-                              caseData.airDensity, at.d, DK);
+      const double fast =
+          SpectrumWeightedDose(caseData, at.d, [&](std::int32_t K, const GroupAtRow& group) {
+            return SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
+                                     group);
           });
       EXPECT_SAME_BITS(direct, fast);
     }
@@ -369,32 +359,32 @@ TEST(RowDoseIdentity, WallRowsOfSeveralGroupsAreBitIdentical) {
     CaseData caseData = RandomCase(in);
     const std::int32_t N = caseData.gaussOrder;
     const GaussRule& rule = RuleOfOrder(N);
-    const WallShape w = RandomWall(in);
+    const WallEdge w = RandomWall(in);
     const double dz = in.Uniform(-20.0, 40.0);
     const double Zd = in.Integer(0, 2) == 0 ? 0.0 : in.Uniform(-300.0, 300.0);
     const double Xd = in.Uniform(1.0, 800.0);
     const bool sameNodes = SameAzimuthEveryRow(Zd, Xd, kRows);
     EXPECT_EQ(sameNodes, Zd == 0.0);
-    DirectionNodes nodes;
+    const TransmittedNodes transmitted =
+        sameNodes ? TransmittedNodes::kEveryNode : TransmittedNodes::kSharedSector;
     CaseTransmission transmission;
     for (std::int32_t J = 1; J <= kRows; ++J) {
       SCOPED_TRACE(::testing::Message() << "case " << k << ", row " << J << ", material "
-                                        << caseData.shieldMaterial);
+                                        << CodeOf(caseData.shieldMaterial));
       const Detector at = DetectorAt(Xd / kRows * J, Zd, dz);
-      const double direct = SpectrumWeightedDose(
-          caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
-            WallDose(tables, rule, shield, E, caseData.airDensity, N, w.R, w.Hs, at.d, at.alpha,
-                     at.beta, DK);
+      const double direct =
+          SpectrumWeightedDose(caseData, at.d, [&](std::int32_t, const GroupAtRow& group) {
+            return WallDose(tables, rule, N, w, group, at.alpha, at.beta);
           });
-      MakeWallNodes(rule, N, w.R, w.Hs, at.beta, nodes);
+      DirectionNodes nodes = MakeWallNodes(rule, N, w, at.beta);
       PlaceNodeAngles(at.alpha, nodes);
       if (J == 1) {
-        MakeCaseTransmission(caseData, nodes, sameNodes, transmission);
+        transmission = MakeCaseTransmission(caseData, nodes, transmitted);
       }
-      const double fast = SpectrumWeightedDose(
-          caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-            WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield, E,
-                              caseData.airDensity, at.d, DK);
+      const double fast =
+          SpectrumWeightedDose(caseData, at.d, [&](std::int32_t K, const GroupAtRow& group) {
+            return WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
+                                     group);
           });
       EXPECT_SAME_BITS(direct, fast);
     }
@@ -414,27 +404,27 @@ TEST(RowDoseIdentity, BuildingRowsOfSeveralGroupsAreBitIdentical) {
     const double Xd = in.Uniform(1.0, 800.0);
     const bool sameNodes = SameAzimuthEveryRow(Yd, Xd, kRows);
     EXPECT_EQ(sameNodes, Yd == 0.0);
-    DirectionNodes nodes;
+    const TransmittedNodes transmitted =
+        sameNodes ? TransmittedNodes::kEveryNode : TransmittedNodes::kSharedSector;
     CaseTransmission transmission;
     for (std::int32_t J = 1; J <= kRows; ++J) {
       SCOPED_TRACE(::testing::Message() << "case " << k << ", row " << J << ", material "
-                                        << caseData.shieldMaterial);
+                                        << CodeOf(caseData.shieldMaterial));
       const Detector at = DetectorAt(Xd / kRows * J, Yd, dz);
-      const std::array<double, 5> corners = CornerAzimuths(b, at.beta);
-      const double direct = SpectrumWeightedDose(
-          caseData, [&](std::int32_t, double E, const SlabShield& shield, double& DK) {
-            BuildingDose(tables, rule, shield, E, caseData.airDensity, N, b.X1, b.X2, b.Y1, b.Y2,
-                         b.Hs, at.d, at.alpha, corners, at.beta, DK);
+      const BuildingAzimuths azimuths{CornerAzimuths(b, at.beta), at.beta};
+      const double direct =
+          SpectrumWeightedDose(caseData, at.d, [&](std::int32_t, const GroupAtRow& group) {
+            return BuildingDose(tables, rule, N, b, azimuths, group, at.alpha);
           });
-      MakeBuildingNodes(rule, N, b, corners, at.beta, nodes);
+      DirectionNodes nodes = MakeBuildingNodes(rule, N, b, azimuths);
       PlaceNodeAngles(at.alpha, nodes);
       if (J == 1) {
-        MakeCaseTransmission(caseData, nodes, sameNodes, transmission);
+        transmission = MakeCaseTransmission(caseData, nodes, transmitted);
       }
-      const double fast = SpectrumWeightedDose(
-          caseData, [&](std::int32_t K, double E, const SlabShield& shield, double& DK) {
-            BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], shield,
-                                  E, caseData.airDensity, at.d, DK);
+      const double fast =
+          SpectrumWeightedDose(caseData, at.d, [&](std::int32_t K, const GroupAtRow& group) {
+            return BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
+                                         group);
           });
       EXPECT_SAME_BITS(direct, fast);
     }

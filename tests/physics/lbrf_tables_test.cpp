@@ -1,8 +1,8 @@
-// Loading of the line-beam response coefficient files from the working
-// directory: the same tables whatever the spread of values over lines, any
-// label line, trailing matter ignored; and the failure exit, naming the file,
-// for a missing, short or malformed file, and naming the line as well for
-// energies and angles off the program's grids and coefficients out of range.
+// Loading of the line-beam response coefficient files from a folder: the
+// same tables whatever the spread of values over lines, any label line,
+// trailing matter ignored; and the failure, naming the file, for a missing,
+// short or malformed file, and naming the line as well for energies and
+// angles off the program's grids and coefficients out of range.
 #include "physics/lbrf_tables.h"
 
 #include <gtest/gtest.h>
@@ -12,9 +12,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 
 #include "physics/lbrf_grid.h"
+#include "text/io_failure.h"
 
 namespace talmero {
 namespace {
@@ -110,22 +112,20 @@ protected:
     Write("HIGHGAM.DAT", CoefficientFile(1, kHighEnergies, kHighAngles, high));
   }
 
-  // Loads from the test's folder and returns to the previous working directory.
+  // Loads from the test's folder.
   LbrfTables LoadHere() {
-    const fs::path previous = fs::current_path();
-    fs::current_path(folder_);
-    LbrfTables tables;
-    LoadLbrfTables(tables);
-    fs::current_path(previous);
-    return tables;
+    return LoadLbrfTables(folder_);
   }
 
-  // For death tests: the working directory changes in the child only.
-  void LoadHereAndExit() {
-    fs::current_path(folder_);
-    LbrfTables tables;
-    LoadLbrfTables(tables);
-    std::exit(0);
+  // The diagnostic of a load that fails, as the run would end with it: the
+  // failure, the file it names and what went wrong; empty when it loads.
+  std::string LoadFailure() {
+    try {
+      (void)LoadLbrfTables(folder_);
+    } catch (const IoFailure& failure) {
+      return std::string(failure.what()) + "\n- " + failure.description();
+    }
+    return std::string();
   }
 
   fs::path folder_;
@@ -245,7 +245,8 @@ TEST_F(LoadLbrfTablesTest, FaultyFileEndsTheRunNamingIt) {
        "LOWGAM\\.DAT\n- line 25: the value 3 .*grid angle 2.5 "},
       {"LOWGAM.DAT with a label of another energy", wrongEnergy, {}, true, true,
        "LOWGAM\\.DAT\n- line 22: .*energy 0.04 MeV .*0.03 MeV"},
-      {"LOWGAM.DAT with c = 1e300", hugeC, {}, true, true, "LOWGAM\\.DAT\n- line 2: .*c = 1e\\+300"},
+      {"LOWGAM.DAT with c = 1e300", hugeC, {}, true, true,
+       "LOWGAM\\.DAT\n- line 2: .*c = 1e\\+300"},
       {"HIGHGAM.DAT with a negative c", {}, negativeC, true, true,
        "HIGHGAM\\.DAT\n- line 2: .*c = -0.001 lies outside 0 to 10"},
   };
@@ -259,7 +260,8 @@ TEST_F(LoadLbrfTablesTest, FaultyFileEndsTheRunNamingIt) {
     if (c.writeHigh) {
       Write("HIGHGAM.DAT", CoefficientFile(1, kHighEnergies, kHighAngles, c.high));
     }
-    EXPECT_EXIT(LoadHereAndExit(), ::testing::ExitedWithCode(1), c.named);
+    const std::string diagnostic = LoadFailure();
+    EXPECT_TRUE(std::regex_search(diagnostic, std::regex(c.named))) << diagnostic;
   }
 }
 

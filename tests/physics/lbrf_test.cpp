@@ -39,9 +39,7 @@ double GridValue(const LbrfTables& tables, int s, int i, int j, double xScaled) 
 }
 
 double Lbrf(const LbrfTables& tables, double E, double phi, double x, double rho) {
-  double R = -1.0;
-  EvaluateLbrf(tables, E, phi, x, rho, R);
-  return R;
+  return EvaluateLbrf(tables, E, phi, x, rho);
 }
 
 // The energy-interpolated value behind R at reference density: W = R / (E kappa).

@@ -8,13 +8,16 @@
 
 #include <cstdint>
 
+#include "core/shield_material.h"
+
 namespace talmero {
 namespace {
 
-constexpr std::int32_t kAir = 1;
-constexpr std::int32_t kWater = 2;
-constexpr std::int32_t kIron = 4;
-constexpr std::int32_t kLead = 5;
+// The table columns of the materials.
+constexpr std::int32_t kAir = kAirMaterialIndex;
+constexpr std::int32_t kWater = MaterialIndex(ShieldMaterial::kWater);
+constexpr std::int32_t kIron = MaterialIndex(ShieldMaterial::kIron);
+constexpr std::int32_t kLead = MaterialIndex(ShieldMaterial::kLead);
 
 // The single-precision value of a grid energy, as the table holds it.
 constexpr double Stored(float energy) {

@@ -9,15 +9,17 @@
 #include <cstdint>
 #include <limits>
 
+#include "core/shield_material.h"
 #include "physics/gp_coefficients.h"
 
 namespace talmero {
 namespace {
 
-constexpr std::int32_t kWater = 2;
-constexpr std::int32_t kConcrete = 3;
-constexpr std::int32_t kIron = 4;
-constexpr std::int32_t kLead = 5;
+// The table columns of the shield materials.
+constexpr std::int32_t kWater = MaterialIndex(ShieldMaterial::kWater);
+constexpr std::int32_t kConcrete = MaterialIndex(ShieldMaterial::kConcrete);
+constexpr std::int32_t kIron = MaterialIndex(ShieldMaterial::kIron);
+constexpr std::int32_t kLead = MaterialIndex(ShieldMaterial::kLead);
 
 GpParameters Row(std::int32_t m, std::size_t k) {
   const GpCoefficientRow& row = kGpCoefficientTable[m - 1][k];

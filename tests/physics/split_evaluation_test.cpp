@@ -8,7 +8,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <random>
 #include <vector>
 
@@ -19,21 +18,12 @@
 #include "physics/gp_coefficients.h"
 #include "physics/slab_buildup.h"
 #include "physics/slab_buildup_group.h"
+#include "tests/support/fixture_tables.h"
 
 namespace talmero {
 namespace {
 
-const LbrfTables& FixtureTables() {
-  static const LbrfTables tables = [] {
-    LbrfTables loaded;
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(TALMERO_FIXTURE_DIR);
-    LoadLbrfTables(loaded);
-    std::filesystem::current_path(previous);
-    return loaded;
-  }();
-  return tables;
-}
+using testing::FixtureTables;
 
 // The fixture tables with coefficients that fall steeply with energy at both
 // ends of the grids, so that energy extrapolation reaches W <= 0.
@@ -101,11 +91,9 @@ int ExpectSplitLbrfMatchesDirect(const LbrfTables& tables, std::uint64_t seed) {
     for (int k = 0; k < 6; ++k) {
       const double x = k == 0 ? 0.0 : (k == 1 ? -3.0 : std::exp(logX(random)));
       const double density = k == 2 ? 0.0012 : rho(random);
-      LbrfRowGroup row;
-      MakeLbrfRowGroup(tables, E, x, density, row);
+      const LbrfRowGroup row = MakeLbrfRowGroup(tables, E, x, density);
       for (std::size_t n = 0; n < angles.size(); ++n) {
-        double direct = -1.0;
-        EvaluateLbrf(tables, E, angles[n], x, density, direct);
+        const double direct = EvaluateLbrf(tables, E, angles[n], x, density);
         const double split = EvaluateLbrfNode(row, nodes[n]);
         if (Bits(split) != Bits(direct)) {
           ADD_FAILURE() << "E " << E << " phi " << angles[n] << " x " << x << " rho " << density

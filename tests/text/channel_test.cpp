@@ -10,7 +10,9 @@
 #include "tests/text/text_fixture.h"
 #include "text/channel.h"
 #include "text/console.h"
+#include "text/io_failure.h"
 #include "text/list_read.h"
+#include "text/run_end.h"
 
 namespace talmero {
 namespace {
@@ -20,21 +22,21 @@ using testing::ConsoleTest;
 const std::string kAsk = "File name missing or blank - please enter file name\r\n";
 
 TEST_F(ConsoleTest, NamesLoseTheirSurroundingBlanks) {
-  EXPECT_EQ(ResolveFileName(kReportChannel, "  REPORT.OUT  "), "REPORT.OUT");
+  EXPECT_EQ(ResolveFileName(text(), ChannelNumber::kReport, "  REPORT.OUT  "), "REPORT.OUT");
   const std::string longName(40, 'n');
-  EXPECT_EQ(ResolveFileName(kReportChannel, longName), longName); // never cut
+  EXPECT_EQ(ResolveFileName(text(), ChannelNumber::kReport, longName), longName); // never cut
   EXPECT_EQ(Screen(), "");
 }
 
 TEST_F(ConsoleTest, BlankNamesTakeCommandLineNamesThenAsk) {
   Bind("\n   \n  typed.out \n");
   const std::vector<std::string> names = {"first.dat", "  ", "second.out"};
-  SetCommandLineNames(names);
-  EXPECT_EQ(ResolveFileName(kDataChannel, " "), "first.dat");
-  EXPECT_EQ(ResolveFileName(kReportChannel, ""), "second.out");
+  SetCommandLineNames(text(), names);
+  EXPECT_EQ(ResolveFileName(text(), ChannelNumber::kData, " "), "first.dat");
+  EXPECT_EQ(ResolveFileName(text(), ChannelNumber::kReport, ""), "second.out");
   EXPECT_EQ(Screen(), "");
-  WriteConsoleList("open line");
-  EXPECT_EQ(ResolveFileName(kReportChannel, ""), "typed.out");
+  WriteConsoleList(text(), "open line");
+  EXPECT_EQ(ResolveFileName(text(), ChannelNumber::kReport, ""), "typed.out");
   EXPECT_EQ(Screen(),
             "open line\r\n" + kAsk + "UNIT 12? " + kAsk + "UNIT 12? " + kAsk + "UNIT 12? ");
 }
@@ -45,10 +47,10 @@ TEST_F(ConsoleTest, ReadOfAnUnopenedChannelTakesItsNameByTheBlankRule) {
   testing::WriteBytes(path, "REPORT.OUT\n");
   Bind(path + "\n");
   std::string field;
-  ASSERT_EQ(ReadLineFromFile(kDataChannel, 4, field), ReadStatus::ok);
+  ASSERT_EQ(ReadLineFromFile(text(), ChannelNumber::kData, 4, field), ReadStatus::ok);
   EXPECT_EQ(field, "REPO");
   EXPECT_EQ(Screen(), kAsk + "UNIT 18? ");
-  EXPECT_EQ(ChannelFileName(kDataChannel), path);
+  EXPECT_EQ(ChannelFileName(text(), ChannelNumber::kData), path);
 }
 
 TEST_F(ConsoleTest, SameFileFollowsTheFileNotTheSpelling) {
@@ -69,20 +71,20 @@ TEST_F(ConsoleTest, ReportFileIsEmptiedOnlyByItsFirstRecord) {
   testing::ScratchFolder folder;
   const std::string report = folder.File("REPORT.OUT");
   testing::WriteBytes(report, "previous run\r\n");
-  OpenReportChannel(report);
-  CloseAllChannels();
+  OpenReportChannel(text(), report);
+  CloseAllChannels(text());
   EXPECT_EQ(testing::ReadBytes(report), "previous run\r\n");
-  OpenReportChannel(report);
-  WriteReportRecord("first", false);
-  WriteReportRecord("", false);
-  WriteReportRecord(" no end", true);
-  CloseAllChannels();
+  OpenReportChannel(text(), report);
+  WriteReportRecord(text(), "first", LineEnd::kAdvance);
+  WriteReportRecord(text(), "", LineEnd::kAdvance);
+  WriteReportRecord(text(), " no end", LineEnd::kNoAdvance);
+  CloseAllChannels(text());
   EXPECT_EQ(testing::ReadBytes(report), "first\r\n\r\n no end");
 
   const std::string fresh = folder.File("NEW.OUT");
-  OpenReportChannel(fresh);
+  OpenReportChannel(text(), fresh);
   EXPECT_TRUE(std::filesystem::exists(fresh));
-  CloseAllChannels();
+  CloseAllChannels(text());
 }
 
 struct OpenFailureCase {
@@ -91,7 +93,7 @@ struct OpenFailureCase {
   const char *expected; // first line of the diagnostic, file name appended
 };
 
-TEST(ChannelDeathTest, OpenFailuresNameTheFile) {
+TEST(ChannelTest, OpenFailuresNameTheFile) {
   testing::ScratchFolder folder;
   std::filesystem::create_directories(folder.File("adir"));
   const OpenFailureCase kCases[] = {
@@ -104,19 +106,22 @@ TEST(ChannelDeathTest, OpenFailuresNameTheFile) {
     SCOPED_TRACE(c.name);
     const std::string path = folder.File(c.name);
     const std::string errorsPath = folder.File("errors.txt");
-    EXPECT_EXIT(
-        {
-          std::istringstream keyboard;
-          std::ostringstream screen;
-          std::ofstream errors(errorsPath, std::ios::binary);
-          BindConsole(keyboard, screen, errors);
-          if (c.report) {
-            OpenReportChannel(path);
-          } else {
-            OpenInputChannel(kDataChannel, path);
-          }
-        },
-        ::testing::ExitedWithCode(1), "");
+    {
+      std::istringstream keyboard;
+      std::ostringstream screen;
+      std::ofstream errors(errorsPath, std::ios::binary);
+      TextState text(keyboard, screen, errors);
+      try {
+        if (c.report) {
+          OpenReportChannel(text, path);
+        } else {
+          OpenInputChannel(text, ChannelNumber::kData, path);
+        }
+        ADD_FAILURE() << "the open did not fail";
+      } catch (const IoFailure& failure) {
+        WriteIoFailure(text, failure);
+      }
+    }
     const std::string errors = testing::ReadBytes(errorsPath);
     EXPECT_EQ(errors.substr(0, errors.find('\n', 1) + 1),
               "\n" + std::string(c.expected) + path + "\n");

@@ -17,18 +17,18 @@ namespace {
 
 using testing::ConsoleTest;
 
-void WriteText(std::string_view record) {
+void WriteText(TextState& text, std::string_view record) {
   static const Layout kText = ParseLayout("(A)");
-  WriteConsole(kText, {Item(record)});
+  WriteConsole(text, kText, {Item(record)});
 }
 
 TEST_F(ConsoleTest, CarriageControlCharacters) {
-  WriteConsoleList("first");
-  WriteText("1Title on a new page");
-  WriteText("0After an empty line");
-  WriteConsole(ParseLayout("(1X)"));
-  WriteText("+Overprinted");
-  WriteText(" Next");
+  WriteConsoleList(text(), "first");
+  WriteText(text(), "1Title on a new page");
+  WriteText(text(), "0After an empty line");
+  WriteConsole(text(), ParseLayout("(1X)"));
+  WriteText(text(), "+Overprinted");
+  WriteText(text(), " Next");
   EXPECT_EQ(Screen(), "first"
                       "\r\n\f\b \rTitle on a new page"
                       "\r\n\r\nAfter an empty line"
@@ -38,27 +38,27 @@ TEST_F(ConsoleTest, CarriageControlCharacters) {
 }
 
 TEST_F(ConsoleTest, FirstRecordsOfTheRunOpenNoLine) {
-  WriteText("0Zero");
+  WriteText(text(), "0Zero");
   EXPECT_EQ(Screen(), "\r\nZero");
   Bind("");
-  WriteConsole(ParseLayout("(/, \" a\", /, /, \" b\")"));
+  WriteConsole(text(), ParseLayout("(/, \" a\", /, /, \" b\")"));
   EXPECT_EQ(Screen(), "\r\na\r\n\r\nb");
 }
 
 TEST_F(ConsoleTest, PromptKeepsTheAnswerOnItsLine) {
   Bind("2 7\n1.5\n");
   std::int32_t mode = 0;
-  Prompt("Enter type of data entry (=1 keyboard; =2 file) ==> ");
-  ReadListFromConsole({&mode});
+  Prompt(text(), "Enter type of data entry (=1 keyboard; =2 file) ==> ");
+  ReadListFromConsole(text(), {&mode});
   EXPECT_EQ(mode, 2);
   // After the answer no line is open: the empty record shows nothing, and
   // the prompt's own line end leaves exactly one empty line.
   double density = 0.0;
-  PromptAfterEmptyLine("Enter Xd ==> ");
-  ReadListFromConsole({&density});
+  PromptAfterEmptyLine(text(), "Enter Xd ==> ");
+  ReadListFromConsole(text(), {&density});
   EXPECT_EQ(density, 1.5);
-  WriteConsoleList();
-  Prompt("Enter order ==> ");
+  WriteConsoleList(text());
+  Prompt(text(), "Enter order ==> ");
   EXPECT_EQ(Screen(), "Enter type of data entry (=1 keyboard; =2 file) ==> "
                       "\r\nEnter Xd ==> "
                       "\r\nEnter order ==> ");
@@ -66,20 +66,20 @@ TEST_F(ConsoleTest, PromptKeepsTheAnswerOnItsLine) {
 
 TEST_F(ConsoleTest, ReadAfterARecordStartsANewLine) {
   Bind("My title\r\n");
-  WriteConsole(ParseLayout("(1X)"));
-  WriteConsoleList(" Enter one-line title for present case:");
+  WriteConsole(text(), ParseLayout("(1X)"));
+  WriteConsoleList(text(), " Enter one-line title for present case:");
   std::string title;
-  ReadLineFromConsole(10, title);
+  ReadLineFromConsole(text(), 10, title);
   EXPECT_EQ(title, "My title  ");
-  WriteConsoleList("**** Error in data file: Program stopped");
+  WriteConsoleList(text(), "**** Error in data file: Program stopped");
   EXPECT_EQ(Screen(), "\r\n Enter one-line title for present case:\r\n"
                       "**** Error in data file: Program stopped");
 }
 
 TEST_F(ConsoleTest, NoAdvanceContinuesTheLineOnce) {
-  WriteConsole(ParseLayout(R"((/, " Enter number of source energy groups (<100) ==> ", \))"));
-  WriteText("Xcontinued");
-  WriteText(" next");
+  WriteConsole(text(), ParseLayout(R"((/, " Enter number of source energy groups (<100) ==> ", \))"));
+  WriteText(text(), "Xcontinued");
+  WriteText(text(), " next");
   EXPECT_EQ(Screen(), "\r\nEnter number of source energy groups (<100) ==> Xcontinued\r\nnext");
 }
 
@@ -89,10 +89,10 @@ TEST_F(ConsoleTest, GroupPromptsWithTheGroupNumber) {
       ParseLayout(R"((" Enter Emid (.02-100MeV) and Frequency for Group ", I2, " ==> ", \))");
   double emid[2] = {};
   double frequency[2] = {};
-  WriteConsole(ParseLayout("(1X)"));
+  WriteConsole(text(), ParseLayout("(1X)"));
   for (std::int32_t i = 1; i <= 2; ++i) {
-    WriteConsole(group, {i});
-    ReadListFromConsole({&emid[i - 1], &frequency[i - 1]});
+    WriteConsole(text(), group, {i});
+    ReadListFromConsole(text(), {&emid[i - 1], &frequency[i - 1]});
   }
   EXPECT_EQ(emid[1], 1.25);
   EXPECT_EQ(frequency[1], 0.6);
@@ -105,20 +105,20 @@ TEST_F(ConsoleTest, KeyboardLinesLoseTheirLineEnds) {
   std::string line;
   const char *kExpected[] = {"abc", "", "def", "ghi"};
   for (const char *expected : kExpected) {
-    ASSERT_TRUE(ReadConsoleLine(line));
+    ASSERT_TRUE(ReadConsoleLine(text(), line));
     EXPECT_EQ(line, expected);
   }
-  EXPECT_FALSE(ReadConsoleLine(line));
+  EXPECT_FALSE(ReadConsoleLine(text(), line));
 }
 
 TEST_F(ConsoleTest, ReportBlockGoesToFileThenConsole) {
   testing::ScratchFolder folder;
   const std::string report = folder.File("REPORT.OUT");
-  OpenReportChannel(report);
-  WriteReport(ParseLayout(R"((A, /, " Rows:", I3, /))"), {"1Title", 12});
-  WriteReport(ParseLayout("(1X, 5(\"-\"))"));
-  WriteReport(ParseLayout("(1X, A, $)"), {"open"});
-  CloseAllChannels();
+  OpenReportChannel(text(), report);
+  WriteReport(text(), ParseLayout(R"((A, /, " Rows:", I3, /))"), {"1Title", 12});
+  WriteReport(text(), ParseLayout("(1X, 5(\"-\"))"));
+  WriteReport(text(), ParseLayout("(1X, A, $)"), {"open"});
+  CloseAllChannels(text());
   EXPECT_EQ(testing::ReadBytes(report), "1Title\r\n Rows: 12\r\n\r\n -----\r\n open");
   EXPECT_EQ(Screen(), "\r\n\f\b \rTitle\r\nRows: 12\r\n\r\n-----\r\nopen");
 }

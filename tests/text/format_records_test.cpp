@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "text/format.h"
+#include "text/internal_fault.h"
 #include "text/layout.h"
 
 namespace talmero {
@@ -85,16 +86,28 @@ TEST(FormatRecordsTest, TextFieldsAndBareLayouts) {
   EXPECT_EQ(Format("()"), Records{""});
 }
 
-TEST(FormatRecordsDeathTest, MalformedLayoutIsAnInternalFault) {
+// The reason an internal fault gives, or "" when the call does not fault.
+template <typename Call>
+std::string InternalFaultOf(Call call) {
+  try {
+    call();
+  } catch (const InternalFault &fault) {
+    return fault.what();
+  }
+  return "";
+}
+
+TEST(FormatRecordsTest, MalformedLayoutIsAnInternalFault) {
   const char *kMalformed[] = {"(F12)", "(I3", "(\"open)", "(Q5)", "(F12.2 I3)", "(0X)", "(I3,,I4)"};
   for (const char *notation : kMalformed) {
     SCOPED_TRACE(notation);
-    EXPECT_EXIT((void)ParseLayout(notation), testing::ExitedWithCode(1), "Internal fault");
+    EXPECT_NE(InternalFaultOf([&] { (void)ParseLayout(notation); }), "");
   }
 }
 
-TEST(FormatRecordsDeathTest, ItemOfTheWrongKindIsAnInternalFault) {
-  EXPECT_EXIT((void)Format("(I5)", {1.0}), testing::ExitedWithCode(1), "does not suit its I");
+TEST(FormatRecordsTest, ItemOfTheWrongKindIsAnInternalFault) {
+  EXPECT_NE(InternalFaultOf([] { (void)Format("(I5)", {1.0}); }).find("does not suit its I"),
+            std::string::npos);
 }
 
 } // namespace

@@ -76,7 +76,7 @@ TEST_F(ConsoleTest, ListDirectedFileReads) {
   for (const ListCase &c : kListCases) {
     SCOPED_TRACE(::testing::Message() << "input \"" << c.input << "\" into " << c.kinds);
     testing::WriteBytes(path, c.input);
-    OpenInputChannel(kDataChannel, path);
+    OpenInputChannel(text(), ChannelNumber::kData, path);
     std::vector<std::int32_t> integers(c.expected.size(), -7);
     std::vector<double> reals(c.expected.size(), kKept);
     std::vector<ListTarget> targets;
@@ -87,12 +87,12 @@ TEST_F(ConsoleTest, ListDirectedFileReads) {
         targets.emplace_back(&reals[i]);
       }
     }
-    EXPECT_EQ(ReadListFromFile(kDataChannel, targets), c.status);
+    EXPECT_EQ(ReadListFromFile(text(), ChannelNumber::kData, targets), c.status);
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
       const double got = c.kinds[i] == 'i' ? (integers[i] == -7 ? kKept : integers[i]) : reals[i];
       EXPECT_EQ(got, c.expected[i]) << "target " << i + 1;
     }
-    CloseChannel(kDataChannel);
+    CloseChannel(text(), ChannelNumber::kData);
   }
 }
 
@@ -100,11 +100,11 @@ TEST_F(ConsoleTest, EachFileReadStartsOnANewLine) {
   testing::ScratchFolder folder;
   const std::string path = folder.File("case.dat");
   testing::WriteBytes(path, "5 6\n7\nsep\r\nTitle of the case\r\n\r\nxy");
-  OpenInputChannel(kDataChannel, path);
+  OpenInputChannel(text(), ChannelNumber::kData, path);
   std::int32_t a = 0;
   std::int32_t b = 0;
-  ASSERT_EQ(ReadListFromFile(kDataChannel, {&a}), ReadStatus::ok);
-  ASSERT_EQ(ReadListFromFile(kDataChannel, {&b}), ReadStatus::ok);
+  ASSERT_EQ(ReadListFromFile(text(), ChannelNumber::kData, {&a}), ReadStatus::ok);
+  ASSERT_EQ(ReadListFromFile(text(), ChannelNumber::kData, {&b}), ReadStatus::ok);
   EXPECT_EQ(a, 5);
   EXPECT_EQ(b, 7);
   // Line reads: the first n characters, padded with blanks, without CR LF.
@@ -112,17 +112,17 @@ TEST_F(ConsoleTest, EachFileReadStartsOnANewLine) {
   const char *kFields[] = {"s", "Title", "     ", "xy   "};
   const std::size_t kWidths[] = {1, 5, 5, 5};
   for (std::size_t i = 0; i < 4; ++i) {
-    ASSERT_EQ(ReadLineFromFile(kDataChannel, kWidths[i], field), ReadStatus::ok);
+    ASSERT_EQ(ReadLineFromFile(text(), ChannelNumber::kData, kWidths[i], field), ReadStatus::ok);
     EXPECT_EQ(field, kFields[i]);
   }
-  EXPECT_EQ(ReadLineFromFile(kDataChannel, 5, field), ReadStatus::end);
+  EXPECT_EQ(ReadLineFromFile(text(), ChannelNumber::kData, 5, field), ReadStatus::end);
 }
 
 TEST_F(ConsoleTest, KeyboardReadWaitsThroughBlankLines) {
   Bind("\n   \n\n4\n");
   std::int32_t count = 0;
-  Prompt("Enter number ==> ");
-  ReadListFromConsole({&count});
+  Prompt(text(), "Enter number ==> ");
+  ReadListFromConsole(text(), {&count});
   EXPECT_EQ(count, 4);
   EXPECT_EQ(Screen(), "Enter number ==> "); // no new prompt, no line ends written
 }
@@ -131,7 +131,7 @@ TEST_F(ConsoleTest, KeyboardSlashKeepsTheRest) {
   Bind("1.0 /\n");
   double emid = 0.0;
   double frequency = 0.25;
-  ReadListFromConsole({&emid, &frequency});
+  ReadListFromConsole(text(), {&emid, &frequency});
   EXPECT_EQ(emid, 1.0);
   EXPECT_EQ(frequency, 0.25);
 }

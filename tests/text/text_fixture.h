@@ -6,12 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 #include <string>
 
 #include "text/console.h"
+#include "text/text_state.h"
 
 namespace talmero::testing {
 
@@ -52,21 +53,23 @@ inline void WriteBytes(const std::string &path, const std::string &bytes) {
   out << bytes;
 }
 
-// The console bound to a scripted keyboard and captured screen and errors.
+// The text layer of a run over a scripted keyboard and captured screen and errors.
 class ConsoleTest : public ::testing::Test {
 protected:
   void SetUp() override {
     Bind("");
   }
-  void TearDown() override {
-    BindConsole(std::cin, std::cout, std::cerr);
-  }
+  // A new run's text layer, its keyboard holding `typed`.
   void Bind(const std::string &typed) {
+    text_.reset();
     keyboard_.str(typed);
     keyboard_.clear();
     screen_.str("");
     errors_.str("");
-    BindConsole(keyboard_, screen_, errors_);
+    text_.emplace(keyboard_, screen_, errors_);
+  }
+  TextState &text() {
+    return *text_;
   }
   std::string Screen() const {
     return screen_.str();
@@ -75,6 +78,7 @@ protected:
   std::istringstream keyboard_;
   std::ostringstream screen_;
   std::ostringstream errors_;
+  std::optional<TextState> text_;
 };
 
 } // namespace talmero::testing

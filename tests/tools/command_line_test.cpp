@@ -67,6 +67,11 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"simulate --distances 1",
        "talmero-lbrf simulate: --distances: needs a whole number of at least 2, not 1 (see "
        "--help).\n"},
+      {"simulate --averaging-radius 0",
+       "talmero-lbrf simulate: --averaging-radius: needs a positive number, not 0 (see --help).\n"},
+      {"simulate --score-roulette -1",
+       "talmero-lbrf simulate: --score-roulette: needs a number of at least 0, not -1 (see "
+       "--help).\n"},
       {"simulate --stretch 1",
        "talmero-lbrf simulate: --stretch: needs a number from 0 up to (not including) 1, not 1 "
        "(see --help).\n"},
@@ -81,18 +86,37 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
        "--help).\n"},
       {"simulate --out",
        "talmero-lbrf simulate: --out: 1 required TEXT missing (see --help).\n"},
+      {"simulate --quantity H10",
+       "talmero-lbrf simulate: --quantity: H10 not in {air-dose,h10,effective-ap,effective-iso} "
+       "(see --help).\n"},
+      {"simulate --quantity",
+       "talmero-lbrf simulate: --quantity: 1 required air-dose|h10|effective-ap|effective-iso "
+       "missing (see --help).\n"},
+      {"rebuild --quantity effective-pa",
+       "talmero-lbrf rebuild: --quantity: effective-pa not in "
+       "{air-dose,h10,effective-ap,effective-iso} (see --help).\n"},
+      {"fit --quantity effective",
+       "talmero-lbrf fit: --quantity: effective not in {air-dose,h10,effective-ap,effective-iso} "
+       "(see --help).\n"},
       {"rebuild --histories 0",
        "talmero-lbrf rebuild: --histories: needs a whole number of at least 1, not 0 (see "
        "--help).\n"},
       {"validate --histories 1",
        "talmero-lbrf validate: --histories: needs a whole number of at least 2, not 1 (see "
        "--help).\n"},
+      {"fit --objective simplex",
+       "talmero-lbrf fit: --objective: simplex not in {minimax,least-squares} (see --help).\n"},
+      {"fit --c-bound 0",
+       "talmero-lbrf fit: --c-bound: needs a positive number, not 0 (see --help).\n"},
       {"fit --bogus",
        "talmero-lbrf fit: The following argument was not expected: --bogus (see --help).\n"},
       {"frobnicate",
-       "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, rebuild; see "
+       "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, rebuild, assemble, adjoint; "
+       "see "
        "--help).\n"},
       {"", "talmero-lbrf: A subcommand is required (see --help).\n"},
+      {"assemble --out x.txt",
+       "talmero-lbrf assemble: pieces is required (see --help).\n"},
   };
   ScratchFolder folder("talmero-lbrf-command-line");
   for (const Case& c : kCases) {
@@ -112,17 +136,24 @@ TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
     std::vector<const char*> shown;
   };
   const Case kCases[] = {
-      {"--help", {"simulate", "fit", "validate", "rebuild"}},
+      {"--help", {"simulate", "fit", "validate", "rebuild", "assemble"}},
+      {"assemble --help", {"pieces", "--out"}},
       {"simulate --help",
        {"--histories UINT:WHOLE>=1=45000", "--seconds", "--threads", "--seed UINT:WHOLE>=0=20261222",
         "--energies", "--distances", "--chunk", "--data TEXT=data/xs",
         "--out TEXT=data/response/air-response.txt", "--no-bremsstrahlung", "--split", "--no-split",
-        "--stretch", "--detector-roulette", "--more-histories", "--analog-first-out", "--quiet"}},
-      {"rebuild --help", {"--histories", "--more-histories", "--detector-roulette", "--threads"}},
-      {"fit --help", {"--table", "--output-dir", "--report"}},
+        "--averaging-radius FLOAT:POSITIVE=0.01", "--score-roulette", "--bremsstrahlung-roulette",
+        "--annihilation-quadrature", "--stretch", "--detector-roulette", "--more-histories", "--analog-first-out", "--quiet",
+        "--quantity air-dose|h10|effective-ap|effective-iso=air-dose",
+        "--conversion-data TEXT=data/conversion"}},
+      {"rebuild --help",
+       {"--histories", "--more-histories", "--detector-roulette", "--threads", "--quantity"}},
+      {"fit --help",
+       {"--quantity air-dose|h10|effective-ap|effective-iso=air-dose", "--table", "--output-dir", "--report", "--objective minimax|least-squares=minimax",
+        "--c-bound FLOAT:POSITIVE=1.5", "--off-grid-table"}},
       {"validate --help",
-       {"--table", "--no-bremsstrahlung-table", "--data", "--out", "--histories", "--threads",
-        "--skip-single-scattering"}},
+       {"--table", "--no-bremsstrahlung-table", "--data", "--out", "--coefficients TEXT=data",
+        "--histories", "--threads", "--skip-single-scattering", "--skip-second-scatter"}},
   };
   ScratchFolder folder("talmero-lbrf-help");
   for (const Case& c : kCases) {

@@ -37,14 +37,11 @@ TEST(LbrfGenerator, TinySimulationThenFitWritesBothCoefficientFiles) {
   const std::string report = ReadText(folder.File("fit-report.txt"));
   EXPECT_NE(report.find("of 385 grid points"), std::string::npos) << report;
 
-  folder.Enter();
-  LbrfTables tables;
-  LoadLbrfTables(tables);
+  const LbrfTables tables = LoadLbrfTables(folder.path());
   for (const CoefficientSet& set : sets) {
     for (double E : set.energies) {
       for (double phi : set.angles) {
-        double R = 0.0;
-        EvaluateLbrf(tables, E, phi, 100.0, 0.0012, R);
+        const double R = EvaluateLbrf(tables, E, phi, 100.0, 0.0012);
         EXPECT_TRUE(std::isfinite(R) && R > 0.0) << E << " MeV " << phi << " deg: " << R;
       }
     }

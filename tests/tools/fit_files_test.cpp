@@ -38,9 +38,7 @@ TEST(FitResponseTable, WritesFilesTheProgramLoadsAndEvaluates) {
   ExpectCoefficientFileLayout(ReadText(folder.File("HIGHGAM.DAT")), sets[1]);
   EXPECT_NE(ReadText(report).find("385 of 385 grid points"), std::string::npos);
 
-  folder.Enter();
-  LbrfTables tables;
-  LoadLbrfTables(tables);
+  const LbrfTables tables = LoadLbrfTables(folder.path());
   for (const CoefficientSet& set : sets) {
     const std::size_t s = static_cast<std::size_t>(set.number - 1);
     for (std::size_t i = 0; i < set.energies.size(); ++i) {
@@ -57,8 +55,7 @@ TEST(FitResponseTable, WritesFilesTheProgramLoadsAndEvaluates) {
           continue;
         }
         for (double x : {1.0, 30.0, 400.0}) {
-          double R = 0.0;
-          EvaluateLbrf(tables, E, phi, x, 0.0012, R);
+          const double R = EvaluateLbrf(tables, E, phi, x, 0.0012);
           // At a grid point the program gives kappa E x^b exp(a - c x) with
           // the loaded coefficients, and these are the fit's to its rounding.
           const double loaded = LbrfKappa() * E * std::pow(x, tables.b[s][i][j]) *

@@ -21,15 +21,15 @@ TEST(SelectFitDistances, KeepsOnlyPreciseValuesInsideTheRange) {
   const std::size_t a = 3;
   const FitRange range{2.0, 100.0};
   // Errors at the limit and above it are dropped; just below it kept.
-  table.relativeError[table.Index(e, a, 10)] = 0.02;
-  table.relativeError[table.Index(e, a, 11)] = 0.035;
-  table.relativeError[table.Index(e, a, 12)] = 0.0199;
+  table.relativeError[table.Index(e, a, 10)] = 0.05;
+  table.relativeError[table.Index(e, a, 11)] = 0.085;
+  table.relativeError[table.Index(e, a, 12)] = 0.0499;
   table.value[table.Index(e, a, 13)] = 0.0;  // not scored
   const std::vector<std::size_t> chosen = SelectFitDistances(table, e, a, range);
   for (std::size_t x : chosen) {
     EXPECT_GE(table.distances[x], 2.0);
     EXPECT_LE(table.distances[x], 100.0);
-    EXPECT_LT(table.relativeError[table.Index(e, a, x)], 0.02);
+    EXPECT_LT(table.relativeError[table.Index(e, a, x)], 0.05);
   }
   const auto has = [&](std::size_t x) {
     return std::find(chosen.begin(), chosen.end(), x) != chosen.end();
@@ -45,40 +45,48 @@ TEST(SelectFitDistances, KeepsOnlyPreciseValuesInsideTheRange) {
   EXPECT_EQ(chosen.size(), inside - 3);
 }
 
-// Precise values reaching 1000 m: the fit starts at 1000 / 50 = 20 m, and the
-// closer ones are kept apart as the near field.
-TEST(LimitFitSpan, KeepsAFactorOf50BelowTheReach) {
-  const ResponseTable table = MakeSyntheticTable(0.005, 50);
-  std::vector<std::size_t> chosen;
-  for (std::size_t x = 0; x < table.distances.size(); ++x) {
-    if (table.distances[x] >= 2.0 && table.distances[x] <= 1000.0) {
-      chosen.push_back(x);
+// Where the precise values end before the range does, c is held at most at
+// mu(E0): a response made to fall twice as fast is fitted with c on the bound;
+// with the values reaching the end of the range the same response is free.
+TEST(FitGridPoint, BoundsCAboveWhereThePreciseValuesEndEarly) {
+  const double E = 1.0;
+  const double mfp = AirMeanFreePath(E);
+  for (bool endsEarly : {true, false}) {
+    SCOPED_TRACE(endsEarly ? "precise values end at 3 mean free paths" : "precise to the end");
+    ResponseTable table = MakeSyntheticTable(0.005, 50);
+    const std::size_t e = static_cast<std::size_t>(FindGridValue(table.energies, E));
+    const std::size_t a = 10;
+    for (std::size_t x = 0; x < table.distances.size(); ++x) {
+      const double d = table.distances[x];
+      table.value[table.Index(e, a, x)] =
+          LbrfKappa() * E * std::pow(d, -1.0) * std::exp(-2.0 * d / mfp);
+      if (endsEarly && d > 3.0 * mfp) {
+        table.relativeError[table.Index(e, a, x)] = 0.3;
+      }
+    }
+    const GridPointFit fit = FitGridPoint(table, e, a, 1, E, table.angles[a]);
+    ASSERT_TRUE(fit.coefficients.solved);
+    EXPECT_EQ(fit.endsEarly, endsEarly);
+    EXPECT_EQ(fit.coefficients.cAtUpperBound, endsEarly);
+    if (endsEarly) {
+      EXPECT_NEAR(fit.coefficients.c, kFitUpperBoundOfC / mfp, 1e-8 / mfp);
+      EXPECT_LE(fit.lastDistance, 3.0 * mfp);
+    } else {
+      EXPECT_NEAR(fit.coefficients.c, 2.0 / mfp, 1e-7 / mfp);
+      EXPECT_LT(fit.largestDeviation, 1e-6);
     }
   }
-  const double reach = table.distances[chosen.back()];
-  std::vector<std::size_t> nearField;
-  const std::vector<std::size_t> fitted = LimitFitSpan(table, chosen, {2.0, 3000.0}, nearField);
-  ASSERT_FALSE(fitted.empty());
-  ASSERT_FALSE(nearField.empty());
-  EXPECT_EQ(fitted.size() + nearField.size(), chosen.size());
-  EXPECT_GE(table.distances[fitted.front()], reach / 50.0);
-  EXPECT_LT(table.distances[nearField.back()], reach / 50.0);
-  EXPECT_EQ(table.distances[fitted.back()], reach);
-  // A reach within 50 times the lower end keeps every value.
-  const std::vector<std::size_t> shortRange(chosen.begin(), chosen.begin() + 10);
-  EXPECT_EQ(LimitFitSpan(table, shortRange, {2.0, 3000.0}, nearField).size(), 10u);
-  EXPECT_TRUE(nearField.empty());
 }
 
-// The upper end: 15 mean free paths of each grid energy, never beyond 3000 m.
-TEST(FitRangeForEnergy, FifteenMeanFreePathsCappedAt3000m) {
-  for (double E : {0.02, 0.1, 1.0, 2.0}) {
+// From 10 m to 20 mean free paths of each grid energy, never beyond 3000 m.
+TEST(FitRangeForEnergy, TwentyMeanFreePathsCappedAt3000m) {
+  for (double E : {0.02, 0.1, 1.0}) {
     SCOPED_TRACE(E);
     const FitRange range = FitRangeForEnergy(E);
-    EXPECT_EQ(range.lower, 2.0);
-    EXPECT_DOUBLE_EQ(range.upper, 15.0 * AirMeanFreePath(E));
+    EXPECT_EQ(range.lower, 10.0);
+    EXPECT_DOUBLE_EQ(range.upper, 20.0 * AirMeanFreePath(E));
   }
-  EXPECT_EQ(FitRangeForEnergy(100.0).upper, 3000.0);
+  EXPECT_EQ(FitRangeForEnergy(4.0).upper, 3000.0);
   EXPECT_NEAR(AirMeanFreePath(1.0), 131.1, 0.05);
   EXPECT_NEAR(AirMeanFreePath(0.7), 110.9, 0.05);
 }
@@ -112,8 +120,8 @@ TEST(FitCoefficientSet, ImpreciseOrMisfitGridPointsAreReportedWithTheReason) {
   const std::size_t noisy = static_cast<std::size_t>(FindGridValue(table.angles, set.angles[4]));
   const std::size_t bent = static_cast<std::size_t>(FindGridValue(table.angles, set.angles[7]));
   for (std::size_t x = 0; x < table.distances.size(); ++x) {
-    // Every value of one grid point above 2% error: nothing qualifies.
-    table.relativeError[table.Index(e, noisy, x)] = 0.03;
+    // Every value of one grid point above 5% error: nothing qualifies.
+    table.relativeError[table.Index(e, noisy, x)] = 0.06;
     // Another grid point with a 50% bump near 30 m that the form cannot follow.
     const double u = std::log(table.distances[x] / 30.0) / 0.3;
     table.value[table.Index(e, bent, x)] *= 1.0 + 0.5 * std::exp(-u * u);
@@ -123,7 +131,7 @@ TEST(FitCoefficientSet, ImpreciseOrMisfitGridPointsAreReportedWithTheReason) {
   const GridPointFit& n = fit.points[2 * set.angles.size() + 4];
   const GridPointFit& b = fit.points[2 * set.angles.size() + 7];
   EXPECT_FALSE(n.meetsQuality);
-  EXPECT_NE(n.reason.find("relative error below 2%"), std::string::npos) << n.reason;
+  EXPECT_NE(n.reason.find("relative error below 5%"), std::string::npos) << n.reason;
   EXPECT_TRUE(n.coefficients.solved);  // still written, from all values of the range
   EXPECT_FALSE(b.meetsQuality);
   EXPECT_GT(b.largestDeviation, 0.15);
@@ -132,7 +140,6 @@ TEST(FitCoefficientSet, ImpreciseOrMisfitGridPointsAreReportedWithTheReason) {
   const QualitySummary summary = SummariseQuality(fit.points);
   EXPECT_EQ(summary.total, 300u);
   EXPECT_EQ(summary.passing, 298u);
-  EXPECT_TRUE(summary.holds);
   const std::string report = FitReportText(fit.points, table.provenance);
   EXPECT_NE(report.find("298 of 300 grid points"), std::string::npos);
   EXPECT_NE(report.find("set 1, 0.04 MeV, 6 degrees: fewer than"), std::string::npos) << report;

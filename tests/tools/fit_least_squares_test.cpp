@@ -137,6 +137,46 @@ TEST(FitThreeParameterForm, CBelowItsLowerBoundIsHeldOnIt) {
   EXPECT_NEAR(FitThreeParameterForm(points, 0.0005).c, 0.001, 1e-12);
 }
 
+// The coefficients the hand-written Householder QR that made the previous
+// coefficient files gave on three fixtures (values of the form with a ripple,
+// errors growing with distance; the last with c held on a lower bound):
+// Eigen's QR reproduces them to rounding.
+struct QrFixture {
+  const char* name;
+  double a, b, c, from, to;
+  int count;
+  double cLower;
+  double fittedA, fittedB, fittedC;  // from the hand-written QR, printed with 17 digits
+  bool held;
+};
+const QrFixture kQrFixtures[] = {
+    {"1 MeV-like", 1.2, -0.95, 0.0061, 10.0, 2622.0, 30, 0.0, 1.2183953020905205,
+     -0.95476057764378086, 0.006091476404014866, false},
+    {"100 MeV-like", -2.5, -1.31, 0.00125, 10.0, 3000.0, 32, 0.0, -2.4800207496853899,
+     -1.3153857813298775, 0.0012358300391129148, false},
+    {"20 keV-like, c held", 3.7, -0.62, 0.093, 2.0, 15.0, 12, 0.15, 3.6033730574796734,
+     -0.35260010896089733, 0.14999999999999999, true},
+};
+
+TEST(FitThreeParameterForm, ReproducesTheHandWrittenQr) {
+  for (const QrFixture& k : kQrFixtures) {
+    SCOPED_TRACE(k.name);
+    std::vector<FitPoint> points;
+    for (int i = 0; i < k.count; ++i) {
+      const double x = k.from * std::pow(k.to / k.from, i / double(k.count - 1));
+      const double ripple = 0.04 * std::sin(1.7 * i) + 0.02 * std::cos(0.45 * i * i);
+      points.push_back(
+          {x, k.a + k.b * std::log(x) - k.c * x + ripple, 0.004 + 0.03 * i / double(k.count)});
+    }
+    const ThreeParameterFit fit = FitThreeParameterForm(points, k.cLower);
+    ASSERT_TRUE(fit.solved);
+    EXPECT_EQ(fit.cAtLowerBound, k.held);
+    EXPECT_NEAR(fit.a, k.fittedA, 1e-12 * std::fabs(k.fittedA));
+    EXPECT_NEAR(fit.b, k.fittedB, 1e-12 * std::fabs(k.fittedB));
+    EXPECT_NEAR(fit.c, k.fittedC, 1e-12 * std::fabs(k.fittedC));
+  }
+}
+
 TEST(FitThreeParameterForm, TooFewOrDegeneratePointsAreNotSolved) {
   EXPECT_FALSE(FitThreeParameterForm({{1.0, 0.0, 0.01}, {2.0, 0.0, 0.01}}).solved);
   // Three values at one distance cannot separate a, b and c.

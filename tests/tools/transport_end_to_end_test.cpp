@@ -1,8 +1,8 @@
 // The simulate step end to end on a tiny configuration: the table is written
 // and reads back exactly, every scored value is positive and finite with a
 // relative error, the once-scattered part never exceeds the total, the
-// result does not depend on the number of threads, and detector roulette
-// keeps the expected response.
+// result does not depend on the number of threads, and the variance
+// reductions keep the expected response.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lbrf/assemble.h"
 #include "tools/lbrf/response_table.h"
 #include "tools/lbrf/command_line.h"
 #include "tools/lbrf/transport/response_simulation.h"
@@ -96,41 +97,94 @@ TEST(SimulateEndToEnd, ResultDoesNotDependOnTheThreadCount) {
   EXPECT_EQ(one.relativeError, three.relativeError);
 }
 
-// Detector roulette changes which scores are drawn, never their expectation:
-// with and without it the Monte Carlo parts agree within their errors, and
-// the roulette run is still the same for any thread count.
-TEST(SimulateEndToEnd, DetectorRouletteKeepsTheMeanAndTheThreadIndependence) {
-  SimulationOptions o = TinyRun(2);
-  o.energies = {1.0};
-  // Shells every mean free path (about 130 m) up to 600 m: photons of shells
-  // 1 to 4 play roulette for the detectors at 10 and 100 m.
-  o.distances = {10.0, 30.0, 100.0, 300.0, 600.0};
-  o.histories = 600;
-  o.splitShellMeanFreePaths = 1.0;
-  ResponseTable plain, roulette, rouletteOneThread;
-  SimulationExtras plainExtras, rouletteExtras;
-  std::string error;
-  ASSERT_TRUE(SimulateResponse(o, plain, plainExtras, error)) << error;
-  o.detectorRoulette = true;
-  ASSERT_TRUE(SimulateResponse(o, roulette, rouletteExtras, error)) << error;
-  o.threads = 1;
-  SimulationExtras unused;
-  ASSERT_TRUE(SimulateResponse(o, rouletteOneThread, unused, error)) << error;
-  EXPECT_EQ(roulette.value, rouletteOneThread.value);
-  EXPECT_NE(roulette.provenance.find("detector roulette"), std::string::npos);
-  EXPECT_NE(plain.value, roulette.value);  // the roulette did play
-  int compared = 0;
-  for (std::size_t i = 0; i < plain.value.size(); ++i) {
-    const double sa = plain.relativeError[i] * plain.value[i];
-    const double sb = roulette.relativeError[i] * roulette.value[i];
-    if (!(sa > 0 && sb > 0) || sa > 0.3 * plainExtras.monteCarlo[i] || sb > 0.3 * rouletteExtras.monteCarlo[i]) {
-      continue;
+// The variance reductions change which scores are drawn, never their
+// expectation: with and without each the Monte Carlo parts (annihilation
+// quadrature included) agree within their errors, and each run is still the
+// same for any thread count.
+TEST(SimulateEndToEnd, VarianceReductionsKeepTheMeanAndTheThreadIndependence) {
+  struct Case {
+    const char* name;
+    double energy;
+    void (*apply)(SimulationOptions&);
+    const char* provenance;
+  };
+  const Case kCases[] = {
+      // Shells every mean free path (about 130 m at 1 MeV) up to 600 m:
+      // photons of shells 1 to 4 play roulette for the detectors at 10 and 100 m.
+      {"detector roulette", 1.0, [](SimulationOptions& o) { o.detectorRoulette = true; }, "detector roulette"},
+      // At 10 MeV pairs and bremsstrahlung are frequent.
+      {"roulette by contribution, bremsstrahlung roulette, annihilation quadrature", 10.0,
+       [](SimulationOptions& o) {
+         o.scoreRouletteTarget = 3;
+         o.bremsstrahlungRouletteFraction = 0.3;
+         o.annihilationByQuadrature = true;
+       },
+       "first-collision annihilation by quadrature"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    SimulationOptions o = TinyRun(2);
+    o.energies = {c.energy};
+    o.distances = {10.0, 30.0, 100.0, 300.0, 600.0};
+    o.histories = 600;
+    o.splitShellMeanFreePaths = 1.0;
+    ResponseTable plain, reduced, reducedOneThread;
+    SimulationExtras plainExtras, reducedExtras;
+    std::string error;
+    ASSERT_TRUE(SimulateResponse(o, plain, plainExtras, error)) << error;
+    c.apply(o);
+    ASSERT_TRUE(SimulateResponse(o, reduced, reducedExtras, error)) << error;
+    o.threads = 1;
+    SimulationExtras unused;
+    ASSERT_TRUE(SimulateResponse(o, reducedOneThread, unused, error)) << error;
+    EXPECT_EQ(reduced.value, reducedOneThread.value);
+    EXPECT_NE(reduced.provenance.find(c.provenance), std::string::npos);
+    EXPECT_NE(plain.value, reduced.value);  // the reduction did play
+    int compared = 0;
+    for (std::size_t i = 0; i < plain.value.size(); ++i) {
+      const double sa = plain.relativeError[i] * plain.value[i];
+      const double sb = reduced.relativeError[i] * reduced.value[i];
+      if (!(sa > 0 && sb > 0) || sa > 0.3 * plainExtras.monteCarlo[i] || sb > 0.3 * reducedExtras.monteCarlo[i]) {
+        continue;
+      }
+      ++compared;
+      EXPECT_LT(std::fabs(plainExtras.monteCarlo[i] - reducedExtras.monteCarlo[i]), 4.0 * std::hypot(sa, sb))
+          << "detector " << i;
     }
-    ++compared;
-    EXPECT_LT(std::fabs(plainExtras.monteCarlo[i] - rouletteExtras.monteCarlo[i]), 4.0 * std::hypot(sa, sb))
-        << "detector " << i;
+    EXPECT_GT(compared, 80);
   }
-  EXPECT_GT(compared, 80);
+}
+
+// A long run in per-energy pieces: each energy's random streams depend only
+// on the seed, the energy and the chunk, so the assembled pieces (in any
+// order) are the table of one run over all the energies.
+TEST(SimulateEndToEnd, PiecesAssembleIntoTheTableOfOneRun) {
+  SimulationOptions o = TinyRun(2);
+  o.energies = {0.1, 20.0};
+  o.histories = 100;
+  ResponseTable whole, low, high;
+  SimulationExtras extras;
+  std::string error;
+  ASSERT_TRUE(SimulateResponse(o, whole, extras, error)) << error;
+  o.energies = {20.0};
+  ASSERT_TRUE(SimulateResponse(o, high, extras, error)) << error;
+  o.energies = {0.1};
+  o.threads = 1;
+  ASSERT_TRUE(SimulateResponse(o, low, extras, error)) << error;
+  ResponseTable merged;
+  ASSERT_TRUE(AssembleResponseTables({high, low}, merged, error)) << error;
+  EXPECT_EQ(merged.energies, whole.energies);
+  EXPECT_EQ(merged.value, whole.value);
+  EXPECT_EQ(merged.relativeError, whole.relativeError);
+  EXPECT_EQ(merged.singleScattered, whole.singleScattered);
+  EXPECT_EQ(merged.provenance, whole.provenance);
+
+  EXPECT_FALSE(AssembleResponseTables({low, low}, merged, error));
+  EXPECT_EQ(error, "energy 0.10000000000000001 MeV is in two pieces");
+  ResponseTable shorter = high;
+  shorter.distances.pop_back();
+  EXPECT_FALSE(AssembleResponseTables({low, shorter}, merged, error));
+  EXPECT_EQ(error, "piece 2 has other angles or distances than the first");
 }
 
 TEST(SimulateEndToEnd, MoreHistoriesAtTheLowerSourceEnergies) {

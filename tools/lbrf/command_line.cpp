@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <iostream>
 
+#include "tools/lbrf/adjoint/adjoint_command.h"
+#include "tools/lbrf/assemble.h"
 #include "tools/lbrf/fit.h"
 #include "tools/lbrf/simulate.h"
 #include "tools/lbrf/validate.h"
@@ -61,15 +63,26 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
 
   SimulateCommand rebuild = FullRunCommand();
   CLI::App* rebuildApp = app.add_subcommand(
-      "rebuild", "simulate with the full-run settings (the defaults below), then fit into data/: "
-                 "rebuilds both coefficient files");
+      "rebuild", "simulate with the full-run settings (the defaults below), then fit into data/ "
+                 "(other quantities: data/QUANTITY/): rebuilds both coefficient files");
   AddSimulateOptions(*rebuildApp, rebuild);
+
+  AssembleOptions assemble;
+  CLI::App* assembleApp = app.add_subcommand(
+      "assemble", "merge per-energy response tables (pieces of a long run) into one table");
+  AddAssembleOptions(*assembleApp, assemble);
+
+  AdjointCommand adjointCommand;
+  CLI::App* adjointApp = app.add_subcommand(
+      "adjoint", "deterministic adjoint response of air -> data/response/air-response-adjoint.txt "
+                 "and air-response-offgrid-adjoint.txt");
+  AddAdjointOptions(*adjointApp, adjointCommand);
 
   if (!arguments.empty() && !arguments[0].empty() && arguments[0][0] != '-' &&
       app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == arguments[0]; })
           .empty()) {
     std::fprintf(stderr,
-                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild; "
+                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild, assemble, adjoint; "
                  "see --help).\n",
                  arguments[0].c_str());
     return 2;
@@ -90,12 +103,19 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   if (validateApp->parsed()) {
     return ValidateResponse(validate);
   }
+  if (assembleApp->parsed()) {
+    return RunAssemble(assemble);
+  }
+  if (adjointApp->parsed()) {
+    return RunAdjointCommand(adjointCommand);
+  }
   const int simulated = RunSimulation(rebuild);
   if (simulated != 0) {
     return simulated;
   }
   FitOptions rebuildFit;
-  rebuildFit.table = rebuild.out;
+  rebuildFit.table = ResponseTableOut(rebuild);
+  rebuildFit.outputDirectory = CoefficientFolder(rebuild.options.quantity);
   return FitResponseTable(rebuildFit);
 }
 

@@ -1,5 +1,5 @@
-// The command line of talmero-lbrf: one parser (CLI11) for the four commands
-// simulate, fit, validate and rebuild, each with its options described by
+// The command line of talmero-lbrf: one parser (CLI11) for the commands
+// simulate, fit, validate, rebuild, assemble and adjoint, each with its options described by
 // --help on standard output and checked before anything runs. A bad option
 // ends in a one-line message on standard error and exit status 2.
 #pragma once

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+#include "tools/lbrf/fit/grid_fit.h"
 
 namespace CLI {
 class App;
@@ -16,6 +19,10 @@ struct FitOptions {
   std::string table = "data/response/air-response.txt";
   std::string outputDirectory = "data";  // receives LOWGAM.DAT and HIGHGAM.DAT
   std::string report;                    // empty: <outputDirectory>/fit-report.txt
+  FitMethod method;
+  // Tables at energies off the coefficient grids (same layout): the program's
+  // energy interpolation is checked in dose terms against each.
+  std::vector<std::string> offGridTables;
 };
 
 // Reads the response table, fits both coefficient sets, writes both files and

@@ -44,6 +44,18 @@ CLI::Validator PositiveNumber() {
       "POSITIVE");
 }
 
+CLI::Validator NonNegativeNumber() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        double v = 0;
+        if (!ReadNumber(text, v) || !(v >= 0)) {
+          return "needs a number of at least 0, not " + text;
+        }
+        return "";
+      },
+      "NUMBER>=0");
+}
+
 bool ParsePositiveList(const std::string& text, std::vector<double>& values) {
   values.clear();
   std::size_t start = 0;

@@ -16,6 +16,9 @@ CLI::Validator WholeNumberAtLeast(long long least);
 // A finite number above 0.
 CLI::Validator PositiveNumber();
 
+// A finite number of at least 0.
+CLI::Validator NonNegativeNumber();
+
 // "a,b,c" as positive numbers; false for an empty item or anything else.
 [[nodiscard]] bool ParsePositiveList(const std::string& text, std::vector<double>& values);
 

@@ -59,6 +59,33 @@ std::string MoreHistoriesText(const SimulationOptions& o) {
 
 }  // namespace
 
+std::string ResponseTablePath(DoseQuantity quantity) {
+  return quantity == DoseQuantity::kAirDose
+             ? std::string(kResponseTablePath)
+             : "data/response/" + std::string(DoseQuantityName(quantity)) + "-response.txt";
+}
+
+std::string CoefficientFolder(DoseQuantity quantity) {
+  return quantity == DoseQuantity::kAirDose ? std::string("data")
+                                            : "data/" + std::string(DoseQuantityName(quantity));
+}
+
+std::string ResponseTableOut(const SimulateCommand& command) {
+  return command.out.empty() ? ResponseTablePath(command.options.quantity) : command.out;
+}
+
+void AddQuantityOption(CLI::App& app, DoseQuantity& quantity, const std::string& what) {
+  app.add_option_function<std::string>(
+         "--quantity",
+         [&quantity](const std::string& name) { quantity = *ParseDoseQuantity(name); },
+         "dose quantity " + what +
+             ": absorbed dose in air (rad), ambient dose equivalent H*(10) (ICRP 74), effective "
+             "dose in AP or ISO irradiation (ICRP 116), in Sv")
+      ->check(CLI::IsMember({"air-dose", "h10", "effective-ap", "effective-iso"}).description(""))
+      ->type_name("air-dose|h10|effective-ap|effective-iso")
+      ->default_str("air-dose");
+}
+
 SimulateCommand FullRunCommand() {
   SimulateCommand c;
   c.options.histories = 45000;
@@ -104,7 +131,13 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
       ->check(WholeNumberAtLeast(1))
       ->capture_default_str();
   app.add_option("--data", o.dataFolder, "folder of the cross-section data")->capture_default_str();
-  app.add_option("--out", c.out, "response table written")->capture_default_str();
+  AddQuantityOption(app, o.quantity, "scored (the fluence-to-quantity response function)");
+  app.add_option("--conversion-data", o.conversionFolder,
+                 "folder of the ICRP conversion coefficient tables (quantities other than air-dose)")
+      ->capture_default_str();
+  app.add_option("--out", c.out, "response table written")
+      ->default_str(std::string(kResponseTablePath) + " (other quantities: " +
+                    "data/response/QUANTITY-response.txt)");
   app.add_flag("--no-bremsstrahlung", [&o](std::int64_t) { o.bremsstrahlung = false; },
                "leave out the bremsstrahlung of secondary electrons");
   app.add_option("--split", o.splitShellMeanFreePaths,
@@ -113,6 +146,16 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
       ->check(PositiveNumber())
       ->capture_default_str();
   app.add_flag("--no-split", c.noSplit, "no radial splitting and roulette");
+  app.add_option_function<double>(
+         "--averaging-radius",
+         [&o](double f) {
+           o.sphereFraction = f;
+           o.sphereMeanFreePaths = 10.0 * f;
+         },
+         "averaging radius of the ring detectors as a fraction F of the distance (at most 10 F mean "
+         "free paths); collisions inside score the tube mean of 1/L^2")
+      ->check(PositiveNumber())
+      ->default_str("0.01");
   app.add_option("--stretch", o.pathStretching,
                  "exponential transform along the outward radius, from 0 (off) up to 1")
       ->check(CLI::Validator(
@@ -128,6 +171,22 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
   app.add_flag("--detector-roulette,!--no-detector-roulette", o.detectorRoulette,
                "split photons score detectors of lower importance shells by roulette "
                "(probability 2^-shell difference, weight 2^shell difference)")
+      ->capture_default_str();
+  app.add_option("--score-roulette", o.scoreRouletteTarget,
+                 "next-event roulette by contribution: a score whose bound is below T times the "
+                 "detector's deterministic part (R1 and first-collision annihilation) is played "
+                 "for with probability bound / target (0: off)")
+      ->check(NonNegativeNumber())
+      ->capture_default_str();
+  app.add_option("--bremsstrahlung-roulette", o.bremsstrahlungRouletteFraction,
+                 "bremsstrahlung emission roulette: electrons radiate with probability "
+                 "min(1, radiated energy / (F x the energy of the photon that set them in motion)) "
+                 "(0: off)")
+      ->check(NonNegativeNumber())
+      ->capture_default_str();
+  app.add_flag("--annihilation-quadrature,!--no-annihilation-quadrature", o.annihilationByQuadrature,
+               "the uncollided annihilation photons of the first collision by quadrature along the "
+               "beam, like R1, instead of Monte Carlo")
       ->capture_default_str();
   app.add_option_function<std::string>(
          "--more-histories",
@@ -160,8 +219,9 @@ int RunSimulation(SimulateCommand c) {
     std::fprintf(stderr, "talmero-lbrf simulate: %s\n", error.c_str());
     return 1;
   }
-  if (!WriteResponseTable(c.out, table)) {
-    std::fprintf(stderr, "talmero-lbrf simulate: cannot write %s.\n", c.out.c_str());
+  const std::string out = ResponseTableOut(c);
+  if (!WriteResponseTable(out, table)) {
+    std::fprintf(stderr, "talmero-lbrf simulate: cannot write %s.\n", out.c_str());
     return 1;
   }
   if (!c.analogOut.empty() && !WriteAnalogFirstCollision(c.analogOut, table, extras)) {
@@ -174,7 +234,7 @@ int RunSimulation(SimulateCommand c) {
   }
   if (options.progress) {
     std::fprintf(stderr, "talmero-lbrf simulate: %zu energies in %.1f s, table written to %s\n",
-                 table.energies.size(), seconds, c.out.c_str());
+                 table.energies.size(), seconds, out.c_str());
   }
   return 0;
 }

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "tools/lbrf/response/dose_quantity.h"
+
 #include "tools/lbrf/transport/response_simulation.h"
 
 namespace CLI {
@@ -15,11 +17,17 @@ namespace talmero::lbrf {
 
 inline constexpr const char* kResponseTablePath = "data/response/air-response.txt";
 
+// Where a quantity's response table and coefficient files go by default:
+// data/response/air-response.txt and data/ for air dose (the classic files),
+// data/response/QUANTITY-response.txt and data/QUANTITY/ for the others.
+std::string ResponseTablePath(DoseQuantity quantity);
+std::string CoefficientFolder(DoseQuantity quantity);
+
 // Everything "talmero-lbrf simulate" is told: the simulation and where its
 // tables go.
 struct SimulateCommand {
   SimulationOptions options;
-  std::string out = kResponseTablePath;
+  std::string out;  // empty: ResponseTablePath(options.quantity)
   std::string analogOut;  // validation: the analog first-collision tally, when not empty
   int distanceCount = 45;
   bool noSplit = false;
@@ -28,6 +36,13 @@ struct SimulateCommand {
 // The command as the shipped table was run (data/response/README.md): the
 // defaults of "rebuild".
 SimulateCommand FullRunCommand();
+
+// The response table written: --out, or the quantity's default.
+std::string ResponseTableOut(const SimulateCommand& command);
+
+// Registers --quantity on `app`, bound to `quantity`; `what` says what the
+// command does with it.
+void AddQuantityOption(CLI::App& app, DoseQuantity& quantity, const std::string& what);
 
 // Registers the options of simulate (and rebuild) on `app`, bound to
 // `command`; the values `command` holds are the defaults shown by --help.

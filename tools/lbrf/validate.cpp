@@ -7,7 +7,9 @@
 //   statistics.txt         the relative errors of the response table;
 //   bremsstrahlung.txt     the response with and without the bremsstrahlung of
 //                          secondary electrons (when a table without it is given);
-//   energy-absorption.txt  mu_en/rho of air above 20 MeV and its join at 20 MeV.
+//   energy-absorption.txt  mu_en/rho of air above 20 MeV and its join at 20 MeV;
+//   second-scatter.txt     the twice-scattered response near 10 m by quadrature,
+//                          by Monte Carlo and in the table (second_scatter_check.h).
 #include "validate.h"
 
 #include <CLI/CLI.hpp>
@@ -19,9 +21,12 @@
 #include <thread>
 #include <vector>
 
-#include "physics/slab_buildup.h"
+#include "physics/lbrf_tables.h"
 #include "tools/lbrf/option_checks.h"
+#include "tools/lbrf/second_scatter_check.h"
 #include "response_table.h"
+#include "tools/lbrf/fit/coefficient_file.h"
+#include "tools/lbrf/fit/sum_rule.h"
 #include "transport/first_collision.h"
 #include "transport/physics_tables.h"
 #include "transport/response_simulation.h"
@@ -116,115 +121,19 @@ struct Report {
 
 // ---- check 2: sum rule ---------------------------------------------------------
 
-// (1/2) integral_0^pi R sin(phi) dphi over the grid angles: ln R linear between
-// grid angles, R sin(phi) constant below the first angle (R grows as 1/phi
-// there), ln R extrapolated linearly from the last two angles up to 180.
-// `values` holds R at `angles` (degrees); returns 0 when a value is not positive.
-double IntegrateOverDirections(const std::vector<double>& anglesDeg, const std::vector<double>& values) {
-  for (double v : values) {
-    if (!(v > 0)) {
-      return 0;
-    }
-  }
-  const std::size_t n = anglesDeg.size();
-  auto logR = [&](std::size_t j, double phiDeg) {
-    const double f = (phiDeg - anglesDeg[j]) / (anglesDeg[j + 1] - anglesDeg[j]);
-    return std::log(values[j]) + f * (std::log(values[j + 1]) - std::log(values[j]));
-  };
-  const double first = anglesDeg[0] * kDegree;
-  double sum = values[0] * std::sin(first) * first;
-  const int steps = 40;
-  for (std::size_t j = 0; j + 1 < n; ++j) {
-    const double width = (anglesDeg[j + 1] - anglesDeg[j]) * kDegree;
-    for (int m = 0; m < steps; ++m) {
-      const double phiDeg = anglesDeg[j] + (m + 0.5) / steps * (anglesDeg[j + 1] - anglesDeg[j]);
-      sum += std::exp(logR(j, phiDeg)) * std::sin(phiDeg * kDegree) * width / steps;
-    }
-  }
-  const double width = (180.0 - anglesDeg[n - 1]) * kDegree;
-  for (int m = 0; m < steps; ++m) {
-    const double phiDeg = anglesDeg[n - 1] + (m + 0.5) / steps * (180.0 - anglesDeg[n - 1]);
-    sum += std::exp(logR(n - 2, phiDeg)) * std::sin(phiDeg * kDegree) * width / steps;
-  }
-  return 0.5 * sum;
-}
-
+// The table's and, where the coefficient files are found, the fitted files'
+// total point-source dose against the G-P buildup factor of air.
 [[nodiscard]] bool CheckSumRule(const ValidateOptions& o, const PhysicsTables& physics, const ResponseTable& t) {
   Report out(o.outFolder + "/sum-rule.txt");
   if (!out.ok()) {
     return false;
   }
-  std::FILE* f = out.file;
-  std::fprintf(f,
-               "# Point-source sum rule in infinite dry air (%.4f g/cm3).\n"
-               "# Ds = (1/2) integral R sin(phi) dphi over the grid angles; Du = E (mu_en/rho) exp(-mu x) / (4 pi x^2).\n"
-               "# Column 'with coh.': mu with coherent scattering, t = mu x, ratio = (Ds/Du) / (B(t) - 1).\n"
-               "# Column 'no coh.': the G-P convention without coherent scattering: t' = mu' x (mu' without\n"
-               "#   coherent), ratio' = (Du + Ds - Du') / ((B(t') - 1) Du'), Du' with mu'.\n"
-               "# B from the G-P coefficients of air (material 1). err: relative error of Ds (linear sum over\n"
-               "#   angles of the weighted errors, an upper bound since the angles share histories).\n",
-               physics.density);
-  std::fprintf(f, "%9s %8s %7s %10s %10s %9s %7s %10s %9s\n", "E(MeV)", "x(m)", "t", "B(t)-1", "Ds/Du",
-               "with coh.", "err(%)", "t'", "no coh.");
-  std::vector<double> worst, worstNoCoherent;
-  for (std::size_t e = 0; e < t.energies.size(); ++e) {
-    const double E = t.energies[e];
-    if (E < 0.099 || E > 10.01) {
-      continue;
-    }
-    const AirData& air = physics.air;
-    const EnergyNode n = air.Locate(E);
-    const double mu = physics.density * air.At(air.total, n);
-    const double muNoCoherent = mu - physics.density * air.At(air.coherent, n);
-    const double dose = air.At(air.doseFactor, n);
-    const GpParameters gp = InterpolateGpParameters(1, E);
-    double largest = 0, largestNoCoherent = 0;
-    double preciseReach = 0, preciseLargest = 0, preciseLargestNoCoherent = 0;
-    bool precise = true;
-    for (std::size_t k = 0; k < t.distances.size(); ++k) {
-      const double x = 100.0 * t.distances[k];
-      const double tau = mu * x;
-      const double tauNoCoherent = muNoCoherent * x;
-      if (tau < 1.0 || tau > 20.0) {
-        continue;
-      }
-      std::vector<double> values, upper;
-      for (std::size_t a = 0; a < t.angles.size(); ++a) {
-        const std::size_t i = t.Index(e, a, k);
-        values.push_back(t.value[i]);
-        upper.push_back(t.value[i] * (1.0 + t.relativeError[i]));
-      }
-      const double scattered = IntegrateOverDirections(t.angles, values);
-      if (!(scattered > 0)) {
-        continue;
-      }
-      const double error = IntegrateOverDirections(t.angles, upper) / scattered - 1.0;
-      const double uncollided = dose * std::exp(-tau) / (4.0 * 3.14159265358979323846 * x * x);
-      const double uncollidedNoCoherent = dose * std::exp(-tauNoCoherent) / (4.0 * 3.14159265358979323846 * x * x);
-      const double b1 = GpBuildupFactor(gp, tau) - 1.0;
-      const double b1NoCoherent = GpBuildupFactor(gp, tauNoCoherent) - 1.0;
-      const double ratio = scattered / uncollided / b1;
-      const double ratioNoCoherent =
-          (uncollided + scattered - uncollidedNoCoherent) / (b1NoCoherent * uncollidedNoCoherent);
-      largest = std::max(largest, std::fabs(ratio - 1.0));
-      largestNoCoherent = std::max(largestNoCoherent, std::fabs(ratioNoCoherent - 1.0));
-      precise = precise && error < 0.03;
-      if (precise) {
-        preciseReach = tau;
-        preciseLargest = std::max(preciseLargest, std::fabs(ratio - 1.0));
-        preciseLargestNoCoherent = std::max(preciseLargestNoCoherent, std::fabs(ratioNoCoherent - 1.0));
-      }
-      std::fprintf(f, "%9.4g %8.1f %7.2f %10.4g %10.4g %9.4f %7.2f %10.2f %9.4f\n", E, t.distances[k], tau, b1,
-                   scattered / uncollided, ratio, 100.0 * error, tauNoCoherent, ratioNoCoherent);
-    }
-    worst.push_back(largest);
-    worstNoCoherent.push_back(largestNoCoherent);
-    std::fprintf(f,
-                 "# E = %g MeV: largest |ratio - 1| %.3f (with coherent), %.3f (G-P convention); from t = 1 to %.1f,\n"
-                 "#   where the error of Ds stays below 3 %%: %.3f (with coherent), %.3f (G-P convention)\n",
-                 E, largest, largestNoCoherent, preciseReach, preciseLargest, preciseLargestNoCoherent);
-  }
-  return true;
+  LbrfTables fitted;
+  const bool haveFitted = !o.coefficientFolder.empty() && ReadCoefficientFiles(o.coefficientFolder, fitted);
+  const std::string text =
+      SumRuleText(physics, t, haveFitted ? &fitted : nullptr, o.table,
+                  o.coefficientFolder + "/LOWGAM.DAT and HIGHGAM.DAT");
+  return std::fputs(text.c_str(), out.file) >= 0;
 }
 
 // ---- check 3: statistics -------------------------------------------------------
@@ -412,14 +321,21 @@ void AddValidateOptions(CLI::App& app, ValidateOptions& o) {
                  "the same response simulated without bremsstrahlung (adds bremsstrahlung.txt)");
   app.add_option("--data", o.dataFolder, "folder of the cross-section data")->capture_default_str();
   app.add_option("--out", o.outFolder, "folder that receives the checks")->capture_default_str();
+  app.add_option("--coefficients", o.coefficientFolder,
+                 "folder of LOWGAM.DAT and HIGHGAM.DAT whose point-source dose the sum rule "
+                 "also checks (empty: the table only)")
+      ->capture_default_str();
   app.add_option("--histories", o.histories,
-                 "histories per energy of the single-scattering check")
+                 "histories per energy of the single-scattering and second-scatter checks")
       ->check(WholeNumberAtLeast(2))
       ->capture_default_str();
   app.add_option("--threads", o.threads, "worker threads (default: all hardware threads)")
       ->check(WholeNumberAtLeast(1));
   app.add_flag("--single-scattering,!--skip-single-scattering", o.singleScattering,
                "run the single-scattering check (its own simulation), or leave it out")
+      ->capture_default_str();
+  app.add_flag("--second-scatter,!--skip-second-scatter", o.secondScatter,
+               "run the second-scatter check (quadrature and its own simulation), or leave it out")
       ->capture_default_str();
 }
 
@@ -441,6 +357,9 @@ int ValidateResponse(const ValidateOptions& o) {
   }
   if (ok && o.singleScattering) {
     ok = CheckSingleScattering(o, physics);
+  }
+  if (ok && o.secondScatter) {
+    ok = CheckSecondScatter(o, physics, table);
   }
   if (!ok) {
     std::fprintf(stderr, "talmero-lbrf validate: cannot write the checks to %s.\n", o.outFolder.c_str());

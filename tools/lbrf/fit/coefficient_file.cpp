@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace talmero::lbrf {
 
@@ -48,6 +49,40 @@ bool WriteCoefficientFile(const std::string& path, const CoefficientSet& set,
   }
   out << CoefficientFileText(set, fits);
   return static_cast<bool>(out.flush());
+}
+
+namespace {
+
+// One set's file: per energy a label line, then angle, a, b, c per angle.
+bool ReadCoefficientFile(const std::string& path, const CoefficientSet& set, LbrfTables& tables) {
+  std::ifstream in(path);
+  const std::size_t s = static_cast<std::size_t>(set.number - 1);
+  std::string line;
+  for (std::size_t i = 0; i < set.energies.size(); ++i) {
+    if (!std::getline(in, line)) {
+      return false;
+    }
+    for (std::size_t j = 0; j < set.angles.size(); ++j) {
+      double angle = 0.0;
+      if (!(in >> angle >> tables.a[s][i][j] >> tables.b[s][i][j] >> tables.c[s][i][j])) {
+        return false;
+      }
+    }
+    std::getline(in, line);  // the end of the last record
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ReadCoefficientFiles(const std::string& folder, LbrfTables& tables) {
+  tables = LbrfTables{};
+  for (const CoefficientSet& set : CoefficientSets()) {
+    if (!ReadCoefficientFile(folder + "/" + set.fileName, set, tables)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace talmero::lbrf

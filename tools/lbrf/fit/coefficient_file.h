@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "physics/lbrf_tables.h"
 #include "tools/lbrf/fit/coefficient_sets.h"
 #include "tools/lbrf/fit/grid_fit.h"
 
@@ -26,5 +27,10 @@ namespace talmero::lbrf {
 
 [[nodiscard]] bool WriteCoefficientFile(const std::string& path, const CoefficientSet& set,
                                         const std::vector<GridPointFit>& fits);
+
+// Reads LOWGAM.DAT and HIGHGAM.DAT from `folder` into the program's tables
+// (the values the program's loader reads from them); false when a file is
+// missing or short. For the checks of written files outside the program.
+[[nodiscard]] bool ReadCoefficientFiles(const std::string& folder, LbrfTables& tables);
 
 }  // namespace talmero::lbrf

@@ -66,20 +66,28 @@ FitRange FitRangeForEnergy(double E) {
   return {kFitLowerDistance, std::min(kFitLargestDistance, kFitMeanFreePaths * AirMeanFreePath(E))};
 }
 
-std::vector<std::size_t> LimitFitSpan(const ResponseTable& table,
-                                      const std::vector<std::size_t>& chosen, const FitRange& range,
-                                      std::vector<std::size_t>& nearField) {
-  nearField.clear();
-  if (chosen.empty()) {
-    return {};
+std::vector<std::size_t> SelectNearFieldDistances(const ResponseTable& table, std::size_t e,
+                                                  std::size_t a, const FitRange& range) {
+  std::vector<std::size_t> chosen;
+  for (std::size_t x = 0; x < table.distances.size(); ++x) {
+    const std::size_t k = table.Index(e, a, x);
+    const double d = table.distances[x];
+    if (d >= kNearFieldDistance * (1.0 - 1.0e-9) && d < range.lower * (1.0 - 1.0e-9) &&
+        UsableValue(table.value[k]) && table.relativeError[k] < kFitLargestRelativeError) {
+      chosen.push_back(x);
+    }
   }
-  const double start = std::max(range.lower, table.distances[chosen.back()] / kFitLargestSpan);
-  std::vector<std::size_t> fitted;
-  for (std::size_t x : chosen) {
-    // The same tolerance as the range: the grid prints its distances rounded.
-    (table.distances[x] >= start * (1.0 - 1.0e-9) ? fitted : nearField).push_back(x);
+  return chosen;
+}
+
+double LastTableDistanceInRange(const ResponseTable& table, const FitRange& range) {
+  double last = 0.0;
+  for (double x : table.distances) {
+    if (InRange(x, range)) {
+      last = std::max(last, x);
+    }
   }
-  return fitted;
+  return last;
 }
 
 std::vector<std::size_t> SelectFitDistances(const ResponseTable& table, std::size_t e,

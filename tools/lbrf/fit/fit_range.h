@@ -1,12 +1,9 @@
-// The distances over which each energy's response is fitted. The range runs
-// from 2 m out to 15 mean free paths of the source photons (at most 3000 m),
-// where the response matters for skyshine; within it only the Monte Carlo
-// values whose relative error is below 2% are used. The largest such distance,
-// the reach, ends the fit, and the fit spans at most a factor 50 in distance
-// below it: over a wider span the three-parameter form cannot follow the
-// response (from 0.06 to 1 MeV multiple Compton scattering builds it up too
-// strongly with distance), and the far distances matter more for skyshine than
-// the first metres. Closer values are reported as an extrapolation of the fit.
+// The distances over which each energy's response is fitted: the distances
+// users compute, from 10 m out to 20 mean free paths of the source photons (at
+// most 3000 m). Within the range only the values whose relative error is below
+// 5% are used; where they end before the range does, the fitted form is an
+// extrapolation there and its attenuation term is bounded. The first metres
+// (1 to 10 m) are reported separately, as an extrapolation of the fit.
 #pragma once
 
 #include <cstddef>
@@ -21,11 +18,12 @@ struct FitRange {
   double upper = 0.0;  // m
 };
 
-inline constexpr double kFitLowerDistance = 2.0;       // m
+inline constexpr double kFitLowerDistance = 10.0;      // m
 inline constexpr double kFitLargestDistance = 3000.0;  // m
-inline constexpr double kFitMeanFreePaths = 15.0;      // upper end, in mean free paths of E
-inline constexpr double kFitLargestRelativeError = 0.02;
-inline constexpr double kFitLargestSpan = 50.0;  // largest / smallest distance fitted
+inline constexpr double kFitMeanFreePaths = 20.0;      // upper end, in mean free paths of E
+inline constexpr double kFitLargestRelativeError = 0.05;
+// The near field reported apart from the fit: from this distance up to the range.
+inline constexpr double kNearFieldDistance = 1.0;  // m
 
 // Mean free path (m) of photons of energy E (MeV) in air at 0.0012 g/cm^3,
 // log-log interpolated in the table of the grid energies.
@@ -44,13 +42,14 @@ inline constexpr double kFitLargestSpan = 50.0;  // largest / smallest distance 
 [[nodiscard]] std::vector<std::size_t> SelectFitDistances(const ResponseTable& table, std::size_t e,
                                                           std::size_t a, const FitRange& range);
 
-// Splits the chosen distances (ascending) at max(range.lower, reach / span),
-// the reach being the largest chosen distance: the ones at and above it are
-// fitted, the ones below are returned in `nearField`.
-[[nodiscard]] std::vector<std::size_t> LimitFitSpan(const ResponseTable& table,
-                                                    const std::vector<std::size_t>& chosen,
-                                                    const FitRange& range,
-                                                    std::vector<std::size_t>& nearField);
+// Distance indices from kNearFieldDistance up to (not including) the range,
+// with the same precision rule: the near field the fitted form extrapolates to.
+[[nodiscard]] std::vector<std::size_t> SelectNearFieldDistances(const ResponseTable& table,
+                                                                std::size_t e, std::size_t a,
+                                                                const FitRange& range);
+
+// The largest table distance inside the range (0 when none is).
+[[nodiscard]] double LastTableDistanceInRange(const ResponseTable& table, const FitRange& range);
 
 // The fallback when too few values qualify: every positive finite value inside
 // the range, whatever its error (such a grid point is reported as failing).

@@ -14,48 +14,56 @@ namespace talmero::lbrf {
 
 namespace {
 
-std::string HeaderText(const std::string& provenance) {
+std::string HeaderText(const std::string& provenance, const FitMethod& method) {
   char kappa[64];
   std::snprintf(kappa, sizeof kappa, "%.17g", LbrfKappa());
   char rule[600];
   std::snprintf(
       rule, sizeof rule,
       "Range: x from %g m to min(%g m, %g mean free paths of E in air at 0.0012 g/cm^3);\n"
-      "       only values with relative error below %g%%. The largest such distance (the\n"
-      "       reach) ends the fit, which spans at most a factor %g in distance below it;\n"
-      "       precise values closer than that are an extrapolation (column near).\n",
+      "       only values with relative error below %g%%. The largest such distance is the\n"
+      "       reach; where it ends before the range, c <= %g mu(E) (mu of the source photons)\n"
+      "       and the form is an extrapolation beyond it. c >= 0, and where the reach is less\n"
+      "       than %g mean free path c >= 1/lambda, lambda the longest mean free path of photons\n"
+      "       up to E. Values from %g m up to the range are compared apart (columns near).\n",
       kFitLowerDistance, kFitLargestDistance, kFitMeanFreePaths, 100.0 * kFitLargestRelativeError,
-      kFitLargestSpan);
-  char weights[400];
-  std::snprintf(
-      weights, sizeof weights,
-      "Fit: weighted least squares (Householder QR), weights 1/s^2, s the relative standard\n"
-      "     error of R raised to at least %g%%; c >= 0, and where the values used reach\n"
-      "     less than %g mean free path c >= 1/lambda, lambda the longest mean free path\n"
-      "     of photons up to E (far out the response falls at least that fast).\n",
-      100.0 * kRelativeErrorFloor, kFitBoundedReach);
+      method.cBoundFactor, kFitBoundedReach, kNearFieldDistance);
+  char objective[400];
+  if (method.objective == FitObjective::kMinimax) {
+    std::snprintf(objective, sizeof objective,
+                  "Fit: minimax in ln R (the largest |ln R_fit - ln R| as small as it can be;\n"
+                  "     exchange algorithm); a grid point with too few precise values is\n"
+                  "     fitted by least squares with sigma^2 = s^2 + (%g%%)^2 on all its values.\n",
+                  100.0 * kModelRelativeError);
+  } else {
+    std::snprintf(objective, sizeof objective,
+                  "Fit: weighted least squares (Householder QR), sigma^2 = s^2 + (%g%%)^2, s the\n"
+                  "     relative standard error of R.\n",
+                  100.0 * kModelRelativeError);
+  }
   std::string text;
   text += "Line-beam response fit report (LOWGAM.DAT set 1, HIGHGAM.DAT set 2)\n";
   text += "Response table: " + provenance + "\n";
   text += "Form: ln(R / (kappa E)) = a + b ln x - c x, x in m, kappa = " + std::string(kappa) +
           ",\n      R in rad per photon emitted along the beam at 0.0012 g/cm^3.\n";
-  text += weights;
+  text += objective;
   text += rule;
   text += "Deviation: R_fit / R_MC - 1, with a, b, c as written to the file; RMS and max over the\n"
-          "           values used. Limits: RMS <= 5% and max <= 15%.\n\n";
+          "           values used. Pointwise limits: RMS <= 5% and max <= 15%.\n\n";
   char far[200];
   std::snprintf(far, sizeof far,
                 "Far %%: the largest deviation beyond the reach, against the values of the range\n"
                 "       with relative error below %g%% (for the record; not fitted).\n",
                 100.0 * kFitFarFieldError);
-  text += "Reach: the largest distance used, in mean free paths of E; beyond it the form is an\n"
-          "       extrapolation. c=min: c held at its lower bound (see Fit).\n"
-          "Near %: the largest deviation over the precise values closer than the fit.\n";
+  text += "Reach: the largest distance used, in mean free paths of E. c=max: c held at its upper\n"
+          "       bound, c=min: at its lower bound (see Range).\n"
+          "Near RMS %, max %: deviations over the precise values from 1 m up to the range.\n";
   text += far;
   text += "\n";
-  text += "                       fit range (m)   distances used (m)          deviation    MC\n";
+  text += "                       fit range (m)   distances used (m)          deviation    MC"
+          "          near\n";
   text += "set  E (MeV)   angle   lower-  upper   first-   last    n   RMS %   max % err %  reach  "
-          "near %    far %  status\n";
+          " RMS %   max %    far %  status\n";
   return text;
 }
 
@@ -85,12 +93,13 @@ std::string PointLine(const GridPointFit& f) {
   char buffer[200];
   std::snprintf(
       buffer, sizeof buffer,
-      "%3d %8.4f %7.2f %6.1f-%7.1f %7.1f-%7.1f %4zu %7.2f %7.2f %6.2f %6.2f %7s %8s  %s%s\n", f.set,
-      f.energy, f.angle, f.range.lower, f.range.upper, f.firstDistance, f.lastDistance,
+      "%3d %8.4f %7.2f %6.1f-%7.1f %7.1f-%7.1f %4zu %7.2f %7.2f %6.2f %6.2f %7s %7s %8s  %s%s\n",
+      f.set, f.energy, f.angle, f.range.lower, f.range.upper, f.firstDistance, f.lastDistance,
       f.pointCount, 100.0 * f.rms, 100.0 * f.largestDeviation, 100.0 * f.largestError, Reach(f),
+      PercentOrDash(f.nearFieldCount, f.nearFieldRms).c_str(),
       PercentOrDash(f.nearFieldCount, f.nearFieldDeviation).c_str(),
       PercentOrDash(f.farFieldCount, f.farFieldDeviation).c_str(), f.meetsQuality ? "ok" : "FAIL",
-      f.coefficients.cAtLowerBound ? " c=min" : "");
+      f.coefficients.cAtUpperBound ? " c=max" : (f.coefficients.cAtLowerBound ? " c=min" : ""));
   return buffer;
 }
 
@@ -112,6 +121,9 @@ QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits) {
     if (f.coefficients.cAtLowerBound) {
       ++summary.cAtLowerBound;
     }
+    if (f.coefficients.cAtUpperBound) {
+      ++summary.cAtUpperBound;
+    }
     if (!f.meetsQuality && f.tooFewPreciseValues) {
       ++summary.failingForStatistics;
     }
@@ -127,9 +139,6 @@ QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits) {
     summary.farFieldMedian = far[far.size() / 2];
     summary.farFieldNinetieth = far[(far.size() * 9) / 10];
   }
-  summary.holds =
-      summary.total > 0 && static_cast<double>(summary.passing) >=
-                               kFitPassingFractionRequired * static_cast<double>(summary.total);
   return summary;
 }
 
@@ -137,28 +146,29 @@ std::string QualitySummaryText(const QualitySummary& s) {
   char buffer[900];
   std::snprintf(
       buffer, sizeof buffer,
-      "Fit quality (RMS <= 5%% and largest deviation <= 15%%): %zu of %zu grid points "
-      "(%.1f%%), required 95%%: %s.\n"
+      "Pointwise fit quality (RMS <= 5%% and largest deviation <= 15%%; for the record, the\n"
+      "goals are in dose terms, see the dose check): %zu of %zu grid points (%.1f%%).\n"
       "Largest RMS %.2f%%, largest deviation %.2f%% (%.2f%% over the grid points within "
       "the limits).\n"
       "Outside the limits: %zu for the Monte Carlo statistics (fewer than %zu values "
-      "with relative error below 2%%), %zu for the fitted form.\n"
-      "Values below 2%% error reach %g mean free paths (or the end of the range) at %zu "
-      "of %zu grid points; c held at its lower bound at %zu.\n"
+      "with relative error below 5%%), %zu for the fitted form.\n"
+      "Values below 5%% error reach %g mean free paths (or the end of the range) at %zu "
+      "of %zu grid points; c held at its upper bound at %zu, at its lower bound at %zu.\n"
       "Beyond the reach (values with error below %g%%, %zu grid points) the extrapolated "
       "form deviates by %.0f%% (median) and %.0f%% (90th percentile).\n",
       s.passing, s.total,
       s.total > 0 ? 100.0 * static_cast<double>(s.passing) / static_cast<double>(s.total) : 0.0,
-      s.holds ? "holds" : "DOES NOT HOLD", 100.0 * s.largestRms, 100.0 * s.largestDeviation,
-      100.0 * s.largestDeviationPassing, s.failingForStatistics, kFitMinimumPoints,
-      s.total - s.passing - s.failingForStatistics, kFitWantedReach, s.reachingWantedDistance,
-      s.total, s.cAtLowerBound, 100.0 * kFitFarFieldError, s.farFieldCompared,
-      100.0 * s.farFieldMedian, 100.0 * s.farFieldNinetieth);
+      100.0 * s.largestRms, 100.0 * s.largestDeviation, 100.0 * s.largestDeviationPassing,
+      s.failingForStatistics, kFitMinimumPoints, s.total - s.passing - s.failingForStatistics,
+      kFitWantedReach, s.reachingWantedDistance, s.total, s.cAtUpperBound, s.cAtLowerBound,
+      100.0 * kFitFarFieldError, s.farFieldCompared, 100.0 * s.farFieldMedian,
+      100.0 * s.farFieldNinetieth);
   return buffer;
 }
 
-std::string FitReportText(const std::vector<GridPointFit>& fits, const std::string& provenance) {
-  std::string text = HeaderText(provenance);
+std::string FitReportText(const std::vector<GridPointFit>& fits, const std::string& provenance,
+                          const FitMethod& method) {
+  std::string text = HeaderText(provenance, method);
   for (const GridPointFit& f : fits) {
     text += PointLine(f);
   }
@@ -181,12 +191,13 @@ std::string FitReportText(const std::vector<GridPointFit>& fits, const std::stri
 }
 
 bool WriteFitReport(const std::string& path, const std::vector<GridPointFit>& fits,
-                    const std::string& provenance, const std::string& appendix) {
+                    const std::string& provenance, const FitMethod& method,
+                    const std::string& appendix) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) {
     return false;
   }
-  out << FitReportText(fits, provenance) << appendix;
+  out << FitReportText(fits, provenance, method) << appendix;
   return static_cast<bool>(out.flush());
 }
 

@@ -13,32 +13,32 @@
 
 namespace talmero::lbrf {
 
-inline constexpr double kFitPassingFractionRequired = 0.95;
-
 struct QualitySummary {
   std::size_t total = 0;
   std::size_t passing = 0;
-  std::size_t failingForStatistics = 0;  // too few values with relative error below 2%
+  std::size_t failingForStatistics = 0;  // too few values with relative error below 5%
   std::size_t reachingWantedDistance = 0;
   std::size_t cAtLowerBound = 0;
+  std::size_t cAtUpperBound = 0;
   std::size_t farFieldCompared = 0;  // grid points with values beyond the reach to compare
   double farFieldMedian = 0.0;       // median and 90th percentile of their far-field deviation
   double farFieldNinetieth = 0.0;
   double largestRms = 0.0;
   double largestDeviation = 0.0;
   double largestDeviationPassing = 0.0;  // over the grid points that meet the limits
-  bool holds = false;                    // passing / total >= 95%
 };
 
 [[nodiscard]] QualitySummary SummariseQuality(const std::vector<GridPointFit>& fits);
 
 // The report text; `provenance` is the response table's provenance line.
 [[nodiscard]] std::string FitReportText(const std::vector<GridPointFit>& fits,
-                                        const std::string& provenance);
+                                        const std::string& provenance,
+                                        const FitMethod& method = {});
 
 // Writes the report text followed by `appendix` (further checks, may be empty).
 [[nodiscard]] bool WriteFitReport(const std::string& path, const std::vector<GridPointFit>& fits,
-                                  const std::string& provenance, const std::string& appendix = {});
+                                  const std::string& provenance, const FitMethod& method,
+                                  const std::string& appendix = {});
 
 // The one-paragraph summary printed at the end of a fit run.
 [[nodiscard]] std::string QualitySummaryText(const QualitySummary& summary);

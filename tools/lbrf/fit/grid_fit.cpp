@@ -1,5 +1,6 @@
-// One grid point: choose the distances, fit ln(R / (kappa E)) with weights
-// 1 / s^2, round the coefficients as written, then measure the deviations.
+// One grid point: choose the distances, fit ln(R / (kappa E)) by the chosen
+// objective with c bounded, round the coefficients as written, then measure
+// the deviations over the range, in the near field and beyond the reach.
 #include "tools/lbrf/fit/grid_fit.h"
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdio>
 
 #include "tools/lbrf/fit/coefficient_file.h"
+#include "tools/lbrf/fit/minimax.h"
 
 namespace talmero::lbrf {
 
@@ -40,6 +42,31 @@ double LargestDeviation(const ResponseTable& table, std::size_t e, std::size_t a
     largest = std::max(largest, std::fabs(fitted / table.value[table.Index(e, a, x)] - 1.0));
   }
   return largest;
+}
+
+double RmsDeviation(const ResponseTable& table, std::size_t e, std::size_t a,
+                    const std::vector<std::size_t>& distances, double kappaE,
+                    const ThreeParameterFit& fit) {
+  double sum = 0.0;
+  for (std::size_t x : distances) {
+    const double fitted = kappaE * FittedShape(fit, table.distances[x]);
+    const double deviation = fitted / table.value[table.Index(e, a, x)] - 1.0;
+    sum += deviation * deviation;
+  }
+  return distances.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(distances.size()));
+}
+
+// The chosen objective; a fit on every value of the range (too few precise
+// ones) is always least squares, which weighs the imprecise values down.
+ThreeParameterFit FitByObjective(const std::vector<FitPoint>& points, FitObjective objective,
+                                 bool fellBack, const CBounds& bounds) {
+  if (objective == FitObjective::kMinimax && !fellBack) {
+    const ThreeParameterFit fit = FitThreeParameterFormMinimax(points, bounds);
+    if (fit.solved) {
+      return fit;
+    }
+  }
+  return FitThreeParameterForm(points, FitWeighting::kModelErrorInQuadrature, bounds);
 }
 
 // Values of the range beyond the last distance fitted, with relative error
@@ -88,7 +115,7 @@ void JudgeQuality(GridPointFit& result, bool fellBack) {
     result.reason = "no fit: fewer than 3 positive values in the range";
   } else if (fellBack) {
     result.reason = "fewer than " + std::to_string(kFitMinimumPoints) +
-                    " values with relative error below 2%; fitted on all values of the range";
+                    " values with relative error below 5%; fitted on all values of the range";
   } else if (result.rms > kFitRmsLimit) {
     result.reason = "RMS " + Percent(result.rms) + " above 5%";
   } else if (result.largestDeviation > kFitLargestDeviationLimit) {
@@ -104,8 +131,12 @@ double FittedShape(const ThreeParameterFit& fit, double x) {
   return std::pow(x, fit.b) * std::exp(fit.a - fit.c * x);
 }
 
+const char* FitObjectiveName(FitObjective objective) {
+  return objective == FitObjective::kMinimax ? "minimax" : "least-squares";
+}
+
 GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t a, int set,
-                          double E, double phi) {
+                          double E, double phi, const FitMethod& method) {
   GridPointFit result;
   result.set = set;
   result.energy = E;
@@ -120,24 +151,33 @@ GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t
       result.wantedDistance = std::max(result.wantedDistance, x);
     }
   }
-  std::vector<std::size_t> nearField;
-  std::vector<std::size_t> distances =
-      LimitFitSpan(table, SelectFitDistances(table, e, a, result.range), result.range, nearField);
+  std::vector<std::size_t> distances = SelectFitDistances(table, e, a, result.range);
+  const std::vector<std::size_t> nearField = SelectNearFieldDistances(table, e, a, result.range);
   const bool fellBack = distances.size() < kFitMinimumPoints;
   if (fellBack) {
     distances = PositiveDistancesInRange(table, e, a, result.range);
-    nearField.clear();
   }
+  result.endsEarly =
+      fellBack || distances.empty() ||
+      table.distances[distances.back()] < LastTableDistanceInRange(table, result.range);
+  CBounds bounds;
   const bool shortReach = !distances.empty() &&
                           table.distances[distances.back()] < kFitBoundedReach * AirMeanFreePath(E);
-  const double cLowerBound = shortReach ? 1.0 / LongestMeanFreePathUpTo(E) : 0.0;
-  result.coefficients =
-      AsWritten(FitThreeParameterForm(MakeFitPoints(table, e, a, distances, kappaE), cLowerBound));
+  if (shortReach) {
+    bounds.lower = 1.0 / LongestMeanFreePathUpTo(E);
+  }
+  if (result.endsEarly) {
+    result.cUpperBound = method.cBoundFactor / AirMeanFreePath(E);
+    bounds.upper = result.cUpperBound;
+  }
+  result.coefficients = AsWritten(FitByObjective(MakeFitPoints(table, e, a, distances, kappaE),
+                                                 method.objective, fellBack, bounds));
   if (result.coefficients.solved) {
     MeasureDeviations(table, e, a, distances, kappaE, result);
     result.nearFieldCount = nearField.size();
     result.nearFieldDeviation =
         LargestDeviation(table, e, a, nearField, kappaE, result.coefficients);
+    result.nearFieldRms = RmsDeviation(table, e, a, nearField, kappaE, result.coefficients);
     if (!fellBack) {
       const std::vector<std::size_t> farField = FarFieldDistances(table, e, a, result);
       result.farFieldCount = farField.size();
@@ -153,7 +193,8 @@ GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t
   return result;
 }
 
-SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set) {
+SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set,
+                         const FitMethod& method) {
   SetFit fit;
   for (double E : set.energies) {
     const int e = FindGridValue(table.energies, E);
@@ -172,7 +213,7 @@ SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set) 
         return fit;
       }
       fit.points.push_back(FitGridPoint(table, static_cast<std::size_t>(e),
-                                        static_cast<std::size_t>(a), set.number, E, phi));
+                                        static_cast<std::size_t>(a), set.number, E, phi, method));
     }
   }
   return fit;

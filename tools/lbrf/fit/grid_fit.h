@@ -24,12 +24,37 @@ inline constexpr std::size_t kFitMinimumPoints = 5;
 // reach for the fitted form not to be an extrapolation where skyshine needs it;
 // reported alongside the quality limits, not one of them.
 inline constexpr double kFitWantedReach = 3.0;
+// Where the values used end before the range does, c is held at most at this
+// many times mu(E0), the attenuation coefficient of the source photons: far out
+// the scattered response falls about as fast as the photons that feed it, and
+// an extrapolated steeper fall loses orders of magnitude at kilometres. Not
+// exactly 1: nearer the source the response of degraded photons falls faster,
+// and from 7 to 100 MeV, where the precise values end at 1 to 2 mean free
+// paths, c <= mu(E0) pulls the form off them (on the response table of
+// 2026-12-22 the point-source dose by up to 35% at 10 m); 1.5 halves that and
+// keeps the sum rule of the fitted files at 4 to 10 MeV within 11% (19 to 27%
+// with 1). `talmero-lbrf fit --c-bound` sets another factor.
+inline constexpr double kFitUpperBoundOfC = 1.5;
 // Where the values used reach less than this many mean free paths they cannot
-// fix the attenuation term, and c is held at least 1 / LongestMeanFreePathUpTo(E).
+// fix the attenuation term, and c is held at least at 1 / LongestMeanFreePathUpTo(E):
+// far out the scattered response falls at least that fast.
 inline constexpr double kFitBoundedReach = 1.0;
 // Beyond the reach the fitted form is compared, for the record, with the
 // values of the range whose relative error is below this.
 inline constexpr double kFitFarFieldError = 0.10;
+
+// The objective of the fit: the largest |deviation| of ln R (minimax), or
+// least squares with sigma^2 = s^2 + 5%^2 (s the relative error of R).
+enum class FitObjective { kMinimax, kLeastSquares };
+
+[[nodiscard]] const char* FitObjectiveName(FitObjective objective);
+
+// How every grid point is fitted: the objective, and the upper bound of c, in
+// units of mu(E0), where the precise values end before the range does.
+struct FitMethod {
+  FitObjective objective = FitObjective::kMinimax;
+  double cBoundFactor = kFitUpperBoundOfC;
+};
 
 struct GridPointFit {
   int set = 0;
@@ -44,12 +69,15 @@ struct GridPointFit {
   double rms = 0.0;                 // RMS of R_fit / R_MC - 1 over the points used
   double largestDeviation = 0.0;    // largest |R_fit / R_MC - 1| over the points used
   double largestError = 0.0;        // largest relative Monte Carlo error of the points used
-  std::size_t nearFieldCount = 0;   // precise values closer than the fit's span reaches
+  std::size_t nearFieldCount = 0;   // precise values from 1 m up to the range
   double nearFieldDeviation = 0.0;  // largest |R_fit / R_MC - 1| over them (an extrapolation)
+  double nearFieldRms = 0.0;        // RMS of R_fit / R_MC - 1 over them
   std::size_t farFieldCount = 0;    // values beyond the reach with error below kFitFarFieldError
   double farFieldDeviation = 0.0;   // largest |R_fit / R_MC - 1| over them (an extrapolation)
   bool meetsQuality = false;
   bool tooFewPreciseValues = false;  // fitted on every value of the range instead
+  bool endsEarly = false;            // the values used end before the range: c bounded above
+  double cUpperBound = 0.0;          // 1/m, the bound when it applies
   std::string reason;                // why not, when it does not
 };
 
@@ -63,8 +91,10 @@ struct SetFit {
 [[nodiscard]] double FittedShape(const ThreeParameterFit& fit, double x);
 
 [[nodiscard]] GridPointFit FitGridPoint(const ResponseTable& table, std::size_t e, std::size_t a,
-                                        int set, double E, double phi);
+                                        int set, double E, double phi,
+                                        const FitMethod& method = {});
 
-[[nodiscard]] SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set);
+[[nodiscard]] SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set,
+                                       const FitMethod& method = {});
 
 }  // namespace talmero::lbrf

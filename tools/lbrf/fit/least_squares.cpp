@@ -1,11 +1,12 @@
-// Householder QR solve of the weighted three-column design [1, ln x, -x]
-// (two columns when c is held on its lower bound). Columns are scaled to unit norm first,
-// and the solution unscaled after, so that the triangular solve sees columns of
-// comparable size.
+// Weighted least-squares solve of the design [1, ln x, -x] (two columns when c
+// is held on a bound) by Eigen's Householder QR with column pivoting. Columns
+// are scaled to unit norm first and the solution unscaled after, so that the
+// factorisation sees columns of comparable size although ln x and x span very
+// different ranges.
 #include "tools/lbrf/fit/least_squares.h"
 
+#include <Eigen/Dense>
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstddef>
 
@@ -13,141 +14,80 @@ namespace talmero::lbrf {
 
 namespace {
 
-constexpr std::size_t kMaxColumns = 3;
+// Smallest pivot, relative to the largest, below which the scaled design
+// counts as rank deficient.
+constexpr double kRankThreshold = 1.0e-10;
 
-// Weighted design rows sqrt(w) [1, ln x, -x] (the first `columns` of them)
-// and right-hand side sqrt(w) y.
-struct WeightedSystem {
-  std::size_t columns = kMaxColumns;
-  std::vector<std::array<double, kMaxColumns>> rows;
-  std::vector<double> rhs;
-};
-
-// With two columns c is held at cFixed: the right-hand side becomes y + cFixed x.
-WeightedSystem BuildWeightedSystem(const std::vector<FitPoint>& points, std::size_t columns,
-                                   double cFixed) {
-  WeightedSystem system;
-  system.columns = columns;
-  for (const FitPoint& p : points) {
-    const double s = std::max(p.relativeError, kRelativeErrorFloor);
-    const double root = 1.0 / s;
-    system.rows.push_back({root, root * std::log(p.x), columns > 2 ? -root * p.x : 0.0});
-    system.rhs.push_back(root * (columns > 2 ? p.y : p.y + cFixed * p.x));
+double StandardError(const FitPoint& p, FitWeighting weighting) {
+  if (weighting == FitWeighting::kModelErrorInQuadrature) {
+    return std::hypot(p.relativeError, kModelRelativeError);
   }
-  return system;
-}
-
-// Scales every column to unit Euclidean norm; returns the scale factors.
-std::array<double, kMaxColumns> NormaliseColumns(WeightedSystem& system) {
-  std::array<double, kMaxColumns> scale{1.0, 1.0, 1.0};
-  for (std::size_t k = 0; k < system.columns; ++k) {
-    double sum = 0.0;
-    for (const auto& row : system.rows) {
-      sum += row[k] * row[k];
-    }
-    scale[k] = sum > 0.0 ? std::sqrt(sum) : 1.0;
-    for (auto& row : system.rows) {
-      row[k] /= scale[k];
-    }
-  }
-  return scale;
-}
-
-// Householder triangularisation in place, applied to the right-hand side as
-// well; returns false when a column has no component left (rank deficiency).
-bool Triangularise(WeightedSystem& system) {
-  const std::size_t n = system.rows.size();
-  for (std::size_t k = 0; k < system.columns; ++k) {
-    double norm = 0.0;
-    for (std::size_t i = k; i < n; ++i) {
-      norm += system.rows[i][k] * system.rows[i][k];
-    }
-    norm = std::sqrt(norm);
-    if (norm < 1.0e-10) {
-      return false;
-    }
-    const double alpha = system.rows[k][k] > 0.0 ? -norm : norm;
-    // Householder vector v = column - alpha e_k, kept in a scratch array.
-    std::vector<double> v(n - k);
-    for (std::size_t i = k; i < n; ++i) {
-      v[i - k] = system.rows[i][k];
-    }
-    v[0] -= alpha;
-    double vv = 0.0;
-    for (double vi : v) {
-      vv += vi * vi;
-    }
-    if (vv == 0.0) {
-      continue;
-    }
-    for (std::size_t j = k; j < system.columns; ++j) {
-      double dot = 0.0;
-      for (std::size_t i = k; i < n; ++i) {
-        dot += v[i - k] * system.rows[i][j];
-      }
-      const double f = 2.0 * dot / vv;
-      for (std::size_t i = k; i < n; ++i) {
-        system.rows[i][j] -= f * v[i - k];
-      }
-    }
-    double dot = 0.0;
-    for (std::size_t i = k; i < n; ++i) {
-      dot += v[i - k] * system.rhs[i];
-    }
-    const double f = 2.0 * dot / vv;
-    for (std::size_t i = k; i < n; ++i) {
-      system.rhs[i] -= f * v[i - k];
-    }
-  }
-  return true;
-}
-
-// Least-squares solution of the coefficients a, b and c, or of a and b with c
-// held at cFixed (columns 2); false for too few points or a rank-deficient design.
-bool SolveWeighted(const std::vector<FitPoint>& points, std::size_t columns, double cFixed,
-                   std::array<double, kMaxColumns>& solution) {
-  if (points.size() < columns) {
-    return false;
-  }
-  WeightedSystem system = BuildWeightedSystem(points, columns, cFixed);
-  const std::array<double, kMaxColumns> scale = NormaliseColumns(system);
-  if (!Triangularise(system)) {
-    return false;
-  }
-  std::array<double, kMaxColumns> z{};
-  for (std::size_t k = columns; k-- > 0;) {
-    double sum = system.rhs[k];
-    for (std::size_t j = k + 1; j < columns; ++j) {
-      sum -= system.rows[k][j] * z[j];
-    }
-    z[k] = sum / system.rows[k][k];
-  }
-  for (std::size_t k = 0; k < kMaxColumns; ++k) {
-    solution[k] = k < columns ? z[k] / scale[k] : cFixed;
-  }
-  return std::isfinite(solution[0]) && std::isfinite(solution[1]) && std::isfinite(solution[2]);
+  return std::max(p.relativeError, kRelativeErrorFloor);
 }
 
 }  // namespace
 
-ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points, double cLowerBound) {
+ThreeParameterFit SolveWeightedLeastSquares(const std::vector<FitPoint>& points,
+                                            FitWeighting weighting, bool cHeld, double cValue) {
   ThreeParameterFit fit;
-  const double bound = std::max(0.0, cLowerBound);
-  std::array<double, kMaxColumns> solution{};
-  if (!SolveWeighted(points, 3, 0.0, solution)) {
+  const Eigen::Index columns = cHeld ? 2 : 3;
+  const auto rows = static_cast<Eigen::Index>(points.size());
+  if (rows < columns) {
     return fit;
   }
-  if (solution[2] < bound) {
-    fit.cAtLowerBound = true;
-    if (!SolveWeighted(points, 2, bound, solution)) {
-      return fit;
+  Eigen::MatrixXd design(rows, columns);
+  Eigen::VectorXd rhs(rows);
+  for (Eigen::Index i = 0; i < rows; ++i) {
+    const FitPoint& p = points[static_cast<std::size_t>(i)];
+    const double root = 1.0 / StandardError(p, weighting);
+    design(i, 0) = root;
+    design(i, 1) = root * std::log(p.x);
+    if (cHeld) {
+      rhs(i) = root * (p.y + cValue * p.x);
+    } else {
+      design(i, 2) = -root * p.x;
+      rhs(i) = root * p.y;
     }
   }
-  fit.a = solution[0];
-  fit.b = solution[1];
-  fit.c = solution[2];
-  fit.solved = true;
+  const Eigen::VectorXd scale = design.colwise().norm().transpose();
+  for (Eigen::Index k = 0; k < columns; ++k) {
+    if (!(scale(k) > 0.0)) {
+      return fit;
+    }
+    design.col(k) /= scale(k);
+  }
+  Eigen::ColPivHouseholderQR<Eigen::MatrixXd> qr(design);
+  qr.setThreshold(kRankThreshold);
+  if (qr.rank() < columns) {
+    return fit;
+  }
+  const Eigen::VectorXd z = qr.solve(rhs);
+  fit.a = z(0) / scale(0);
+  fit.b = z(1) / scale(1);
+  fit.c = cHeld ? cValue : z(2) / scale(2);
+  fit.solved = std::isfinite(fit.a) && std::isfinite(fit.b) && std::isfinite(fit.c);
   return fit;
+}
+
+ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points, double cLowerBound) {
+  return FitThreeParameterForm(points, FitWeighting::kFlooredError, {cLowerBound, kNoUpperBound});
+}
+
+ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points, FitWeighting weighting,
+                                        const CBounds& bounds) {
+  const double lower = std::max(0.0, bounds.lower);
+  const ThreeParameterFit free = SolveWeightedLeastSquares(points, weighting, false, 0.0);
+  if (!free.solved || (free.c >= lower && free.c <= bounds.upper)) {
+    return free;
+  }
+  // The sum of squares is convex in (a, b, c): when the free minimum has c
+  // outside its bounds, the bounded minimum has c on the nearer bound.
+  const bool below = free.c < lower;
+  ThreeParameterFit held =
+      SolveWeightedLeastSquares(points, weighting, true, below ? lower : bounds.upper);
+  held.cAtLowerBound = below;
+  held.cAtUpperBound = !below;
+  return held;
 }
 
 double ThreeParameterExponent(const ThreeParameterFit& fit, double x) {

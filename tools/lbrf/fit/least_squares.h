@@ -1,10 +1,11 @@
 // Weighted least-squares fit of the three-parameter line-beam form
 // ln(R / (kappa E)) = a + b ln x - c x to a set of distances. The problem is
-// linear in (a, b, c); it is solved by a Householder QR factorisation of the
-// weighted, column-scaled design matrix, which stays well conditioned although
-// ln x and x span very different ranges.
+// linear in (a, b, c); it is solved by a Householder QR factorisation (Eigen)
+// of the weighted, column-scaled design matrix, which stays well conditioned
+// although ln x and x span very different ranges.
 #pragma once
 
+#include <limits>
 #include <vector>
 
 namespace talmero::lbrf {
@@ -23,7 +24,23 @@ struct ThreeParameterFit {
   double c = 0.0;
   bool solved = false;         // false for fewer than three points or a rank-deficient design
   bool cAtLowerBound = false;  // the unconstrained c was below the bound: refitted with c on it
+  bool cAtUpperBound = false;  // the unconstrained c was above the bound: refitted with c on it
 };
+
+// The interval c is held in; c >= 0 always (a scattered response is
+// attenuated, never growing exponentially with distance).
+inline constexpr double kNoUpperBound = std::numeric_limits<double>::infinity();
+struct CBounds {
+  double lower = 0.0;
+  double upper = kNoUpperBound;
+};
+
+// How the relative standard error s of a value becomes its standard error in
+// the fit: raised to a floor (the fit that follows the simulated values), or
+// combined in quadrature with the form's own model error (the fit for use,
+// sigma^2 = s^2 + 5%^2).
+enum class FitWeighting { kFlooredError, kModelErrorInQuadrature };
+inline constexpr double kModelRelativeError = 0.05;
 
 // Relative errors below this floor are raised to it before they become weights.
 // The form follows the response to a few per cent at best; without the floor
@@ -38,6 +55,17 @@ inline constexpr double kRelativeErrorFloor = 1.0e-2;
 // bound, the constrained one lies on it, and a, b are refitted with c held there.
 [[nodiscard]] ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points,
                                                       double cLowerBound = 0.0);
+
+// The same with the weighting chosen and c held inside `bounds`.
+[[nodiscard]] ThreeParameterFit FitThreeParameterForm(const std::vector<FitPoint>& points,
+                                                      FitWeighting weighting,
+                                                      const CBounds& bounds);
+
+// The weighted least-squares coefficients, c free or held at cValue; not
+// solved for too few points or a rank-deficient design.
+[[nodiscard]] ThreeParameterFit SolveWeightedLeastSquares(const std::vector<FitPoint>& points,
+                                                          FitWeighting weighting, bool cHeld,
+                                                          double cValue);
 
 // The fitted form's exponent at x: a + b ln x - c x.
 [[nodiscard]] double ThreeParameterExponent(const ThreeParameterFit& fit, double x);

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "cosine_quadrature.h"
+#include "scored_quantity.h"
 
 namespace talmero::lbrf {
 namespace {
@@ -243,6 +244,7 @@ bool LoadAirData(const std::string& folder, double Emin, double Emax, int perDec
     runningMin = std::min(runningMin, out.total[i]);
     out.minTotalBelow[i] = runningMin;
   }
+  out.maxDoseScattered = LargestAfterOneScattering(out, out.doseFactor);
   air = std::move(out);
   return true;
 }

@@ -57,6 +57,10 @@ struct AirData {
   std::vector<double> energyAbsorption;  // mu_en/rho
   std::vector<double> doseFactor;        // E * mu_en/rho * 1.602e-8: rad per photon/cm^2
   std::vector<double> minTotalBelow;     // smallest total at or below each node's energy
+  // Largest dose factor over the energies a photon of each node's energy can
+  // have after one incoherent scattering (E / (1 + 2 E / m c^2) to E), from
+  // the nodes that bracket them: a bound for the next-event score.
+  std::vector<double> maxDoseScattered;
 
   // ESTAR dry air: kinetic energy T (MeV), CSDA range (g/cm^2), radiation yield.
   std::vector<double> electronEnergy, electronRange, radiationYield;

@@ -5,10 +5,8 @@
 #include <cmath>
 
 namespace talmero::lbrf {
-namespace {
 
-// Width parameter b of the angular density for an electron of kinetic energy T.
-double AngularParameter(const AirData& air, double T) {
+double BremsstrahlungAngularParameter(const AirData& air, double T) {
   const double total = T + kElectronMass;
   const double natural = kElectronMass / total;
   const double pBeta = (T * T + 2.0 * T * kElectronMass) / total;  // p c beta, MeV
@@ -18,8 +16,6 @@ double AngularParameter(const AirData& air, double T) {
   const double width2 = natural * natural + 2.0 * plane * plane;
   return width2 >= 1.0 ? 0.0 : std::sqrt(1.0 - width2);
 }
-
-}  // namespace
 
 bool SampleBremsstrahlung(const AirData& air, double T, RandomState& r, BremsstrahlungEmission& out) {
   const double kmin = kBremsstrahlungMinPhotonEnergy;
@@ -35,7 +31,7 @@ bool SampleBremsstrahlung(const AirData& air, double T, RandomState& r, Bremsstr
   const double k = T - (T - kmin) * std::sqrt(1.0 - UniformRandom(r));
   out.energy = std::max(k, kmin);
   out.number = Y * (T - kmin) * (T - kmin) / (T * out.energy);
-  out.b = AngularParameter(air, T);
+  out.b = BremsstrahlungAngularParameter(air, T);
   return true;
 }
 

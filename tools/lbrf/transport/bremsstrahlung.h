@@ -40,6 +40,9 @@ inline double BremsstrahlungAngularDensity(double b, double mu) {
   return (1.0 - b * b) / (2.0 * q * q);
 }
 
+// Parameter b of the angular density for an electron of kinetic energy T.
+double BremsstrahlungAngularParameter(const AirData& air, double T);
+
 // Inverse of the cumulative of the angular density.
 double SampleBremsstrahlungCosine(double b, RandomState& r);
 

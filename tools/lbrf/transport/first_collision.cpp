@@ -43,11 +43,10 @@ double Integrand(const PhysicsTables& t, double E, double x, double phi, double 
   return beamSurvival * (coherent + incoherent) / (2.0 * kPi);
 }
 
-}  // namespace
-
-double FirstCollisionResponse(const PhysicsTables& t, double E, double phiDeg, double xCm, int panelsPerSide) {
-  const double phi = phiDeg * kPi / 180.0;
-  const double h = xCm * std::sin(phi);
+// Integral over theta in [phi, pi] of f(theta), composite 8-point
+// Gauss-Legendre on panels graded geometrically towards both ends.
+template <typename F>
+double IntegrateOverScatteringAngle(double phi, int panelsPerSide, F f) {
   const double span = kPi - phi;
   // Panel edges as fractions of [phi, pi], geometric towards both ends.
   std::vector<double> edges = {0.0};
@@ -68,12 +67,45 @@ double FirstCollisionResponse(const PhysicsTables& t, double E, double phiDeg, d
     const double mid = 0.5 * (a + b);
     const double half = 0.5 * (b - a);
     for (int k = 0; k < 4; ++k) {
-      sum += half * kGauss8Weight[k] *
-             (Integrand(t, E, xCm, phi, mid - half * kGauss8Node[k]) +
-              Integrand(t, E, xCm, phi, mid + half * kGauss8Node[k]));
+      sum += half * kGauss8Weight[k] * (f(mid - half * kGauss8Node[k]) + f(mid + half * kGauss8Node[k]));
     }
   }
-  return sum / h;
+  return sum;
+}
+
+}  // namespace
+
+double FirstCollisionResponse(const PhysicsTables& t, double E, double phiDeg, double xCm, int panelsPerSide) {
+  const double phi = phiDeg * kPi / 180.0;
+  const double h = xCm * std::sin(phi);
+  return IntegrateOverScatteringAngle(phi, panelsPerSide,
+                                      [&](double theta) { return Integrand(t, E, xCm, phi, theta); }) /
+         h;
+}
+
+double FirstCollisionAnnihilationResponse(const PhysicsTables& t, double E, double phiDeg, double xCm,
+                                          int panelsPerSide) {
+  const AirData& air = t.air;
+  const EnergyNode n = air.Locate(E);
+  const double pair = t.density * air.At(air.pair, n);
+  if (!(pair > 0)) {
+    return 0.0;
+  }
+  const double total = t.density * air.At(air.total, n);
+  const EnergyNode na = air.Locate(kElectronMass);
+  const double annihilationTotal = t.density * air.At(air.total, na);
+  const double phi = phiDeg * kPi / 180.0;
+  const double h = xCm * std::sin(phi);
+  const double integral = IntegrateOverScatteringAngle(phi, panelsPerSide, [&](double theta) {
+    const double sinT = std::sin(theta);
+    if (sinT <= 0) {
+      return 0.0;
+    }
+    const double s = xCm * std::cos(phi) - h * std::cos(theta) / sinT;
+    return std::exp(-total * s - annihilationTotal * h / sinT);
+  });
+  // Two photons per pair, isotropic: 2 / (4 pi) per steradian.
+  return 2.0 * pair / (4.0 * kPi) * air.At(air.doseFactor, na) * integral / h;
 }
 
 }  // namespace talmero::lbrf

@@ -21,6 +21,7 @@
 #include <cmath>
 
 #include "bremsstrahlung.h"
+#include "ring_point.h"
 
 namespace talmero::lbrf {
 namespace {
@@ -33,6 +34,7 @@ struct Photon {
   int shell = 0;           // importance shell: importance 2^shell
   bool atCollision = false;  // a split copy starts with the collision at p
   bool first = false;      // the source photon's first collision lies ahead
+  int scatterings = 0;     // coherent and incoherent scatterings so far
 };
 
 int ImportanceShell(const TransportSettings& s, const double* p) {
@@ -111,66 +113,86 @@ double RouletteFactor(const DetectorRoulette& roulette, double x, RandomState& r
   return UniformRandom(r) < survive ? 1.0 / survive : 0.0;
 }
 
-// Calls score(i, L, v, g) for every detector within reach of point q: i the
-// detector index, v the vector from q to the scored point of the ring
-// (length L), g the geometric factor that stands for 1/L^2.
-//
-// The scored point of the ring: where 1/L^2 varies little around the ring, at
-// one uniform azimuth shared by the whole collision, with g = 1/L^2. Near the
-// ring (4 rho R > 3 d^2, with d the distance of q from the ring's circle, rho
-// the distance of q from the axis and R the ring radius) the azimuth offset
-// delta from q's own azimuth is drawn with density proportional to
-// 1/L^2 = 1/(d^2 + 4 rho R sin^2(delta/2)), through tan(delta/2) =
-// sqrt(d^2/(d^2 + 4 rho R)) tan(theta') with theta' uniform; the score then
-// carries the exact ring mean of 1/L^2, g = 1/sqrt(d^2 (d^2 + 4 rho R)). That
-// leaves only a logarithmic singularity on the ring itself, which the
-// averaging radius a bounds: d below a is taken as a.
+// A bound of the scores of one collision or emission: every score at a
+// detector whose ring lies at distance d is at most
+// amplitude exp(-mu d) gBound(d), gBound = 1/d^2 outside the averaging tube
+// and 3/a^2 inside (the largest tube mean). amplitude 0: no roulette.
+struct ScoreBound {
+  double amplitude = 0;
+  double mu = 0;
+};
+
+double BoundOfScore(const ScoreBound& bound, double d2, double a2) {
+  return bound.amplitude * std::exp(-bound.mu * std::sqrt(d2)) * (d2 >= a2 ? 1.0 / d2 : 3.0 / a2);
+}
+
+// Calls score(i, L, v, g, shift) for every detector within reach of point q:
+// i the detector index, shift the vector from q to where the score is taken
+// from (0 but in the averaging tube), v the vector from there to the scored
+// point of the ring (length L), g the factor that stands for 1/L^2 (see
+// ring_point.h): the ring mean of 1/L^2 near the ring, its mean over the
+// averaging tube of radius a = min(sphereRadius, cap) inside it. g includes
+// the weight factors of the detector roulette (by importance shell) and of the
+// roulette by contribution (against the targets, first for the whole
+// distance with the bound at the nearest point of its sphere, then for each
+// detector with the bound at its ring).
 template <typename Score>
 void ForDetectorsInReach(const RingDetectors& d, std::size_t distances, const double* q, double reach,
-                         double capRadius2, const DetectorRoulette& roulette, RandomState& r, Score score) {
-  const double psi = 2.0 * kPi * UniformRandom(r);
-  const double cp = std::cos(psi);
-  const double sp = std::sin(psi);
+                         double capRadius2, const DetectorRoulette& roulette, const ScoreBound& bound,
+                         RandomState& r, Score score) {
+  const RingQuery query = MakeRingQuery(q, r);
   const double rq = Norm(q);
-  const double rhoQ = std::sqrt(q[0] * q[0] + q[1] * q[1]);
-  const double psiQ = std::atan2(q[1], q[0]);
   const double reach2 = reach * reach;
   const std::size_t angles = d.anglesDeg.size();
+  const std::vector<double>* targets =
+      roulette.s != nullptr && bound.amplitude > 0 ? roulette.s->scoreTarget : nullptr;
+  const std::size_t nX = d.distancesCm.size();
   for (std::size_t k = 0; k < distances; ++k) {
-    if (std::fabs(rq - d.distancesCm[k]) > reach) {
+    const double sphere = std::fabs(rq - d.distancesCm[k]);
+    if (sphere > reach) {
       continue;
     }
-    const double factor = RouletteFactor(roulette, d.distancesCm[k], r);
+    double factor = RouletteFactor(roulette, d.distancesCm[k], r);
     if (factor == 0.0) {
       continue;
     }
+    const double a2 = std::min(d.sphereRadius2[d.Index(0, k)], capRadius2);
+    double rowSurvival = 1.0;
+    if (targets != nullptr) {
+      const double rowTarget = (*targets)[angles * nX + k];  // least target of the distance
+      const double rowBound = factor * BoundOfScore(bound, sphere * sphere, a2);
+      if (rowBound < rowTarget) {
+        rowSurvival = rowBound / rowTarget;
+        if (UniformRandom(r) >= rowSurvival) {
+          continue;
+        }
+      }
+    }
     for (std::size_t a = 0; a < angles; ++a) {
       const std::size_t i = d.Index(a, k);
-      const double R = d.radial[i];
-      const double dz = d.axial[i] - q[2];
-      const double dr = rhoQ - R;
-      const double ring2 = std::max(dr * dr + dz * dz, std::min(d.sphereRadius2[i], capRadius2));
-      const double B = 4.0 * rhoQ * R;
-      if (ring2 > reach2) {
+      const double d2 = RingDistance2(query, d.radial[i], d.axial[i]);
+      if (d2 > reach2) {
         continue;
       }
-      if (B > 3.0 * ring2) {
-        const double t = std::sqrt(ring2 / (ring2 + B)) * std::tan(kPi * (UniformRandom(r) - 0.5));
-        const double angle = psiQ + 2.0 * std::atan(t);
-        const double v[3] = {R * std::cos(angle) - q[0], R * std::sin(angle) - q[1], dz};
-        const double L2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-        if (L2 > reach2) {
-          continue;
+      double weight = factor;
+      if (targets != nullptr && (*targets)[i] > 0) {
+        const double survival = std::min(1.0, factor * BoundOfScore(bound, d2, a2) / (*targets)[i]);
+        if (survival < rowSurvival) {
+          if (UniformRandom(r) * rowSurvival >= survival) {
+            continue;
+          }
+          weight /= survival;
+        } else {
+          weight /= rowSurvival;
         }
-        score(i, std::sqrt(L2), v, factor / std::sqrt(ring2 * (ring2 + B)));
       } else {
-        const double v[3] = {R * cp - q[0], R * sp - q[1], dz};
-        const double L2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-        if (L2 > reach2) {
-          continue;
-        }
-        score(i, std::sqrt(L2), v, factor / std::max(L2, ring2));
+        weight /= rowSurvival;
       }
+      const RingPoint point = ScoredRingPoint(query, d.radial[i], d.axial[i], d2, a2, r);
+      if (point.L2 > reach2) {
+        continue;
+      }
+      score(i, std::sqrt(point.L2), point.v, weight * point.g, point.shift);
     }
   }
 }
@@ -183,6 +205,7 @@ struct ScatteringKernel {
   const AirData& air;
   const ScatteringData& sc;
   double rho, muT, coherentWeight, incoherentWeight, dose, alpha, kx, lnE;
+  ScoreBound bound;  // of kernel(mu, L) / L^2 over mu, with L at least the ring distance
 
   ScatteringKernel(const PhysicsTables& t, double E, double w)
       : air(t.air), sc(t.scattering), rho(t.density) {
@@ -195,6 +218,14 @@ struct ScatteringKernel {
     alpha = E / kElectronMass;
     kx = 1e3 * E / kHcKevAngstrom;
     lnE = std::log(E);
+    // (1 + mu^2) F^2 <= 2 F^2(0); the Klein-Nishina shape is at most 2 and S
+    // at most the mean Z; the attenuation is at least the least total
+    // attenuation at or below E.
+    const std::size_t j = static_cast<std::size_t>(n.i);
+    bound.amplitude =
+        coherentWeight * 2.0 * sc.formFactorSquared[0] * dose +
+        incoherentWeight * 2.0 * sc.meanZ * std::max(air.maxDoseScattered[j], air.maxDoseScattered[j + 1]);
+    bound.mu = rho * std::min(air.minTotalBelow[j], air.minTotalBelow[j + 1]);
   }
 
   double operator()(double mu, double L) const {
@@ -221,12 +252,27 @@ void ScoreScattering(const PhysicsTables& t, const RingDetectors& d, const Trans
   const ScatteringKernel kernel(t, ph.E, ph.w);
   const double reach = s.skipOpticalDistance / (t.density * t.air.At(t.air.minTotalBelow, t.air.Locate(ph.E)));
   const double cap2 = std::pow(s.sphereMeanFreePaths / kernel.muT, 2);
-  ForDetectorsInReach(d, s.scoredDistances, ph.p, reach, cap2, DetectorRoulette{}, r,
-                      [&](std::size_t i, double L, const double* v, double g) {
+  ForDetectorsInReach(d, s.scoredDistances, ph.p, reach, cap2, DetectorRoulette{}, ScoreBound{}, r,
+                      [&](std::size_t i, double L, const double* v, double g, const double*) {
                         const double mu =
                             std::clamp((ph.u[0] * v[0] + ph.u[1] * v[1] + ph.u[2] * v[2]) / L, -1.0, 1.0);
                         out[i] += kernel(mu, L) * g;
                       });
+}
+
+// Mean of (pi - theta0(h)) / h, theta0 = atan2(h, s0), over the rays whose
+// closest approach h to a point lies within hMin (uniform over that disk:
+// weight 2 h / hMin^2), for the along-ray distance s0 of the closest approach.
+double RayMeanOfAngleOverDistance(double s0, double hMin) {
+  if (s0 == 0.0) {
+    return kPi / hMin;
+  }
+  const double c = std::fabs(s0);
+  const double logTerm = 0.5 * c * std::log1p((hMin / c) * (hMin / c));
+  const double atanTerm = hMin * std::atan(hMin / c);
+  // Integral of pi - theta0 over h in [0, hMin].
+  const double integral = s0 > 0 ? kPi * hMin - atanTerm + logTerm : atanTerm - logTerm;
+  return 2.0 * integral / (hMin * hMin);
 }
 
 // Next-event estimate of the collision that ends a flight from p0 along u at
@@ -245,9 +291,10 @@ void ScoreScattering(const PhysicsTables& t, const RingDetectors& d, const Trans
 //   spikes where a track passes close to a detector.
 // - Other points: the collision estimator at q with the ring azimuth drawn as
 //   in ForDetectorsInReach, scoring nothing when the drawn point is near.
-// Together the two cover the ring once. Rays closer than rayMinDistanceFraction
-// times x to a point score as if at that distance, which bounds the 1/h of
-// the ray estimate.
+// Together the two cover the ring once. Rays closer than hMin =
+// rayMinDistanceFraction times x to a point score the mean of
+// (pi - theta0) / h over the disk of rays within hMin, which bounds the 1/h of
+// the ray estimate and keeps its expectation.
 // `collisionFactor` is the weight factor of the sampled flight (path stretching).
 void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s, const Photon& before,
                  const double* q, double collisionFactor, RandomState& r, std::vector<double>& out) {
@@ -256,7 +303,6 @@ void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const Transport
   const double reach = s.skipOpticalDistance / (t.density * t.air.At(t.air.minTotalBelow, t.air.Locate(before.E)));
   const double nearRay = s.rayMeanFreePaths / muT;
   const double nearDetector = s.rayDetectorMeanFreePaths / muT;
-  const double rayFloor2 = s.rayMinDistanceFraction * s.rayMinDistanceFraction;
   const double cap2 = std::pow(s.sphereMeanFreePaths / muT, 2);
   const double* p0 = before.p;
   const double* u = before.u;
@@ -265,7 +311,7 @@ void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const Transport
   auto approach = [&](const double* v0, double x, double& s0, double& h) {
     s0 = v0[0] * u[0] + v0[1] * u[1] + v0[2] * u[2];
     const double v2 = v0[0] * v0[0] + v0[1] * v0[1] + v0[2] * v0[2];
-    h = std::sqrt(std::max(v2 - s0 * s0, rayFloor2 * x * x));
+    h = std::sqrt(std::max(v2 - s0 * s0, 1e-24 * x * x));
     return x < nearDetector && (s0 > 0 ? h : std::sqrt(v2)) < nearRay;
   };
   const double psi = 2.0 * kPi * UniformRandom(r);
@@ -292,14 +338,19 @@ void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const Transport
       const double depth = std::max(0.0, s0 - h * cosT / sinT);
       const double L = h / sinT;
       if (L <= reach) {
-        out[i] += kernel(cosT, L) * muT * std::exp(-muT * depth) * (kPi - theta0) / h;
+        const double hMin = s.rayMinDistanceFraction * x;
+        const double alongRay = h < hMin ? RayMeanOfAngleOverDistance(s0, hMin) : (kPi - theta0) / h;
+        out[i] += kernel(cosT, L) * muT * std::exp(-muT * depth) * alongRay;
       }
     }
   }
   const double q0[3] = {q[0] - p0[0], q[1] - p0[1], q[2] - p0[2]};
-  ForDetectorsInReach(d, s.scoredDistances, q, reach, cap2, DetectorRoulette{&s, before.shell}, r,
-                      [&](std::size_t i, double L, const double* v, double g) {
-                        const double v0[3] = {q0[0] + v[0], q0[1] + v[1], q0[2] + v[2]};
+  ScoreBound bound = kernel.bound;
+  bound.amplitude *= collisionFactor;
+  ForDetectorsInReach(d, s.scoredDistances, q, reach, cap2, DetectorRoulette{&s, before.shell}, bound, r,
+                      [&](std::size_t i, double L, const double* v, double g, const double* shift) {
+                        const double v0[3] = {q0[0] + shift[0] + v[0], q0[1] + shift[1] + v[1],
+                                              q0[2] + shift[2] + v[2]};
                         double s0 = 0, h = 0;
                         if (approach(v0, d.distancesCm[i % d.distancesCm.size()], s0, h)) {
                           return;
@@ -326,12 +377,12 @@ struct EmissionSite {
 };
 
 // Next-event estimate of photons emitted at the site with energy E, weight w,
-// and angular density density(mu) per unit cosine about the axis `axis`
-// (isotropic when axis is null).
+// and angular density density(mu) per unit cosine about the axis `axis`, at
+// most largestDensity (isotropic when axis is null).
 template <typename Density>
 void ScoreEmission(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
                    const EmissionSite& site, double E, double w, const double* axis, Density density,
-                   RandomState& r, std::vector<double>& out) {
+                   double largestDensity, RandomState& r, std::vector<double>& out) {
   const AirData& air = t.air;
   const EnergyNode n = air.Locate(E);
   const double muT = t.density * air.At(air.total, n);
@@ -343,8 +394,9 @@ void ScoreEmission(const PhysicsTables& t, const RingDetectors& d, const Transpo
   if (!site.alongBeam) {
     const double factor = w * air.At(air.doseFactor, n) / (2.0 * kPi);
     const double cap2 = std::pow(s.sphereMeanFreePaths / muT, 2);
-    ForDetectorsInReach(d, s.scoredDistances, site.q, reach, cap2, DetectorRoulette{&s, site.shell}, r,
-                        [&](std::size_t i, double L, const double* v, double g) {
+    const ScoreBound bound{factor * (axis == nullptr ? 0.5 : largestDensity), muT};
+    ForDetectorsInReach(d, s.scoredDistances, site.q, reach, cap2, DetectorRoulette{&s, site.shell}, bound, r,
+                        [&](std::size_t i, double L, const double* v, double g, const double*) {
                           out[i] += factor * angular(v, L) * std::exp(-muT * L) * g;
                         });
     return;
@@ -373,19 +425,34 @@ void ScoreEmission(const PhysicsTables& t, const RingDetectors& d, const Transpo
 }
 
 // Bremsstrahlung of `electrons` electrons of kinetic energy T moving along
-// `axis` from point q, carried by weight w: scored, then queued.
+// `axis` from point q, set in motion by a photon of energy parentEnergy and
+// carried by weight w: scored, then queued. With emission roulette the
+// electrons radiate with probability min(1, electrons Y T / (f parentEnergy))
+// (the radiated energy against a fraction f of the parent's) and weight
+// 1 / probability: most low-yield emissions are skipped, those that matter are
+// all kept.
 void EmitBremsstrahlung(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
-                        EmissionSite site, const double* axis, double T, double electrons, double w,
-                        int shell, RandomState& r, std::vector<double>& out, std::vector<Photon>& queue) {
+                        EmissionSite site, const double* axis, double T, double electrons, double parentEnergy,
+                        double w, int shell, RandomState& r, std::vector<double>& out,
+                        std::vector<Photon>& queue) {
+  double survival = 1.0;
+  if (s.bremsstrahlungRouletteFraction > 0) {
+    survival = std::min(1.0, electrons * t.air.RadiationYield(T) * T /
+                                 (s.bremsstrahlungRouletteFraction * parentEnergy));
+    if (survival < 1.0 && UniformRandom(r) >= survival) {
+      return;
+    }
+  }
   BremsstrahlungEmission b;
   if (!SampleBremsstrahlung(t.air, T, r, b) || b.energy < s.cutoffEnergy) {
     return;
   }
-  const double weight = w * electrons * b.number;
-  site.beamWeight *= electrons * b.number;
+  const double weight = w * electrons * b.number / survival;
+  site.beamWeight *= electrons * b.number / survival;
+  const double largest = BremsstrahlungAngularDensity(b.b, 1.0);
   ScoreEmission(
-      t, d, s, site, b.energy, weight, axis, [&](double mu) { return BremsstrahlungAngularDensity(b.b, mu); }, r,
-      out);
+      t, d, s, site, b.energy, weight, axis, [&](double mu) { return BremsstrahlungAngularDensity(b.b, mu); },
+      std::isfinite(largest) ? largest : 1e300, r, out);
   const double* q = site.q;
   Photon ph{{q[0], q[1], q[2]}, {axis[0], axis[1], axis[2]}, b.energy, weight, shell, false, false};
   Rotate(ph.u, SampleBremsstrahlungCosine(b.b, r), r);
@@ -464,6 +531,9 @@ void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportS
         }
         if (!ph.first) {
           ScoreFlight(t, d, s, start, ph.p, ph.w / before, r, scores.main);
+          if (s.maxScatterings > 0 && ph.scatterings + 1 >= s.maxScatterings) {
+            break;  // the next-event estimate of the last scattering is scored
+          }
         }
         const double reach = s.skipOpticalDistance / (rho * air.At(air.minTotalBelow, n));
         if (Norm(ph.p) > farthest + reach) {
@@ -505,6 +575,11 @@ void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportS
       ph.w *= 1.0 - air.At(air.photoelectric, n) / total;
       site.beamWeight = ph.w / firstFlightBias;
       const double pick = UniformRandom(r) * (coherent + incoherent + pair);
+      if (pick < coherent + incoherent) {
+        ++ph.scatterings;
+      } else if (s.maxScatterings > 0) {
+        break;  // pair production: no secondaries when only scatterings are followed
+      }
       if (pick < coherent) {
         Rotate(ph.u, SampleCoherentCosine(t.scattering, ph.E, r), r);
       } else if (pick < coherent + incoherent) {
@@ -519,17 +594,19 @@ void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportS
             electron[c] = ph.E * before[c] - Ep * ph.u[c];
           }
           Normalize(electron);
-          EmitBremsstrahlung(t, d, s, site, electron, T, 1.0, ph.w, ph.shell, r, scores.main, queue);
+          EmitBremsstrahlung(t, d, s, site, electron, T, 1.0, ph.E, ph.w, ph.shell, r, scores.main, queue);
         }
         ph.E = Ep;
       } else {
         const double T = 0.5 * (ph.E - 2.0 * kElectronMass);
         if (s.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {
-          EmitBremsstrahlung(t, d, s, site, ph.u, T, 2.0, ph.w, ph.shell, r, scores.main, queue);
+          EmitBremsstrahlung(t, d, s, site, ph.u, T, 2.0, ph.E, ph.w, ph.shell, r, scores.main, queue);
         }
         site.beamWeight *= 2.0;
-        ScoreEmission(t, d, s, site, kElectronMass, 2.0 * ph.w, nullptr, [](double) { return 0.5; }, r,
-                      scores.main);
+        if (!(site.alongBeam && s.annihilationByQuadrature)) {
+          ScoreEmission(t, d, s, site, kElectronMass, 2.0 * ph.w, nullptr, [](double) { return 0.5; }, 0.5, r,
+                        scores.main);
+        }
         Photon a{{ph.p[0], ph.p[1], ph.p[2]}, {0, 0, 1}, kElectronMass, ph.w, ph.shell, false, false};
         IsotropicDirection(a.u, r);
         Photon b = a;

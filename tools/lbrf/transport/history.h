@@ -47,6 +47,24 @@ struct TransportSettings {
   // Exponential transform along the outward radius (0 turns it off).
   double pathStretching = 0;
   bool bremsstrahlung = true;
+  // Next-event roulette by contribution: where a cheap bound c of a score at
+  // detector i lies below scoreTarget[i], the detector is scored with
+  // probability c / scoreTarget[i] and weight scoreTarget[i] / c (null or a
+  // target of 0: always scored). Indexed like RingDetectors, followed by the
+  // least target of each distance (Count() + distances entries).
+  const std::vector<double>* scoreTarget = nullptr;
+  // Bremsstrahlung emission roulette: an electron emits with probability
+  // min(1, Y T / (f E)), Y T the radiated energy and E the energy of the photon
+  // that set it in motion, and weight 1 / probability (f = 0: always).
+  double bremsstrahlungRouletteFraction = 0;
+  // The annihilation photons of the source photon's first collision are left
+  // to the quadrature along the beam (their first flight is not scored here).
+  bool annihilationByQuadrature = false;
+  // Validation: photons end after this many coherent or incoherent
+  // scatterings (the last one scored), and pair production ends them without
+  // secondaries (0: no limit). With bremsstrahlung off, the Monte Carlo part
+  // is then the twice-scattered response for 2.
+  int maxScatterings = 0;
   bool analogFirstCollision = false;  // also score the first collision, in its own tally
   std::size_t scoredDistances = 0;    // distances 0 .. scoredDistances-1 are scored
 };

@@ -11,6 +11,7 @@
 #include "first_collision.h"
 #include "physics_tables.h"
 #include "ring_detectors.h"
+#include "scored_quantity.h"
 
 namespace talmero::lbrf {
 namespace {
@@ -64,7 +65,8 @@ std::vector<double> DefaultDistances(int count) {
 bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, SimulationExtras& extras,
                       std::string& error) {
   PhysicsTables physics;
-  if (!BuildPhysicsTables(options.dataFolder, kLbrfReferenceDensity, physics, error)) {
+  if (!BuildPhysicsTables(options.dataFolder, kLbrfReferenceDensity, physics, error) ||
+      !ScoreQuantity(options.quantity, options.conversionFolder, physics.air, error)) {
     return false;
   }
   ResponseTable out;
@@ -96,6 +98,30 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
     while (scored < nX && detectors.distancesCm[scored] <= options.maxMeanFreePaths * mfpCm) {
       ++scored;
     }
+    // Deterministic parts first: they also set the targets of the roulette by contribution.
+    std::vector<double> single(nA * nX, 0.0), annihilation(nA * nX, 0.0);
+    for (std::size_t a = 0; a < nA; ++a) {
+      for (std::size_t k = 0; k < scored; ++k) {
+        const std::size_t j = detectors.Index(a, k);
+        single[j] = FirstCollisionResponse(physics, E, out.angles[a], detectors.distancesCm[k]);
+        if (options.annihilationByQuadrature) {
+          annihilation[j] = FirstCollisionAnnihilationResponse(physics, E, out.angles[a], detectors.distancesCm[k]);
+        }
+      }
+    }
+    std::vector<double> targets;
+    if (options.scoreRouletteTarget > 0) {
+      targets.assign(detectors.Count() + nX, 0.0);
+      for (std::size_t k = 0; k < scored; ++k) {
+        double least = 1e300;
+        for (std::size_t a = 0; a < nA; ++a) {
+          const std::size_t j = detectors.Index(a, k);
+          targets[j] = options.scoreRouletteTarget * (single[j] + annihilation[j]);
+          least = std::min(least, targets[j]);
+        }
+        targets[detectors.Count() + k] = least;
+      }
+    }
     EnergyRunConfig c;
     c.energy = E;
     c.histories = HistoriesAt(options, E);
@@ -110,6 +136,11 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
     c.settings.sourceTotalAttenuation = 1.0 / mfpCm;
     c.settings.pathStretching = options.pathStretching;
     c.settings.detectorRoulette = options.detectorRoulette;
+    c.settings.sphereMeanFreePaths = options.sphereMeanFreePaths;
+    c.settings.scoreTarget = targets.empty() ? nullptr : &targets;
+    c.settings.bremsstrahlungRouletteFraction = options.bremsstrahlungRouletteFraction;
+    c.settings.annihilationByQuadrature = options.annihilationByQuadrature;
+    c.settings.maxScatterings = options.maxScatterings;
     c.settings.maxShell =
         scored > 0 && options.splitShellMeanFreePaths > 0
             ? static_cast<int>(detectors.distancesCm[scored - 1] / mfpCm / options.splitShellMeanFreePaths)
@@ -128,11 +159,10 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
       for (std::size_t k = 0; k < scored; ++k) {
         const std::size_t i = out.Index(e, a, k);
         const std::size_t j = detectors.Index(a, k);
-        const double single = FirstCollisionResponse(physics, E, out.angles[a], detectors.distancesCm[k]);
-        out.singleScattered[i] = single;
-        out.value[i] = single + mc.mean[j];
+        out.singleScattered[i] = single[j];
+        out.value[i] = single[j] + annihilation[j] + mc.mean[j];
         out.relativeError[i] = out.value[i] > 0 ? mc.error[j] / out.value[i] : 0.0;
-        ex.monteCarlo[i] = mc.mean[j];
+        ex.monteCarlo[i] = annihilation[j] + mc.mean[j];
         if (options.analogFirstCollision) {
           ex.analogFirst[i] = mc.firstMean[j];
           ex.analogFirstError[i] = mc.firstError[j];
@@ -149,18 +179,39 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
   }
   char stretch[64];
   std::snprintf(stretch, sizeof stretch, ", path stretching %g", options.pathStretching);
-  char provenance[640];
+  std::string cheaper;
+  if (options.scoreRouletteTarget > 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, ", next-event roulette by contribution (target %g R1)",
+                  options.scoreRouletteTarget);
+    cheaper += text;
+  }
+  if (options.bremsstrahlungRouletteFraction > 0) {
+    char text[96];
+    std::snprintf(text, sizeof text, ", bremsstrahlung emission roulette (fraction %g)",
+                  options.bremsstrahlungRouletteFraction);
+    cheaper += text;
+  }
+  if (options.annihilationByQuadrature) {
+    cheaper += ", first-collision annihilation by quadrature";
+  }
+  char provenance[1024];
   std::snprintf(provenance, sizeof provenance,
                 "talmero-lbrf simulate: dry air %.4f g/cm3, XCOM C N O Ar by mass fraction, xraylib S and F, "
                 "seed %llu, %zu histories per energy%s in chunks of %zu%s, bremsstrahlung %s, distances scored "
-                "to %g mean free paths, radial splitting every %g mean free paths%s%s",
+                "to %g mean free paths, averaging radius %g x (at most %g mean free path), radial splitting "
+                "every %g mean free paths%s%s%s",
                 kLbrfReferenceDensity, static_cast<unsigned long long>(options.seed), options.histories,
                 more.c_str(), options.chunkSize, options.seconds > 0 ? " (time-limited)" : "",
-                options.bremsstrahlung ? "on" : "off", options.maxMeanFreePaths,
-                options.splitShellMeanFreePaths,
+                options.bremsstrahlung ? "on" : "off", options.maxMeanFreePaths, options.sphereFraction,
+                options.sphereMeanFreePaths, options.splitShellMeanFreePaths,
                 options.detectorRoulette ? " with detector roulette" : "",
-                options.pathStretching > 0 ? stretch : "");
+                options.pathStretching > 0 ? stretch : "", cheaper.c_str());
   out.provenance = provenance;
+  if (options.quantity != DoseQuantity::kAirDose) {
+    out.provenance += ", scoring ";
+    out.provenance += DoseQuantityDescription(options.quantity);
+  }
   table = std::move(out);
   extras = std::move(ex);
   return true;

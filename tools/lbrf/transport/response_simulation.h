@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../response_table.h"
+#include "tools/lbrf/response/dose_quantity.h"
 
 namespace talmero::lbrf {
 
@@ -30,11 +31,26 @@ struct SimulationOptions {
   bool bremsstrahlung = true;
   bool analogFirstCollision = false;
   double maxMeanFreePaths = 30;   // distances beyond this many mean free paths of E are not scored
-  double sphereFraction = 0.01;   // averaging radius / distance
+  // Averaging radius of the ring detectors: sphereFraction times the
+  // distance, at most sphereMeanFreePaths mean free paths of the scattering
+  // photon.
+  double sphereFraction = 0.01;
+  double sphereMeanFreePaths = 0.1;
   double splitShellMeanFreePaths = 2.0;  // radial splitting shell width (0: off)
   double pathStretching = 0;             // exponential transform parameter (0: off)
   bool detectorRoulette = false;         // split photons play roulette for inner detectors
+  // Next-event roulette by contribution against the target
+  // scoreRouletteTarget * (R1 + first-collision annihilation) of each
+  // detector (0: off).
+  double scoreRouletteTarget = 0;
+  double bremsstrahlungRouletteFraction = 0;  // emission roulette of bremsstrahlung (0: off)
+  bool annihilationByQuadrature = false;      // first-collision annihilation photons by quadrature
+  int maxScatterings = 0;                     // validation: see TransportSettings
   bool progress = false;
+  // The quantity scored (the fluence-to-quantity response function) and the
+  // folder of the ICRP tables it is read from when it is not air dose.
+  DoseQuantity quantity = DoseQuantity::kAirDose;
+  std::string conversionFolder = "data/conversion";
 };
 
 struct SimulationExtras {

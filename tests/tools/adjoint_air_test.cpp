@@ -1,0 +1,134 @@
+// The adjoint solution in air on small configurations: the transfer kernel
+// conserves the number of scattered photons and gives two annihilation
+// photons per pair; the once-scattered flux is the Monte Carlo's
+// first-collision quadrature; a pure absorber has no collided flux; and near
+// the source the solution agrees with the Monte Carlo table.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tools/lbrf/adjoint/adjoint_response.h"
+#include "tools/lbrf/adjoint/energy_grid.h"
+#include "tools/lbrf/adjoint/transfer_kernel.h"
+#include "tools/lbrf/response_table.h"
+#include "tools/lbrf/transport/first_collision.h"
+#include "transport_test_data.h"
+
+namespace talmero::lbrf::adjoint {
+namespace {
+
+class AdjointAir : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    tables_ = new PhysicsTables;
+    std::string error;
+    ASSERT_TRUE(BuildPhysicsTables(transport_test::AirDataFolder(), 0.0012, *tables_, error)) << error;
+  }
+  static void TearDownTestSuite() {
+    delete tables_;
+    tables_ = nullptr;
+  }
+  // A configuration that runs in about a second.
+  static AdjointOptions Small(std::vector<double> energies) {
+    AdjointOptions o;
+    o.energies = std::move(energies);
+    o.angles = {15.0, 60.0, 120.0};
+    o.distances = {2.0, 10.0, 50.0};
+    o.nodesPerDecade = 20;
+    o.ordinates = 16;
+    o.cellsPerDecade = 60;
+    o.outerRadius = 1e5;
+    o.onceRadiiPerDecade = 5;
+    o.threads = 2;
+    return o;
+  }
+  static PhysicsTables* tables_;
+};
+PhysicsTables* AdjointAir::tables_ = nullptr;
+
+TEST_F(AdjointAir, EnergyNodesHoldTheReadEnergiesWithinTheSpacing) {
+  const std::vector<double> required = {0.019999999552965164, 0.51099895, 0.662, 0.7, 1.0, 100.0};
+  const EnergyGrid grid = MakeEnergyGrid(0.01, 100.0, 50, required);
+  for (double E : required) {
+    EXPECT_GE(grid.NodeOf(E), 0) << E;
+  }
+  for (int j = 1; j < grid.Count(); ++j) {
+    EXPECT_GT(grid.lnE[static_cast<std::size_t>(j)], grid.lnE[static_cast<std::size_t>(j) - 1]);
+    EXPECT_LE(grid.lnE[static_cast<std::size_t>(j)] - grid.lnE[static_cast<std::size_t>(j) - 1], std::log(10.0) / 50 + 1e-12);
+  }
+}
+
+TEST_F(AdjointAir, KernelConservesScatteredPhotonsAndCountsTwoAnnihilationPhotons) {
+  const EnergyGrid grid = MakeEnergyGrid(0.01, 100.0, 30, {0.51099895, 0.1, 1.0, 10.0, 100.0});
+  const TransferKernel k = BuildTransferKernel(*tables_, grid, KernelOptions{15, false});
+  const int annihilation = grid.NodeOf(0.51099895);
+  for (double E : {0.1, 1.0, 10.0, 100.0}) {
+    SCOPED_TRACE(::testing::Message() << "E " << E);
+    const int i = grid.NodeOf(E);
+    const KernelRow& all = k.all[static_cast<std::size_t>(i)];
+    const KernelRow& secondary = k.secondary[static_cast<std::size_t>(i)];
+    double scattered = 0, secondaries = 0;
+    for (int j = all.lowest; j <= i; ++j) {
+      const std::size_t at = static_cast<std::size_t>((j - all.lowest) * 16);
+      scattered += all.m[at] - secondary.m[at];
+      secondaries += secondary.m[at];
+    }
+    const Attenuation mu = AttenuationAt(*tables_, E);
+    // (to the accuracy of the node-interpolated normalisation of the densities)
+    EXPECT_NEAR(scattered / (mu.coherent + mu.incoherent), 1.0, 2e-5);
+    EXPECT_NEAR(secondaries, 2.0 * mu.pair, 1e-9 * mu.total);
+    if (mu.pair > 0) {
+      EXPECT_DOUBLE_EQ(secondary.m[static_cast<std::size_t>((annihilation - secondary.lowest) * 16)], 2.0 * mu.pair);
+    }
+  }
+}
+
+TEST_F(AdjointAir, OnceScatteredFluxIsTheFirstCollisionQuadrature) {
+  const FluenceResponse dose = AirDoseResponse(*tables_);
+  for (double E : {0.02, 1.0, 100.0}) {
+    for (double phi : {0.5, 45.0, 170.0}) {
+      for (double x : {100.0, 1e5}) {
+        EXPECT_DOUBLE_EQ(OnceScatteredFlux(*tables_, dose, E, phi * 3.14159265358979323846 / 180.0, x),
+                         FirstCollisionResponse(*tables_, E, phi, x))
+            << E << " " << phi << " " << x;
+      }
+    }
+  }
+}
+
+TEST_F(AdjointAir, PureAbsorberHasNoCollidedFlux) {
+  PhysicsTables absorber = *tables_;
+  for (std::size_t i = 0; i < absorber.air.total.size(); ++i) {
+    absorber.air.photoelectric[i] = absorber.air.total[i];
+    absorber.air.coherent[i] = absorber.air.incoherent[i] = absorber.air.pair[i] = 0.0;
+  }
+  const AdjointRun run = SolveAdjointResponse(Small({0.1, 1.0}), absorber);
+  for (std::size_t i = 0; i < run.table.value.size(); ++i) {
+    EXPECT_EQ(run.table.value[i], 0.0) << i;
+  }
+}
+
+TEST_F(AdjointAir, AgreesWithTheMonteCarloTableNearTheSource) {
+  ResponseTable mc;
+  ASSERT_TRUE(ReadResponseTable(transport_test::AirDataFolder() + "/../response/air-response.txt", mc));
+  AdjointOptions o = Small({mc.energies[5], mc.energies[9]});  // 0.1, 1 MeV
+  o.distances = {mc.distances[4], mc.distances[13], mc.distances[22]};  // 2.1, 10.6, 54.8 m
+  const AdjointRun run = SolveAdjointResponse(o, *tables_);
+  const ResponseTable& ad = run.table;
+  for (std::size_t e = 0; e < ad.energies.size(); ++e) {
+    const std::size_t me = e == 0 ? 5 : 9;
+    for (std::size_t a = 0; a < ad.angles.size(); ++a) {
+      const std::size_t ma = static_cast<std::size_t>(std::find(mc.angles.begin(), mc.angles.end(), ad.angles[a]) - mc.angles.begin());
+      for (std::size_t x = 0; x < ad.distances.size(); ++x) {
+        const std::size_t mx = 4 + 9 * x;
+        SCOPED_TRACE(::testing::Message() << "E " << ad.energies[e] << " phi " << ad.angles[a] << " x " << ad.distances[x]);
+        // S16 and 20 nodes per decade against a table precise to 1 % here,
+        // but 1.5 % low at one mean free path (its averaging-radius bias).
+        EXPECT_NEAR(ad.value[ad.Index(e, a, x)] / mc.value[mc.Index(me, ma, mx)], 1.0, 0.05);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talmero::lbrf::adjoint

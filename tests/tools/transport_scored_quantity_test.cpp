@@ -1,0 +1,104 @@
+// The transport scoring another dose quantity: the same histories scored
+// with the H*(10) or effective-dose response function give, at every
+// detector, a ratio to the air-dose response that lies within the range of
+// the two response functions' ratio over the energies the photons can have;
+// air dose leaves the tables as they are; a missing ICRP table is refused
+// by name.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "tools/lbrf/response/fluence_response.h"
+#include "tools/lbrf/transport/physics_tables.h"
+#include "tools/lbrf/transport/response_simulation.h"
+#include "tools/lbrf/transport/scored_quantity.h"
+#include "transport_test_data.h"
+
+namespace talmero::lbrf {
+namespace {
+
+std::string ConversionFolder() {
+  return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "conversion")
+      .lexically_normal()
+      .string();
+}
+
+SimulationOptions SmallRun(DoseQuantity quantity, double energy) {
+  SimulationOptions o;
+  o.dataFolder = transport_test::AirDataFolder();
+  o.conversionFolder = ConversionFolder();
+  o.energies = {energy};
+  o.distances = DefaultDistances(5);
+  o.histories = 200;
+  o.chunkSize = 50;
+  o.threads = 2;
+  o.quantity = quantity;
+  return o;
+}
+
+TEST(ScoredQuantity, AirDoseKeepsTheTransportTables) {
+  PhysicsTables tables;
+  std::string error;
+  ASSERT_TRUE(BuildPhysicsTables(transport_test::AirDataFolder(), 0.0012, tables, error)) << error;
+  const AirData before = tables.air;
+  ASSERT_TRUE(ScoreQuantity(DoseQuantity::kAirDose, "no-such-folder", tables.air, error));
+  EXPECT_EQ(tables.air.doseFactor, before.doseFactor);
+  EXPECT_EQ(tables.air.maxDoseScattered, before.maxDoseScattered);
+  ASSERT_TRUE(ScoreQuantity(DoseQuantity::kEffectiveDoseAp, ConversionFolder(), tables.air, error));
+  EXPECT_EQ(tables.air.maxDoseScattered,
+            LargestAfterOneScattering(tables.air, tables.air.doseFactor));
+  EXPECT_GE(tables.air.maxDoseScattered[300], tables.air.doseFactor[300]);
+}
+
+TEST(ScoredQuantity, RefusesAMissingConversionTableByName) {
+  ResponseTable table;
+  SimulationExtras extras;
+  std::string error;
+  SimulationOptions o = SmallRun(DoseQuantity::kEffectiveDoseIso, 1.0);
+  o.conversionFolder = "no-such-folder";
+  EXPECT_FALSE(SimulateResponse(o, table, extras, error));
+  EXPECT_NE(error.find("no-such-folder/" + std::string(kIcrp116EffectiveDoseFile)),
+            std::string::npos)
+      << error;
+}
+
+TEST(ScoredQuantity, RatioToAirDoseLiesWithinTheResponseFunctionsRatio) {
+  PhysicsTables tables;
+  std::string error;
+  ASSERT_TRUE(BuildPhysicsTables(transport_test::AirDataFolder(), 0.0012, tables, error)) << error;
+  const FluenceResponse air = FluenceResponse::AirDose(tables.air);
+  for (DoseQuantity quantity : {DoseQuantity::kAmbientDose, DoseQuantity::kEffectiveDoseAp}) {
+    const FluenceResponse f = FluenceResponse::FromConversionTables(quantity, ConversionFolder());
+    for (double E0 : {0.1, 1.25}) {
+      SCOPED_TRACE(::testing::Message() << DoseQuantityName(quantity) << " at " << E0 << " MeV");
+      // Every scored photon has an energy from the transport's 10 keV cut-off to E0.
+      double lowest = 1e300, highest = 0;
+      for (double E = 0.01; E <= E0 * 1.0001; E *= 1.01) {
+        const double r = f.At(std::min(E, E0)) / air.At(std::min(E, E0));
+        lowest = std::min(lowest, r);
+        highest = std::max(highest, r);
+      }
+      ResponseTable dose, other;
+      SimulationExtras extras;
+      ASSERT_TRUE(SimulateResponse(SmallRun(DoseQuantity::kAirDose, E0), dose, extras, error));
+      ASSERT_TRUE(SimulateResponse(SmallRun(quantity, E0), other, extras, error)) << error;
+      EXPECT_NE(other.provenance.find(std::string(DoseQuantityDescription(quantity))),
+                std::string::npos);
+      ASSERT_EQ(other.value.size(), dose.value.size());
+      for (std::size_t i = 0; i < dose.value.size(); ++i) {
+        if (dose.value[i] > 0) {
+          const double ratio = other.value[i] / dose.value[i];
+          EXPECT_GE(ratio, lowest * 0.999) << "grid point " << i;
+          EXPECT_LE(ratio, highest * 1.001) << "grid point " << i;
+          EXPECT_GE(other.singleScattered[i] / dose.singleScattered[i], lowest * 0.999);
+          EXPECT_LE(other.singleScattered[i] / dose.singleScattered[i], highest * 1.001);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talmero::lbrf

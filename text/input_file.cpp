@@ -1,0 +1,104 @@
+// Opening an input file by name with the checks that name the file, and the
+// list-directed and line reads over its lines.
+#include "text/input_file.h"
+
+#include <filesystem>
+
+#include "text/internal_fault.h"
+#include "text/text_line.h"
+
+namespace talmero {
+
+void CheckNotDirectory(const std::string& name) {
+  std::error_code error;
+  if (std::filesystem::is_directory(std::filesystem::status(name, error))) {
+    throw IoFailure("Not a file", "open", name, "the name is that of a directory");
+  }
+}
+
+void CheckExists(const std::string& name) {
+  std::error_code error;
+  if (!std::filesystem::exists(std::filesystem::status(name, error))) {
+    throw IoFailure("File not found", "open", name, "no file of this name exists");
+  }
+}
+
+std::string FixedField(const std::string& line, std::size_t width) {
+  std::string field = line.substr(0, width);
+  field.resize(width, ' ');
+  return field;
+}
+
+InputFile InputFile::Open(const std::string& name) {
+  CheckNotDirectory(name);
+  CheckExists(name);
+  InputFile file;
+  file.name_ = name;
+  file.stream_.open(name, std::ios::in | std::ios::binary);
+  if (!file.stream_.is_open()) {
+    throw IoFailure("Open failure", "open", name, "the file exists but cannot be read");
+  }
+  return file;
+}
+
+void InputFile::Close() {
+  if (stream_.is_open()) {
+    stream_.close();
+  }
+  pendingLineFeed_ = false;
+  linesRead_ = 0;
+}
+
+bool InputFile::NextLine(std::string& line) {
+  if (!ReadTextLine(stream_, pendingLineFeed_, line, name_)) {
+    return false;
+  }
+  ++linesRead_;
+  return true;
+}
+
+ReadStatus InputFile::ReadList(std::span<const ListTarget> targets) {
+  auto nextLine = [this](std::string& line) { return NextLine(line); };
+  return ReadListValues(nextLine, targets, lastFailure_);
+}
+
+ReadStatus InputFile::ReadList(std::span<const ListTarget> targets,
+                               std::span<std::size_t> valueLines) {
+  auto nextLine = [this](std::string& line) { return NextLine(line); };
+  auto noteItem = [this, valueLines](std::size_t item) {
+    if (item < valueLines.size()) {
+      valueLines[item] = linesRead_;
+    }
+  };
+  return ReadListValues(nextLine, targets, lastFailure_, noteItem);
+}
+
+ReadStatus InputFile::ReadList(std::initializer_list<ListTarget> targets) {
+  return ReadList(std::span<const ListTarget>(targets.begin(), targets.size()));
+}
+
+ReadStatus InputFile::ReadLine(std::size_t width, std::string& field) {
+  std::string line;
+  if (!NextLine(line)) {
+    lastFailure_ = "the file ends before the line that was expected";
+    return ReadStatus::end;
+  }
+  field = FixedField(line, width);
+  return ReadStatus::ok;
+}
+
+IoFailure InputFile::ReadFailure(ReadStatus status) const {
+  switch (status) {
+  case ReadStatus::end:
+    return IoFailure("End of file", "read", name_,
+                     lastFailure_.empty() ? "the file holds fewer values than expected"
+                                          : lastFailure_);
+  case ReadStatus::malformed:
+    return IoFailure("Malformed value", "read", name_, lastFailure_);
+  case ReadStatus::ok:
+    break;
+  }
+  throw InternalFault("a read that succeeded was treated as a failure");
+}
+
+}  // namespace talmero

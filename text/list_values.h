@@ -1,0 +1,35 @@
+// The targets and outcomes of list-directed reads, and the read itself over
+// any source of lines (the keyboard or an input file).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <variant>
+
+namespace talmero {
+
+// One target of a list-directed read. A null value or a slash leaves it unchanged.
+using ListTarget = std::variant<std::int32_t*, double*>;
+
+enum class ReadStatus {
+  ok,         // every target handled
+  end,        // the end of the input came before all targets were filled
+  malformed,  // a value could not be read (or a repeat count of zero)
+};
+
+// Reads values into the targets from the lines nextLine gives (false at the
+// end of the input); the end of a line counts as a blank, and whatever
+// follows the last value needed is left unread. On end or malformed, failure
+// holds the one-sentence reason; on malformed, *answerRefusal (when given)
+// the keyboard's one-line message ("Expected a whole number, not "3.5".").
+// noteItem(k), when given, is called as target k is consumed (filled or left
+// by a null).
+[[nodiscard]] ReadStatus ReadListValues(const std::function<bool(std::string&)>& nextLine,
+                                        std::span<const ListTarget> targets, std::string& failure,
+                                        const std::function<void(std::size_t)>& noteItem = {},
+                                        std::string* answerRefusal = nullptr);
+
+}  // namespace talmero

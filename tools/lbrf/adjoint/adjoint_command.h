@@ -1,0 +1,34 @@
+// The "adjoint" command of talmero-lbrf: the deterministic adjoint line-beam
+// response of air, written in the layout of the Monte Carlo table, with the
+// discretisation error estimate in the error column.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "adjoint_response.h"
+
+namespace CLI {
+class App;
+}
+
+namespace talmero::lbrf {
+
+struct AdjointCommand {
+  adjoint::AdjointOptions options;
+  std::string out = "data/response/air-response-adjoint.txt";
+  std::string offGridOut = "data/response/air-response-offgrid-adjoint.txt";
+  std::vector<double> energies;  // empty: both coefficient grids, and the off-grid file
+  bool errorRun = true;
+};
+
+// The energies users compute that are not grid energies (MeV).
+inline const std::vector<double> kOffGridEnergies = {0.662, 1.25, 3.0};
+
+void AddAdjointOptions(CLI::App& app, AdjointCommand& command);
+
+// Solves, estimates the error on the coarser discretisation, writes the
+// tables; returns the exit status.
+int RunAdjointCommand(const AdjointCommand& command);
+
+}  // namespace talmero::lbrf

@@ -1,0 +1,266 @@
+// Assembly of the adjoint line-beam response (see the header).
+#include "adjoint_response.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "energy_grid.h"
+#include "nodal_solver.h"
+#include "parallel_for.h"
+#include "physics/lbrf_grid.h"
+#include "tools/lbrf/transport/response_simulation.h"
+#include "transfer_kernel.h"
+
+namespace talmero::lbrf::adjoint {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// Lagrange weights at u of the equally spaced nodes first .. first + count - 1 (spacing 1).
+void EqualSpacedWeights(double u, int first, int count, double* w) {
+  for (int a = 0; a < count; ++a) {
+    double v = 1.0;
+    for (int b = 0; b < count; ++b) {
+      if (b != a) {
+        v *= (u - (first + b)) / static_cast<double>(a - b);
+      }
+    }
+    w[a] = v;
+  }
+}
+
+// The fixed source of the discrete ordinates on the coarse radial grid of the
+// once-scattered moments, and its interpolation to the cells: ln of the
+// scalar moment and the ratios of the higher moments to it, cubic in ln r.
+class CoarseSource {
+ public:
+  CoarseSource(std::vector<double> radius, int order, std::vector<double> value)
+      : radius_(std::move(radius)), L1_(static_cast<std::size_t>(order + 1)), value_(std::move(value)) {
+    lnFirst_ = std::log(radius_.front());
+    step_ = std::log(radius_[1] / radius_[0]);
+  }
+
+  void At(int node, double r, double* out) const {
+    const int K = static_cast<int>(radius_.size());
+    const double* base = &value_[static_cast<std::size_t>(node) * K * L1_];
+    auto Q = [&](int k, std::size_t l) { return base[static_cast<std::size_t>(k) * L1_ + l]; };
+    std::fill(out, out + L1_, 0.0);
+    if (r >= radius_.back()) {
+      return;
+    }
+    const double u = (std::log(r) - lnFirst_) / step_;
+    if (u <= 0) {  // inside the first radius: power law of the scalar moment, fixed ratios
+      if (Q(0, 0) > 0 && Q(1, 0) > 0) {
+        const double scalar = Q(0, 0) * std::pow(Q(1, 0) / Q(0, 0), u);
+        for (std::size_t l = 0; l < L1_; ++l) {
+          out[l] = scalar * Q(0, l) / Q(0, 0);
+        }
+      }
+      return;
+    }
+    const int k = std::min(static_cast<int>(u), K - 2);
+    const int first = std::clamp(k - 1, 0, K - 4);
+    bool positive = true;
+    for (int a = 0; a < 4; ++a) {
+      positive = positive && Q(first + a, 0) > 0;
+    }
+    if (!positive) {
+      const double f = u - k;
+      for (std::size_t l = 0; l < L1_; ++l) {
+        out[l] = std::max(0.0, 1.0 - f) * Q(k, l) + f * Q(k + 1, l);
+      }
+      if (out[0] <= 0) {
+        std::fill(out, out + L1_, 0.0);
+      }
+      return;
+    }
+    double w[4];
+    EqualSpacedWeights(u, first, 4, w);
+    double lnScalar = 0;
+    for (int a = 0; a < 4; ++a) {
+      lnScalar += w[a] * std::log(Q(first + a, 0));
+    }
+    const double scalar = std::exp(lnScalar);
+    out[0] = scalar;
+    for (std::size_t l = 1; l < L1_; ++l) {
+      double ratio = 0;
+      for (int a = 0; a < 4; ++a) {
+        ratio += w[a] * Q(first + a, l) / Q(first + a, 0);
+      }
+      out[l] = scalar * ratio;
+    }
+  }
+
+ private:
+  std::vector<double> radius_;
+  std::size_t L1_;
+  std::vector<double> value_;
+  double lnFirst_ = 0, step_ = 1;
+};
+
+}  // namespace
+
+AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t) {
+  const auto start = std::chrono::steady_clock::now();
+  AdjointRun run;
+  ResponseTable& table = run.table;
+  table.energies = o.energies.empty() ? DefaultEnergies() : o.energies;
+  table.angles = o.angles.empty() ? DefaultAngles() : o.angles;
+  table.distances = o.distances.empty() ? DefaultDistances() : o.distances;
+  const FluenceResponse f = o.response ? o.response : AirDoseResponse(t);
+  std::vector<double> required = table.energies;
+  required.push_back(kElectronMass);
+  const double highest = *std::max_element(table.energies.begin(), table.energies.end());
+  const EnergyGrid grid = MakeEnergyGrid(o.lowestEnergy, highest, o.nodesPerDecade, required);
+  const int G = grid.Count();
+  const int N = o.ordinates;
+  const int L = o.legendreOrder >= 0 ? std::min(o.legendreOrder, N - 1) : N - 1;
+  const std::size_t L1 = static_cast<std::size_t>(L + 1);
+  auto progress = [&](const char* what) {
+    if (o.progress) {
+      std::fprintf(stderr, "talmero-lbrf adjoint: %s (%.1f s)\n", what, Seconds(start));
+    }
+  };
+  const TransferKernel kernel = BuildTransferKernel(t, grid, KernelOptions{L, o.bremsstrahlung});
+  progress("transfer kernel");
+  OnceCollidedOptions once;
+  once.order = L;
+  once.innermost = o.innerRadius;
+  once.outermost = o.outerRadius;
+  once.radiiPerDecade = o.onceRadiiPerDecade;
+  once.threads = o.threads;
+  const OnceCollidedMoments phi1 = ComputeOnceCollidedMoments(t, f, grid.energy, once);
+  progress("once-scattered moments");
+  // Fixed source on the coarse grid: every transfer of the once-scattered
+  // flux, and the secondaries of first collisions of the uncollided flux,
+  // whose moments are all f(E) exp(-mu r) / r^2.
+  const std::size_t K = phi1.radius.size();
+  std::vector<double> sigma(static_cast<std::size_t>(G)), response(static_cast<std::size_t>(G));
+  for (int j = 0; j < G; ++j) {
+    sigma[static_cast<std::size_t>(j)] = AttenuationAt(t, grid.energy[static_cast<std::size_t>(j)]).total;
+    response[static_cast<std::size_t>(j)] = f(grid.energy[static_cast<std::size_t>(j)]);
+  }
+  std::vector<double> coarse(static_cast<std::size_t>(G) * K * L1, 0.0);
+  ParallelFor(static_cast<std::size_t>(G) * K, o.threads, [&](std::size_t task) {
+    const int i = static_cast<int>(task / K);
+    const std::size_t k = task % K;
+    const double r = phi1.radius[k];
+    double* q = &coarse[task * L1];
+    const KernelRow& all = kernel.all[static_cast<std::size_t>(i)];
+    const KernelRow& secondary = kernel.secondary[static_cast<std::size_t>(i)];
+    for (int j = all.lowest; j <= i; ++j) {
+      const double* ta = &all.m[static_cast<std::size_t>(j - all.lowest) * L1];
+      const double* ts = &secondary.m[static_cast<std::size_t>(j - secondary.lowest) * L1];
+      const double* m = &phi1.value[(static_cast<std::size_t>(j) * K + k) * L1];
+      const double uncollided =
+          response[static_cast<std::size_t>(j)] * std::exp(-sigma[static_cast<std::size_t>(j)] * r) / (r * r);
+      for (std::size_t l = 0; l < L1; ++l) {
+        q[l] += ta[l] * m[l] + ts[l] * uncollided;
+      }
+    }
+  });
+  const CoarseSource fixed(phi1.radius, L, std::move(coarse));
+  NodalProblem p;
+  p.mesh = MakeSphericalMesh(o.innerRadius, o.outerRadius, o.cellsPerDecade);
+  p.ordinates = MakeOrdinates(N);
+  p.kernel = &kernel;
+  p.sigma = sigma;
+  p.threads = o.threads;
+  const int I = p.mesh.Cells();
+  p.externalSource = [&](int node, std::vector<double>& moments) {
+    ParallelFor(static_cast<std::size_t>(I), o.threads, [&](std::size_t c) {
+      fixed.At(node, p.mesh.Centre(static_cast<int>(c)), &moments[c * L1]);
+    });
+  };
+  for (double E : table.energies) {
+    p.keepEdgeFlux.push_back(grid.NodeOf(E));
+  }
+  const NodalSolution solution = SolveNodes(p);
+  progress("discrete ordinates");
+  const std::size_t nA = table.angles.size();
+  const std::size_t nX = table.distances.size();
+  const std::size_t count = table.energies.size() * nA * nX;
+  table.value.assign(count, 0.0);
+  table.relativeError.assign(count, 0.0);
+  table.singleScattered.assign(count, 0.0);
+  ParallelFor(table.energies.size() * nA, o.threads, [&](std::size_t task) {
+    const std::size_t e = task / nA;
+    const std::size_t a = task % nA;
+    const double E = table.energies[e];
+    const int node = grid.NodeOf(E);
+    const double mfp = 1.0 / sigma[static_cast<std::size_t>(node)];
+    const double phi = table.angles[a] * kPi / 180.0;
+    const std::vector<double>& edges = solution.EdgeFluxOf(p, node);
+    for (std::size_t k = 0; k < nX; ++k) {
+      const double x = 100.0 * table.distances[k];
+      if (x > o.maxMeanFreePaths * mfp) {
+        continue;
+      }
+      const std::size_t i = table.Index(e, a, k);
+      const double single = OnceScatteredFlux(t, f, E, phi, x);
+      table.singleScattered[i] = single;
+      table.value[i] = single + std::max(0.0, AngularFluxAt(p.mesh, p.ordinates, edges, x, std::cos(phi)));
+    }
+  });
+  progress("table");
+  char provenance[512];
+  std::snprintf(provenance, sizeof provenance,
+                "talmero-lbrf adjoint: dry air %.4f g/cm3, XCOM C N O Ar by mass fraction, xraylib S and F, "
+                "response %s, %d energy nodes (%d per decade, from %g MeV), S%d, P%d transfer, %d radial cells "
+                "(%d per decade, %g to %g m), bremsstrahlung %s",
+                t.density, o.responseName.c_str(), G, o.nodesPerDecade, o.lowestEnergy, N, L, I, o.cellsPerDecade,
+                o.innerRadius / 100.0, o.outerRadius / 100.0, o.bremsstrahlung ? "on" : "off");
+  table.provenance = provenance;
+  run.nodes = G;
+  run.cells = I;
+  run.seconds = Seconds(start);
+  return run;
+}
+
+bool SolveAdjointResponse(const AdjointOptions& options, AdjointRun& run, std::string& error) {
+  PhysicsTables tables;
+  if (!BuildPhysicsTables(options.dataFolder, kLbrfReferenceDensity, tables, error)) {
+    return false;
+  }
+  run = SolveAdjointResponse(options, tables);
+  return true;
+}
+
+void SetDiscretisationError(ResponseTable& table, const ResponseTable& other) {
+  for (std::size_t i = 0; i < table.value.size(); ++i) {
+    table.relativeError[i] = table.value[i] > 0 ? std::fabs(table.value[i] - other.value[i]) / table.value[i] : 0.0;
+  }
+}
+
+ResponseTable SelectEnergies(const ResponseTable& table, const std::vector<double>& energies) {
+  ResponseTable out;
+  out.provenance = table.provenance;
+  out.angles = table.angles;
+  out.distances = table.distances;
+  std::vector<std::size_t> picked;
+  for (std::size_t e = 0; e < table.energies.size(); ++e) {
+    if (std::find(energies.begin(), energies.end(), table.energies[e]) != energies.end()) {
+      picked.push_back(e);
+      out.energies.push_back(table.energies[e]);
+    }
+  }
+  for (std::size_t e : picked) {
+    for (std::size_t a = 0; a < table.angles.size(); ++a) {
+      for (std::size_t x = 0; x < table.distances.size(); ++x) {
+        const std::size_t i = table.Index(e, a, x);
+        out.value.push_back(table.value[i]);
+        out.relativeError.push_back(table.relativeError[i]);
+        out.singleScattered.push_back(table.singleScattered[i]);
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace talmero::lbrf::adjoint

@@ -1,0 +1,238 @@
+// Legendre moments of the adjoint transfer (see the header). Every angular
+// integral runs over the scattering angle theta with composite Gauss panels,
+// split where the scattered energy crosses a node (so each interpolation
+// piece is smooth) and graded towards theta = 0, where the forward peaks of
+// coherent scattering and of Klein-Nishina at high energy lie.
+#include "transfer_kernel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "legendre.h"
+#include "tools/lbrf/transport/bremsstrahlung.h"
+
+namespace talmero::lbrf::adjoint {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kPanelWidth = 0.02;  // rad: widest panel, ample for P_63
+
+// Bremsstrahlung of an electron of kinetic energy T on the energy nodes and
+// in Legendre moments of its angular density, tabulated in ln T.
+struct BremsstrahlungTable {
+  double lnTmin = 0, dlnT = 0;
+  int count = 0;
+  std::vector<std::vector<double>> photons;  // [T][node]: Y integral 2 (1 - k/T) / k w_node(k) dk
+  std::vector<std::vector<double>> angular;  // [T][l]: moments of the angular density
+
+  // Linear interpolation in ln T: lower table row and fraction.
+  void Locate(double T, int& row, double& f) const {
+    const double u = (std::log(T) - lnTmin) / dlnT;
+    row = std::clamp(static_cast<int>(u), 0, count - 2);
+    f = std::clamp(u - row, 0.0, 1.0);
+  }
+};
+
+BremsstrahlungTable BuildBremsstrahlungTable(const PhysicsTables& t, const EnergyGrid& grid, int L) {
+  BremsstrahlungTable table;
+  const double Tmin = kBremsstrahlungMinElectronEnergy;
+  const double Tmax = std::max(grid.energy.back(), 2.0 * Tmin);
+  table.count = 301;
+  table.lnTmin = std::log(Tmin);
+  table.dlnT = std::log(Tmax / Tmin) / (table.count - 1);
+  const int G = grid.Count();
+  const double kmin = kBremsstrahlungMinPhotonEnergy;
+  std::vector<double> p(static_cast<std::size_t>(L + 1));
+  for (int r = 0; r < table.count; ++r) {
+    const double T = std::exp(table.lnTmin + r * table.dlnT);
+    std::vector<double> photons(static_cast<std::size_t>(G), 0.0);
+    const double Y = t.air.RadiationYield(T);
+    // Number spectrum in ln k: 2 Y (1 - k/T) d(ln k), split at the nodes.
+    std::vector<double> edges = {std::log(kmin)};
+    for (int j = 0; j < G; ++j) {
+      if (grid.energy[static_cast<std::size_t>(j)] > kmin && grid.energy[static_cast<std::size_t>(j)] < T) {
+        edges.push_back(grid.lnE[static_cast<std::size_t>(j)]);
+      }
+    }
+    edges.push_back(std::log(T));
+    for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+      const Quadrature q = GradedGauss(edges[e], edges[e + 1], 0.01, 0.01);
+      for (std::size_t n = 0; n < q.x.size(); ++n) {
+        const double k = std::exp(q.x[n]);
+        const Stencil s = InterpolationStencil(grid, k, G - 1);
+        const double density = 2.0 * Y * (1.0 - k / T) * q.w[n];
+        for (int c = 0; c < s.count; ++c) {
+          photons[static_cast<std::size_t>(s.first + c)] += density * s.weight[c];
+        }
+      }
+    }
+    table.photons.push_back(photons);
+    // Angular density (1 - b^2) / (2 (1 - b mu)^2), width about sqrt(2 (1 - b)).
+    const double b = BremsstrahlungAngularParameter(t.air, T);
+    const double width = std::sqrt(2.0 * std::max(1.0 - b, 1e-12));
+    const Quadrature q = GradedGauss(0.0, kPi, 0.02 * width, kPanelWidth);
+    std::vector<double> moments(static_cast<std::size_t>(L + 1), 0.0);
+    for (std::size_t n = 0; n < q.x.size(); ++n) {
+      const double mu = std::cos(q.x[n]);
+      const double d = BremsstrahlungAngularDensity(b, mu) * std::sin(q.x[n]) * q.w[n];
+      LegendreValues(mu, L, p.data());
+      for (int l = 0; l <= L; ++l) {
+        moments[static_cast<std::size_t>(l)] += d * p[static_cast<std::size_t>(l)];
+      }
+    }
+    table.angular.push_back(moments);
+  }
+  return table;
+}
+
+// Adds `weight` times the moments of the electron's bremsstrahlung (kinetic
+// energy T, at angle cos(thetaE) to the photon) to the row.
+void AddBremsstrahlung(const BremsstrahlungTable& b, double T, double cosElectron, double weight, int L,
+                       const double* pElectron, KernelRow& row, int G) {
+  int r = 0;
+  double f = 0;
+  b.Locate(T, r, f);
+  const auto& lo = b.photons[static_cast<std::size_t>(r)];
+  const auto& hi = b.photons[static_cast<std::size_t>(r + 1)];
+  const auto& alo = b.angular[static_cast<std::size_t>(r)];
+  const auto& ahi = b.angular[static_cast<std::size_t>(r + 1)];
+  (void)cosElectron;
+  for (int j = row.lowest; j < G; ++j) {
+    const double n = lo[static_cast<std::size_t>(j)] + f * (hi[static_cast<std::size_t>(j)] - lo[static_cast<std::size_t>(j)]);
+    if (n == 0.0) {
+      continue;
+    }
+    double* m = &row.m[static_cast<std::size_t>((j - row.lowest) * (L + 1))];
+    for (int l = 0; l <= L; ++l) {
+      const double a = alo[static_cast<std::size_t>(l)] + f * (ahi[static_cast<std::size_t>(l)] - alo[static_cast<std::size_t>(l)]);
+      m[l] += weight * n * a * pElectron[l];
+    }
+  }
+}
+
+}  // namespace
+
+Attenuation AttenuationAt(const PhysicsTables& t, double E) {
+  const AirData& air = t.air;
+  const EnergyNode n = air.Locate(E);
+  const double rho = t.density;
+  return Attenuation{rho * air.At(air.total, n), rho * air.At(air.coherent, n), rho * air.At(air.incoherent, n),
+                     rho * air.At(air.pair, n)};
+}
+
+TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& grid, const KernelOptions& o) {
+  const int L = o.order;
+  const int G = grid.Count();
+  TransferKernel kernel;
+  kernel.order = L;
+  kernel.bremsstrahlung = o.bremsstrahlung;
+  const BremsstrahlungTable brems = BuildBremsstrahlungTable(t, grid, L);
+  const int annihilationNode = grid.NodeOf(kElectronMass);
+  const double kmin = kBremsstrahlungMinPhotonEnergy;
+  int lowestBrems = 0;
+  while (lowestBrems + 1 < G && grid.energy[static_cast<std::size_t>(lowestBrems + 1)] <= kmin) {
+    ++lowestBrems;
+  }
+  lowestBrems = std::max(0, lowestBrems - 1);  // the quadratic stencil reaches one node lower
+  std::vector<double> p(static_cast<std::size_t>(L + 1)), pe(static_cast<std::size_t>(L + 1));
+  const std::vector<double> forward(static_cast<std::size_t>(L + 1), 1.0);
+  const ScatteringData& sc = t.scattering;
+  for (int i = 0; i < G; ++i) {
+    const double E = grid.energy[static_cast<std::size_t>(i)];
+    const Attenuation mu = AttenuationAt(t, E);
+    const EnergyNode node = t.air.Locate(E);
+    const double alpha = E / kElectronMass;
+    const double lowestScattered = std::max(E / (1.0 + 2.0 * alpha), grid.energy.front());
+    int lowest = std::max(0, InterpolationStencil(grid, lowestScattered, i).first);
+    const bool pairOn = mu.pair > 0 && E > 2.0 * kElectronMass;
+    if (pairOn && annihilationNode >= 0) {
+      lowest = std::min(lowest, annihilationNode);
+    }
+    const bool bremsPossible = o.bremsstrahlung && E - lowestScattered >= kBremsstrahlungMinElectronEnergy;
+    if (bremsPossible || (o.bremsstrahlung && pairOn && 0.5 * (E - 2.0 * kElectronMass) >= kBremsstrahlungMinElectronEnergy)) {
+      lowest = std::min(lowest, lowestBrems);
+    }
+    KernelRow all, secondary;
+    all.lowest = secondary.lowest = lowest;
+    all.m.assign(static_cast<std::size_t>((i - lowest + 1) * (L + 1)), 0.0);
+    secondary.m = all.m;
+    auto add = [&](KernelRow& row, int j, double weight, const double* moments) {
+      double* m = &row.m[static_cast<std::size_t>((j - row.lowest) * (L + 1))];
+      for (int l = 0; l <= L; ++l) {
+        m[l] += weight * moments[l];
+      }
+    };
+    // Coherent scattering: the energy is kept; F^2 confines it to theta of
+    // about hc / (E x 1 Angstrom).
+    {
+      const double norm = t.air.At(sc.coherentNorm, node);
+      const double width = kHcKevAngstrom / (1e3 * E);
+      const Quadrature q = GradedGauss(0.0, kPi, std::min(0.01 * width, 0.01), kPanelWidth);
+      for (std::size_t n = 0; n < q.x.size(); ++n) {
+        const double c = std::cos(q.x[n]);
+        LegendreValues(c, L, p.data());
+        add(all, i, mu.coherent * CoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n], p.data());
+      }
+    }
+    // Incoherent scattering, with the bremsstrahlung of the recoil electron.
+    {
+      const double norm = t.air.At(sc.incoherentNorm, node);
+      // Angles where the scattered energy crosses a node, and the cut-off.
+      std::vector<double> edges = {0.0};
+      for (int j = i - 1; j >= 0; --j) {
+        const double Ej = grid.energy[static_cast<std::size_t>(j)];
+        const double c = 1.0 - (E / Ej - 1.0) / alpha;
+        if (c <= -1.0) {
+          break;
+        }
+        edges.push_back(std::acos(c));
+      }
+      const bool cutBelow = E / (1.0 + 2.0 * alpha) < grid.energy.front();
+      if (!cutBelow) {
+        edges.push_back(kPi);
+      }
+      for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+        const double a = edges[e];
+        const double b = edges[e + 1];
+        const double first = e == 0 ? std::min(1e-3 / (1.0 + alpha), b - a) : b - a;
+        const Quadrature q = GradedGauss(a, b, first, kPanelWidth);
+        for (std::size_t n = 0; n < q.x.size(); ++n) {
+          const double c = std::cos(q.x[n]);
+          const double Ep = E * ComptonEnergyRatio(alpha, c);
+          const double weight = mu.incoherent * IncoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n];
+          LegendreValues(c, L, p.data());
+          const Stencil s = InterpolationStencil(grid, std::max(Ep, grid.energy.front()), i);
+          for (int k = 0; k < s.count; ++k) {
+            add(all, s.first + k, weight * s.weight[k], p.data());
+          }
+          const double T = E - Ep;
+          if (o.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {
+            const double pe2 = E * E + Ep * Ep - 2.0 * E * Ep * c;
+            const double cosElectron = pe2 > 0 ? std::clamp((E - Ep * c) / std::sqrt(pe2), -1.0, 1.0) : 1.0;
+            LegendreValues(cosElectron, L, pe.data());
+            AddBremsstrahlung(brems, T, cosElectron, weight, L, pe.data(), all, i + 1);
+            AddBremsstrahlung(brems, T, cosElectron, weight, L, pe.data(), secondary, i + 1);
+          }
+        }
+      }
+    }
+    // Pair production: two isotropic annihilation photons, and the
+    // bremsstrahlung of both electrons along the photon's direction.
+    if (pairOn) {
+      if (annihilationNode >= 0 && annihilationNode <= i) {
+        all.m[static_cast<std::size_t>((annihilationNode - lowest) * (L + 1))] += 2.0 * mu.pair;
+        secondary.m[static_cast<std::size_t>((annihilationNode - lowest) * (L + 1))] += 2.0 * mu.pair;
+      }
+      const double T = 0.5 * (E - 2.0 * kElectronMass);
+      if (o.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {
+        AddBremsstrahlung(brems, T, 1.0, 2.0 * mu.pair, L, forward.data(), all, i + 1);
+        AddBremsstrahlung(brems, T, 1.0, 2.0 * mu.pair, L, forward.data(), secondary, i + 1);
+      }
+    }
+    kernel.all.push_back(std::move(all));
+    kernel.secondary.push_back(std::move(secondary));
+  }
+  return kernel;
+}
+
+}  // namespace talmero::lbrf::adjoint

@@ -1,0 +1,51 @@
+// Legendre moments of the adjoint transfer between energy nodes in dry air,
+// from the same cross sections and angular densities as the Monte Carlo:
+// coherent scattering (Thomson times F^2), incoherent scattering
+// (Klein-Nishina times S, the photon energy fixed by the angle), pair
+// production (two isotropic 0.511 MeV photons) and the thick-target
+// bremsstrahlung of Compton electrons and pair electrons (spectrum
+// 2 Y (1 - k/T) / k, angular density about the electron's direction).
+//
+// Convention: with the angular moments phi_l = 2 pi integral P_l(mu) phi(mu) dmu,
+// the adjoint source at node i is
+//   S_i(mu) = sum_l (2l + 1) / (4 pi) P_l(mu) sum_j T_l(i <- j) phi_l(j),
+// where T_l(i <- j) = integral over the forward interactions at energy E_i of
+// (1/cm) x P_l(cosine between the photon directions) x (interpolation weight
+// of the node j at the emitted energy). Composed angles (a bremsstrahlung
+// photon about an electron about the photon) multiply their moments.
+#pragma once
+
+#include <vector>
+
+#include "energy_grid.h"
+#include "tools/lbrf/transport/physics_tables.h"
+
+namespace talmero::lbrf::adjoint {
+
+// Moments of one target node: m[(j - lowest) * (order + 1) + l], j = lowest .. i.
+struct KernelRow {
+  int lowest = 0;
+  std::vector<double> m;
+};
+
+struct TransferKernel {
+  int order = 0;                    // highest Legendre order L
+  std::vector<KernelRow> all;       // every process
+  std::vector<KernelRow> secondary; // bremsstrahlung and annihilation only
+  bool bremsstrahlung = true;
+};
+
+struct KernelOptions {
+  int order = 63;
+  bool bremsstrahlung = true;
+};
+
+TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& grid, const KernelOptions& o);
+
+// Macroscopic cross sections (1/cm) at energy E.
+struct Attenuation {
+  double total, coherent, incoherent, pair;
+};
+Attenuation AttenuationAt(const PhysicsTables& t, double E);
+
+}  // namespace talmero::lbrf::adjoint

@@ -1,0 +1,29 @@
+// The dose quantity the transport scores. Every score of the transport (the
+// once-scattered quadrature, the next-event estimates, the secondaries) is the
+// photon fluence at a detector times AirData::doseFactor at the photon's
+// energy; putting another fluence-to-quantity response function in its place
+// scores that quantity from the same histories.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "air_data.h"
+#include "tools/lbrf/response/dose_quantity.h"
+
+namespace talmero::lbrf {
+
+// Largest value of `table` over the energies a photon of each node's energy
+// can have after one incoherent scattering (E / (1 + 2 E / m c^2) to E), from
+// the nodes that bracket them: the bound of the next-event score.
+[[nodiscard]] std::vector<double> LargestAfterOneScattering(const AirData& air,
+                                                            const std::vector<double>& table);
+
+// Makes the transport score `quantity`: for air dose nothing changes; for the
+// others the response function of the ICRP tables in `conversionFolder`
+// replaces the dose factor (and its scattering bound). False, with `error`
+// naming the table, when a table cannot be read.
+[[nodiscard]] bool ScoreQuantity(DoseQuantity quantity, const std::string& conversionFolder,
+                                 AirData& air, std::string& error);
+
+}  // namespace talmero::lbrf
