@@ -129,13 +129,15 @@ void WriteSeesSourceWarning(TextState& text) {
   WriteReport(text, kWarning);
 }
 
-void WriteBeyondRangeWarningIfFar(TextState& text, double S, double rho) {
+bool BeyondResponseRange(double S, double rho) {
+  // The scaled distance as the response evaluation forms it.
+  return S * (rho / kLbrfReferenceDensity) > kLbrfLargestScaledDistance;
+}
+
+void WriteBeyondRangeWarning(TextState& text) {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Beyond the 3000 m range of the LBRF data"))~");
-  // The scaled distance as the response evaluation forms it.
-  if (S * (rho / kLbrfReferenceDensity) > kLbrfLargestScaledDistance) {
-    WriteReport(text, kWarning);
-  }
+  WriteReport(text, kWarning);
 }
 
 void WriteSpectrumBlock(TextState& text, const Spectrum& spectrum) {

@@ -73,10 +73,13 @@ void ObtainGeometry(TextState& text, EntryMode entryMode,
 // The warning before a row whose detector is in the line of sight of the source.
 void WriteSeesSourceWarning(TextState& text);
 
-// The warning before a row whose source-detector distance S (m), scaled to
-// the reference density of the response data, lies beyond their 3000 m: the
-// dose there is the fit's extrapolation.
-void WriteBeyondRangeWarningIfFar(TextState& text, double S, double rho);
+// Whether a row's source-detector distance S (m), scaled to the reference
+// density of the response data, lies beyond their 3000 m: the dose there is
+// the fit's extrapolation.
+[[nodiscard]] bool BeyondResponseRange(double S, double rho);
+
+// The warning before such a row.
+void WriteBeyondRangeWarning(TextState& text);
 
 // The report's spectrum block: its heading, then one line per energy group.
 void WriteSpectrumBlock(TextState& text, const Spectrum& spectrum);

@@ -82,8 +82,26 @@ ProgramResult RunProgram(const ProgramRun& run) {
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   ProgramResult result;
+  // The program's environment: the test's own without TALMERO_DATA, and
+  // the run's variables.
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable(*entry);
+    const std::string name = variable.substr(0, variable.find('='));
+    if (name != "TALMERO_DATA" && !run.environment.contains(name)) {
+      environment.push_back(variable);
+    }
+  }
+  for (const auto& [name, value] : run.environment) {
+    environment.push_back(name + "=" + value);
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : environment) {
+    envp.push_back(variable.data());
+  }
+  envp.push_back(nullptr);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
   if (spawned != 0) {
