@@ -38,6 +38,7 @@ std::string WarningName(const std::string& line) {
       {"Detector on source side", "detector_on_source_side"},
       {"Detector inside building", "detector_inside_building"},
       {"Detector sees source", "detector_sees_source"},
+      {"Beyond the 3000 m range", "beyond_response_range"},
   };
   for (const auto& [text, name] : kWarnings) {
     if (line.find(text) != std::string::npos) {
