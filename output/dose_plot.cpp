@@ -33,9 +33,21 @@ struct Curve {
   std::string label;
 };
 
+// PLplot reads "#" as the start of an escape sequence; "##" is the sign itself.
+std::string PlotText(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    escaped += c;
+    if (c == '#') {
+      escaped += '#';
+    }
+  }
+  return escaped;
+}
+
 Curve CurveOf(const CaseResult& result) {
   Curve curve;
-  curve.label = TrimmedTitle(result.input.title);
+  curve.label = PlotText(TrimmedTitle(result.input.title));
   if (curve.label.empty()) {
     curve.label = "Case " + std::to_string(result.caseNumber);
   }

@@ -1,5 +1,7 @@
 #include "output/json_table.h"
 
+#include <type_traits>
+
 #include <nlohmann/json.hpp>
 
 #include "output/case_names.h"
