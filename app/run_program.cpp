@@ -1,7 +1,8 @@
 // The main driver: banner and description, the coefficient files, the entry
 // mode, the problem data file and the report file name, then the case loop:
-// read a case, build its Gauss rule, open the report at the first case,
-// complete the case record and hand it to the case driver of its geometry.
+// read a case, build its Gauss rule, open the report at the first case, form
+// its row count and hand the case to the driver of its geometry. The whole
+// session runs inside RunToEnd, the one place where the run ends.
 #include "app/run_program.h"
 
 #include <cstddef>

@@ -104,7 +104,7 @@ TEST_F(RunEndTest, ShortFileWithoutAnEndBranch) {
   const std::string coefficients = folder_.File("LOWGAM.DAT");
   testing::WriteBytes(coefficients, "0.50 0.87\n");
   EXPECT_EQ(Start("",
-                  [&coefficients](TextState& text) {
+                  [&coefficients](TextState&) {
                     InputFile file = InputFile::Open(coefficients);
                     double values[3] = {};
                     const ReadStatus status = file.ReadList({&values[0], &values[1], &values[2]});

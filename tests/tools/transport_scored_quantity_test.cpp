@@ -102,3 +102,34 @@ TEST(ScoredQuantity, RatioToAirDoseLiesWithinTheResponseFunctionsRatio) {
 
 }  // namespace
 }  // namespace talmero::lbrf
+
+namespace talmero::lbrf {
+namespace {
+
+TEST(ScoredQuantity, EnergyWindowsThatTileTheRangeSumToTheWholeResponse) {
+  ResponseTable whole, low, high;
+  SimulationExtras extras;
+  std::string error;
+  SimulationOptions o = SmallRun(DoseQuantity::kAirDose, 0.3);
+  ASSERT_TRUE(SimulateResponse(o, whole, extras, error)) << error;
+  o.windowLow = 0.001;
+  o.windowHigh = 0.15;
+  ASSERT_TRUE(SimulateResponse(o, low, extras, error)) << error;
+  o.windowLow = 0.15;
+  o.windowHigh = 1000;
+  ASSERT_TRUE(SimulateResponse(o, high, extras, error)) << error;
+  EXPECT_NE(high.provenance.find("only photons arriving with 0.15 to 1000 MeV"), std::string::npos);
+  double below = 0, total = 0;
+  for (std::size_t i = 0; i < whole.value.size(); ++i) {
+    SCOPED_TRACE(::testing::Message() << "grid point " << i);
+    EXPECT_NEAR(low.value[i] + high.value[i], whole.value[i], 1e-9 * whole.value[i]);
+    below += low.value[i];
+    total += whole.value[i];
+  }
+  // Both bins hold part of the scattered dose.
+  EXPECT_GT(below, 0.01 * total);
+  EXPECT_LT(below, 0.99 * total);
+}
+
+}  // namespace
+}  // namespace talmero::lbrf

@@ -10,6 +10,7 @@
 #include "tools/lbrf/adjoint/adjoint_command.h"
 #include "tools/lbrf/assemble.h"
 #include "tools/lbrf/fit.h"
+#include "tools/lbrf/quantity_ratios.h"
 #include "tools/lbrf/simulate.h"
 #include "tools/lbrf/validate.h"
 
@@ -78,11 +79,17 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
                  "and air-response-offgrid-adjoint.txt");
   AddAdjointOptions(*adjointApp, adjointCommand);
 
+  QuantityRatioOptions ratios;
+  CLI::App* ratiosApp = app.add_subcommand(
+      "ratios", "H*(10)/D_air and E/D_air of a point source from the tables, the fitted files and "
+                "the scattered spectrum -> data/validation/quantity-ratios.txt");
+  AddQuantityRatioOptions(*ratiosApp, ratios);
+
   if (!arguments.empty() && !arguments[0].empty() && arguments[0][0] != '-' &&
       app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == arguments[0]; })
           .empty()) {
     std::fprintf(stderr,
-                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild, assemble, adjoint; "
+                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild, assemble, adjoint, ratios; "
                  "see --help).\n",
                  arguments[0].c_str());
     return 2;
@@ -102,6 +109,9 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   }
   if (validateApp->parsed()) {
     return ValidateResponse(validate);
+  }
+  if (ratiosApp->parsed()) {
+    return WriteQuantityRatios(ratios);
   }
   if (assembleApp->parsed()) {
     return RunAssemble(assemble);

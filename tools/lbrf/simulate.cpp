@@ -14,8 +14,8 @@
 namespace talmero::lbrf {
 namespace {
 
-// "E:F": a positive energy in MeV and a positive factor.
-[[nodiscard]] bool ParseMoreHistories(const std::string& text, double& energy, double& factor) {
+// "E:F": two positive numbers (an energy in MeV and a factor, or two energies).
+[[nodiscard]] bool ParsePositivePair(const std::string& text, double& energy, double& factor) {
   const std::size_t colon = text.find(':');
   if (colon == std::string::npos) {
     return false;
@@ -191,7 +191,7 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
   app.add_option_function<std::string>(
          "--more-histories",
          [&o](const std::string& text) {
-           if (!ParseMoreHistories(text, o.moreHistoriesEnergy, o.moreHistoriesFactor)) {
+           if (!ParsePositivePair(text, o.moreHistoriesEnergy, o.moreHistoriesFactor)) {
              throw CLI::ValidationError("--more-histories",
                                         "needs E:F, a positive energy in MeV and a positive "
                                         "factor, not " + text);
@@ -199,6 +199,17 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
          },
          "E:F: F times the histories at the source energies up to E MeV")
       ->default_str(MoreHistoriesText(o));
+  app.add_option_function<std::string>(
+         "--energy-window",
+         [&o](const std::string& text) {
+           if (!ParsePositivePair(text, o.windowLow, o.windowHigh) || o.windowHigh <= o.windowLow) {
+             throw CLI::ValidationError("--energy-window",
+                                        "needs E1:E2, energies in MeV with 0 < E1 < E2, not " +
+                                            text);
+           }
+         },
+         "validation: score only the photons arriving with energy from E1 up to (not "
+         "including) E2 MeV: one bin of the spectrum at the detector");
   app.add_option("--analog-first-out", c.analogOut,
                  "validation: also score the first collision by analog sampling and write that "
                  "tally (value, error) with the quadrature to this file");

@@ -69,6 +69,9 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
       !ScoreQuantity(options.quantity, options.conversionFolder, physics.air, error)) {
     return false;
   }
+  if (options.windowHigh > 0) {
+    RestrictToEnergyWindow(physics.air, options.windowLow, options.windowHigh);
+  }
   ResponseTable out;
   out.energies = options.energies.empty() ? DefaultEnergies() : options.energies;
   out.angles = options.angles.empty() ? DefaultAngles() : options.angles;
@@ -211,6 +214,12 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
   if (options.quantity != DoseQuantity::kAirDose) {
     out.provenance += ", scoring ";
     out.provenance += DoseQuantityDescription(options.quantity);
+  }
+  if (options.windowHigh > 0) {
+    char window[128];
+    std::snprintf(window, sizeof window, ", only photons arriving with %.9g to %.9g MeV",
+                  options.windowLow, options.windowHigh);
+    out.provenance += window;
   }
   table = std::move(out);
   extras = std::move(ex);

@@ -51,6 +51,11 @@ struct SimulationOptions {
   // folder of the ICRP tables it is read from when it is not air dose.
   DoseQuantity quantity = DoseQuantity::kAirDose;
   std::string conversionFolder = "data/conversion";
+  // Validation: only photons arriving with energy in [windowLow, windowHigh)
+  // MeV are scored (one bin of the spectrum at the detector); windowHigh 0:
+  // all of them.
+  double windowLow = 0;
+  double windowHigh = 0;
 };
 
 struct SimulationExtras {

@@ -40,4 +40,14 @@ bool ScoreQuantity(DoseQuantity quantity, const std::string& conversionFolder, A
   return true;
 }
 
+void RestrictToEnergyWindow(AirData& air, double low, double high) {
+  for (std::size_t i = 0; i < air.doseFactor.size(); ++i) {
+    const double E = std::exp(air.lnEmin + static_cast<double>(i) * air.dlnE);
+    if (E < low || E >= high) {
+      air.doseFactor[i] = 0.0;
+    }
+  }
+  air.maxDoseScattered = LargestAfterOneScattering(air, air.doseFactor);
+}
+
 }  // namespace talmero::lbrf

@@ -26,4 +26,11 @@ namespace talmero::lbrf {
 [[nodiscard]] bool ScoreQuantity(DoseQuantity quantity, const std::string& conversionFolder,
                                  AirData& air, std::string& error);
 
+// Restricts the score to photons arriving with energy in [low, high) MeV: the
+// scored response function is kept at the fine-grid nodes in that window and
+// set to 0 at the others. Adjacent windows share their boundary node's
+// interval, so that runs over windows that tile the energy range sum to the
+// whole response (one bin of the spectrum at the detector each).
+void RestrictToEnergyWindow(AirData& air, double low, double high);
+
 }  // namespace talmero::lbrf
