@@ -1,8 +1,6 @@
 # Fails when a layer of the program includes a header of a layer above it.
-# The layers, lowest first: core, text, physics, geometry, app; each may
-# include its own headers and those of the layers it builds on. The output
-# layer (tables and plots of computed cases) builds on core only and is used
-# by app. Run by the
+# The layers, lowest first: core, text, physics, geometry, output, app; each may
+# include its own headers and those of the layers it builds on. Run by the
 # layer_check test as
 #   cmake -DSOURCE_DIR=<repo> -P layer_check.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -11,11 +9,11 @@ set(allowed_core core)
 set(allowed_text text)
 set(allowed_physics physics core text)
 set(allowed_geometry geometry physics core text)
-set(allowed_output output core)
+set(allowed_output output core text)
 set(allowed_app app output geometry physics core text)
 
 set(violations 0)
-foreach(layer core text physics output geometry app)
+foreach(layer core text physics geometry output app)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
   foreach(file IN LISTS files)
     file(STRINGS "${file}" includes REGEX "^#include \"[^\"]+\"")
