@@ -20,6 +20,9 @@ struct AdjointCommand {
   std::string offGridOut = "data/response/air-response-offgrid-adjoint.txt";
   std::vector<double> energies;  // empty: both coefficient grids, and the off-grid file
   bool errorRun = true;
+  std::string compareWith;     // Monte Carlo table to compare with, when not empty ...
+  std::string comparisonOut;   // ... and where the comparison goes
+  std::string sumRuleOut;      // point-source sum rule, when not empty
 };
 
 // The energies users compute that are not grid energies (MeV).
