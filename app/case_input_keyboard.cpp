@@ -83,7 +83,7 @@ void AskUntilAllowed(TextState& text, Ask ask, Value& value, Allowed allowed, st
 void AskTitle(TextState& text, CaseData& caseData) {
   WriteConsole(text, TitleSpacing());
   WriteConsoleList(text, " Enter one-line title for present case:");
-  ReadLineFromConsole(text, 80, caseData.title);
+  caseData.title = ReadLineFromConsole(text, 80);
 }
 
 void AskGeometry(TextState& text, CaseData& caseData) {

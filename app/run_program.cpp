@@ -1,7 +1,8 @@
 // The main driver: banner and description, the coefficient files, the entry
 // mode, the problem data file and the report file name, then the case loop:
-// read a case, build its Gauss rule, open the report at the first case,
-// complete the case record and hand it to the case driver of its geometry.
+// read a case, build its Gauss rule, open the report at the first case, form
+// its row count and hand the case to the driver of its geometry. The whole
+// session runs inside RunToEnd, the one place where the run ends.
 #include "app/run_program.h"
 
 #include <cstddef>
@@ -12,13 +13,19 @@
 #include <vector>
 
 #include "app/case_input.h"
+#include "app/coefficient_search.h"
+#include "app/command_line.h"
+#include "app/program_info.h"
 #include "app/run_end.h"
+#include "app/table_outputs.h"
 #include "core/case_data.h"
+#include "core/case_result.h"
 #include "core/entry_mode.h"
 #include "geometry/building/building_case.h"
 #include "geometry/silo/silo_case.h"
 #include "geometry/wall/wall_case.h"
 #include "physics/gauss_rule.h"
+#include "output/output_file.h"
 #include "physics/lbrf_tables.h"
 #include "text/channel.h"
 #include "text/console.h"
@@ -42,6 +49,11 @@ struct RunState {
   std::string reportFileName;  // as answered or as the data file's first line
   bool reportOpen = false;
   std::string answer = " ";  // the yes/no answer, one character
+  // The coefficient files as loaded: the plain names in the working folder.
+  std::string lowGamFile = "LOWGAM.DAT";
+  std::string highGamFile = "HIGHGAM.DAT";
+  std::vector<CaseResult> results;       // every case completed, in order
+  std::vector<std::string> outputFiles;  // the tables and plot of the command line
 };
 
 void ShowBanner(TextState& text) {
@@ -82,7 +94,7 @@ bool IsBlank(const std::string& name) {
 // The report must never overwrite one of the run's input files, whatever the
 // name it is given under.
 bool NamesAnInputFile(const RunState& run, const std::string& name) {
-  if (SameFile(name, "LOWGAM.DAT") || SameFile(name, "HIGHGAM.DAT")) {
+  if (SameFile(name, run.lowGamFile) || SameFile(name, run.highGamFile)) {
     return true;
   }
   return run.entryMode == EntryMode::kDataFile && SameFile(name, run.dataFileName);
@@ -103,7 +115,7 @@ void AskReportFileName(TextState& text, RunState& run) {
   for (;;) {
     WriteConsoleList(text);
     Prompt(text, "Enter output filename ==> ");
-    ReadLineFromConsole(text, kFileNameWidth, run.reportFileName);
+    run.reportFileName = ReadLineFromConsole(text, kFileNameWidth);
     if (IsBlank(run.reportFileName) ||
         !NamesAnInputFile(run, ResolveFileName(text, ChannelNumber::kReport, run.reportFileName))) {
       return;
@@ -112,13 +124,15 @@ void AskReportFileName(TextState& text, RunState& run) {
   }
 }
 
-// Opens the problem data file and takes the report file name from its first
-// line; a file that ends before it is the orderly stop.
-void OpenProblemDataFile(TextState& text, RunState& run) {
+std::string AskProblemDataFileName(TextState& text) {
   WriteConsoleList(text);
   Prompt(text, "Enter name of input file for skyshine problem data ===> ");
-  std::string answer;
-  ReadLineFromConsole(text, kFileNameWidth, answer);
+  return ReadLineFromConsole(text, kFileNameWidth);
+}
+
+// Opens the problem data file named by the answer and takes the report file
+// name from its first line; a file that ends before it is the orderly stop.
+void OpenProblemDataFile(TextState& text, RunState& run, const std::string& answer) {
   run.dataFileName = ResolveFileName(text, ChannelNumber::kData, answer);
   OpenInputChannel(text, ChannelNumber::kData, run.dataFileName);
   if (ReadLineFromFile(text, ChannelNumber::kData, kFileNameWidth, run.reportFileName) !=
@@ -146,6 +160,10 @@ void OpenReportFile(TextState& text, RunState& run) {
     RefuseReportNamingInput(text);
     name = ResolveFileName(text, ChannelNumber::kReport, "");
   }
+  if (NamesAnOutputFile(run.outputFiles, name)) {
+    throw IoFailure("Report file is an output file", "open", name,
+                    "the report file must not be a --csv, --json or --plot file");
+  }
   OpenReportChannel(text, name);
   run.reportOpen = true;
 }
@@ -157,41 +175,84 @@ std::int32_t TableRowCount(std::int32_t intermediateDistances) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(intermediateDistances) + 1u);
 }
 
-void RunCaseOfGeometry(TextState& text, GeometryKind geometry, const CaseSetup& setup) {
+CaseResult RunCaseOfGeometry(TextState& text, GeometryKind geometry, const CaseSetup& setup) {
   switch (geometry) {
   case GeometryKind::kSilo:
-    RunSiloCase(text, setup);
-    break;
+    return RunSiloCase(text, setup);
   case GeometryKind::kWall:
-    RunWallCase(text, setup);
-    break;
+    return RunWallCase(text, setup);
   case GeometryKind::kBuilding:
-    RunBuildingCase(text, setup);
     break;
   }
+  return RunBuildingCase(text, setup);
+}
+
+// Loads the coefficient files from the first place that holds either of
+// them; when none does, the failure names every place tried.
+LbrfTables LoadCoefficients(const CoefficientSearch& search, RunState& run) {
+  if (!search.found) {
+    throw IoFailure("Coefficient files not found", "open", "LOWGAM.DAT",
+                    NotFoundDescription(search));
+  }
+  run.lowGamFile = CoefficientFilePath(*search.found, "LOWGAM.DAT");
+  run.highGamFile = CoefficientFilePath(*search.found, "HIGHGAM.DAT");
+  return LoadLbrfTables(search.found->folder);
+}
+
+// The tables and the plot, rewritten with the case just completed.
+void WriteOutputsOfCompletedCases(const CommandLine& options, const RunState& run) {
+  try {
+    WriteTableOutputs(options, run.results);
+  } catch (const OutputFileError& error) {
+    throw IoFailure("Output file cannot be written", "write", error.fileName(),
+                    "the table or plot file asked for on the command line");
+  }
+}
+
+// The files the run reads that the command line already names: the
+// coefficient files it would load and the --input file.
+std::vector<std::string> InputFilesOf(const CommandLine& options, const CoefficientSearch& search) {
+  std::vector<std::string> files;
+  if (search.found) {
+    files.push_back(CoefficientFilePath(*search.found, "LOWGAM.DAT"));
+    files.push_back(CoefficientFilePath(*search.found, "HIGHGAM.DAT"));
+  }
+  if (options.input) {
+    files.push_back(*options.input);
+  }
+  return files;
+}
+
+// A command line that cannot be used ends the run before anything is asked.
+int RefuseCommandLine(const std::string& error) {
+  std::cerr << "talmero: " << error << " (talmero --help lists the options)\n";
+  return kUsageExitStatus;
 }
 
 // Only the first character of the answer counts: Y or y for another case.
 bool AnotherCaseWanted(TextState& text, RunState& run) {
   WriteConsoleList(text);
   Prompt(text, "Analyze another case? (y/n) ==> ");
-  ReadLineFromConsole(text, 1, run.answer);
+  run.answer = ReadLineFromConsole(text, 1);
   return run.answer[0] == 'Y' || run.answer[0] == 'y';
 }
 
 // The run from the banner to the last case: returns when the keyboard user
 // wants no other case; every other end is thrown.
-void RunSession(TextState& text) {
+void RunSession(TextState& text, const CommandLine& options, const CoefficientSearch& search) {
   CaseData caseData;
   GaussRule rule;
   RunState run;
+  run.outputFiles = OutputFilesOf(options);
 
-  ShowBanner(text);
-  ShowDescription(text);
-  const LbrfTables tables = LoadLbrfTables(std::filesystem::path());
-  run.entryMode = AskEntryMode(text);
+  if (!options.quiet) {
+    ShowBanner(text);
+    ShowDescription(text);
+  }
+  const LbrfTables tables = LoadCoefficients(search, run);
+  run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode(text);
   if (run.entryMode == EntryMode::kDataFile) {
-    OpenProblemDataFile(text, run);
+    OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));
   } else {
     AskReportFileName(text, run);
   }
@@ -209,8 +270,10 @@ void RunSession(TextState& text) {
       OpenReportFile(text, run);
     }
     rowCount = TableRowCount(caseData.intermediateDistances);
-    RunCaseOfGeometry(text, caseData.geometry,
-                      CaseSetup{caseData, rowCount, rule, tables, run.entryMode});
+    run.results.push_back(RunCaseOfGeometry(
+        text, caseData.geometry, CaseSetup{caseData, rowCount, rule, tables, run.entryMode}));
+    run.results.back().caseNumber = static_cast<int>(run.results.size());
+    WriteOutputsOfCompletedCases(options, run);
     if (run.entryMode == EntryMode::kKeyboard && !AnotherCaseWanted(text, run)) {
       return;
     }
@@ -220,10 +283,30 @@ void RunSession(TextState& text) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  const CommandLineParse parse = ParseCommandLine(arguments);
+  if (!parse.error.empty()) {
+    return RefuseCommandLine(parse.error);
+  }
+  const CommandLine& options = parse.options;
+  if (options.help) {
+    std::cout << UsageText(UsageFooter(CoefficientSearchPlaces()));
+    return 0;
+  }
+  const CoefficientSearch search = FindCoefficientFolder(CoefficientSearchPlaces());
+  if (options.version) {
+    std::cout << VersionText(search);
+    return 0;
+  }
+  if (const std::string conflict = OutputFileConflict(options, InputFilesOf(options, search));
+      !conflict.empty()) {
+    return RefuseCommandLine(conflict);
+  }
+
   TextState text(std::cin, std::cout, std::cerr);
-  const std::vector<std::string> commandLineNames(argv + 1, argv + argc);
-  SetCommandLineNames(text, commandLineNames);
-  return RunToEnd(text, [&text] { RunSession(text); });
+  SetCommandLineNames(text, options.names);
+  SetQuietConsole(text, options.quiet);
+  return RunToEnd(text, [&] { RunSession(text, options, search); });
 }
 
 }  // namespace talmero

@@ -33,13 +33,27 @@ struct DoseRow {
 
 // The geometry record of a case, in metres, named like its questions.
 struct SiloGeometry {
-  double Hs = 0, Hd = 0, R = 0, Xd = 0;
+  double Hs = 0;  // source depth below the silo top
+  double Hd = 0;  // detector depth below the silo top (negative: above the rim)
+  double R = 0;   // silo inner radius
+  double Xd = 0;  // horizontal source-detector distance of the last row
 };
 struct WallGeometry {
-  double Hs = 0, Hd = 0, R = 0, Zd = 0, Xd = 0;
+  double Hs = 0;  // source depth below the wall top
+  double Hd = 0;  // detector depth below the wall top (negative: above it)
+  double R = 0;   // perpendicular distance of the source from the wall
+  double Zd = 0;  // detector offset along the wall
+  double Xd = 0;  // detector distance along the normal of the last row
 };
 struct BuildingGeometry {
-  double Hs = 0, Hd = 0, X1 = 0, X2 = 0, Y1 = 0, Y2 = 0, Yd = 0, Xd = 0;
+  double Hs = 0;  // source depth below the wall tops
+  double Hd = 0;  // detector depth below the wall tops (negative: above them)
+  double X1 = 0;  // source to rear wall
+  double X2 = 0;  // source to front wall
+  double Y1 = 0;  // source to left wall
+  double Y2 = 0;  // source to right wall
+  double Yd = 0;  // detector offset from the front-wall normal
+  double Xd = 0;  // detector distance along the normal of the last row
 };
 using CaseGeometry = std::variant<SiloGeometry, WallGeometry, BuildingGeometry>;
 

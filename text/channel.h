@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "text/channel_number.h"
+#include "text/line_end.h"
 #include "text/text_state.h"
 
 namespace talmero {
@@ -36,10 +37,6 @@ void OpenInputChannel(TextState& text, ChannelNumber channel, const std::string&
 // its contents until this run writes to it. A name that cannot be opened
 // throws IoFailure.
 void OpenReportChannel(TextState& text, const std::string& name);
-
-// Whether a record ends its line: the last record of a layout ended by "\"
-// or "$" does not.
-enum class LineEnd { kAdvance, kNoAdvance };
 
 // Writes one record to the report file, then CR LF unless kNoAdvance. A
 // failed write throws IoFailure.

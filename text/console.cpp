@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "text/layout.h"
+#include "text/line_end.h"
 #include "text/text_line.h"
 
 namespace talmero {
@@ -35,7 +36,7 @@ void WriteCarriageControl(TextState& text, char c) {
   }
 }
 
-void RenderConsoleRecord(TextState& text, std::string_view record, bool lastOfNoAdvanceStatement) {
+void RenderConsoleRecord(TextState& text, std::string_view record, LineEnd lineEnd) {
   // An empty record counts as a single blank.
   const std::string_view shown = record.empty() ? std::string_view(" ") : record;
   if (text.continued) {
@@ -46,17 +47,21 @@ void RenderConsoleRecord(TextState& text, std::string_view record, bool lastOfNo
     *text.screen << shown.substr(1);
   }
   text.lineOpen = true;
-  if (lastOfNoAdvanceStatement) {
+  if (lineEnd == LineEnd::kNoAdvance) {
     text.continued = true;
   }
 }
 
 }  // namespace
 
+void SetQuietConsole(TextState& text, bool quiet) {
+  text.quietConsole = quiet;
+}
+
 void WriteConsoleRecords(TextState& text, const FormattedRecords& formatted) {
   const std::size_t count = formatted.records.size();
   for (std::size_t i = 0; i < count; ++i) {
-    RenderConsoleRecord(text, formatted.records[i], formatted.noAdvance && i + 1 == count);
+    RenderConsoleRecord(text, formatted.records[i], LineEndOfRecord(formatted.noAdvance, i, count));
   }
 }
 
@@ -71,11 +76,11 @@ void WriteConsole(TextState& text, const Layout& layout, std::initializer_list<I
 void WriteConsoleList(TextState& text, std::string_view record) {
   std::string shown = " ";
   shown += record;
-  RenderConsoleRecord(text, shown, false);
+  RenderConsoleRecord(text, shown, LineEnd::kAdvance);
 }
 
 void WriteConsoleList(TextState& text) {
-  RenderConsoleRecord(text, " ", false);
+  RenderConsoleRecord(text, " ", LineEnd::kAdvance);
 }
 
 void Prompt(TextState& text, std::string_view prompt) {

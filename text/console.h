@@ -15,6 +15,10 @@
 
 namespace talmero {
 
+// A quiet console shows no report block and no stop line: the report goes to
+// the report file only, while prompts and messages still show.
+void SetQuietConsole(TextState& text, bool quiet);
+
 // Formatted write of a layout to the console.
 void WriteConsole(TextState& text, const Layout& layout, std::span<const Item> items);
 void WriteConsole(TextState& text, const Layout& layout, std::initializer_list<Item> items = {});

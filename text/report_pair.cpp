@@ -11,11 +11,11 @@ void WriteReport(TextState& text, const Layout& layout, std::span<const Item> it
   const FormattedRecords formatted = FormatRecords(layout, items);
   const std::size_t count = formatted.records.size();
   for (std::size_t i = 0; i < count; ++i) {
-    const bool last = i + 1 == count;
-    WriteReportRecord(text, formatted.records[i], formatted.noAdvance && last ? LineEnd::kNoAdvance
-                                                                        : LineEnd::kAdvance);
+    WriteReportRecord(text, formatted.records[i], LineEndOfRecord(formatted.noAdvance, i, count));
   }
-  WriteConsoleRecords(text, formatted);
+  if (!text.quietConsole) {
+    WriteConsoleRecords(text, formatted);
+  }
 }
 
 void WriteReport(TextState& text, const Layout& layout, std::initializer_list<Item> items) {

@@ -13,7 +13,9 @@ void WriteOrderlyStop(TextState& text, const OrderlyStop& stop) {
     WriteConsoleList(text, stop.consoleLine());
   }
   EndConsoleLine(text);
-  *text.screen << "Stop - Program terminated.\r\n";
+  if (!text.quietConsole) {
+    *text.screen << "Stop - Program terminated.\r\n";
+  }
   text.screen->flush();
   CloseAllChannels(text);
 }

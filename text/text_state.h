@@ -41,6 +41,8 @@ public:
   // continued: the last console statement ended with "\" or "$".
   bool continued = false;
   bool keyboardPendingLineFeed = false;
+  // quiet: report blocks and the stop line are not shown on the console.
+  bool quietConsole = false;
   std::vector<std::string> commandLineNames;
   std::size_t nextCommandLineName = 0;
   std::array<ChannelRecord, 2> channels;

@@ -19,20 +19,6 @@
 namespace talmero {
 namespace {
 
-// Metres, in the order of the dialogue and of the geometry record. x runs
-// along the front-wall normal from the source towards the detector, y across
-// it towards the left wall.
-struct BuildingGeometry {
-  double Hs = 0;  // source depth below the wall tops
-  double Hd = 0;  // detector depth below the wall tops (negative: above them)
-  double X1 = 0;  // source to rear wall
-  double X2 = 0;  // source to front wall
-  double Y1 = 0;  // source to left wall
-  double Y2 = 0;  // source to right wall
-  double Yd = 0;  // detector offset from the front-wall normal
-  double Xd = 0;  // detector distance along the normal of the last row
-};
-
 [[nodiscard]] bool IsValidBuilding(const BuildingGeometry& g) {
   return g.Hs > 0 && g.Xd > 0 && g.X1 > 0 && g.X2 > 0 && g.Y1 > 0 && g.Y2 > 0 && g.Yd > -g.Y2 &&
          g.Yd < g.Y1;
@@ -137,12 +123,15 @@ std::array<double, 5> CornerAzimuths(const BuildingGeometry& g, double beta) {
 
 }  // namespace
 
-void RunBuildingCase(TextState& text, const CaseSetup& setup) {
+CaseResult RunBuildingCase(TextState& text, const CaseSetup& setup) {
   const CaseData& caseData = setup.caseData;
   const std::int32_t rowCount = setup.rowCount;
   const GaussRule& rule = setup.rule;
   const LbrfTables& tables = setup.tables;
   const BuildingGeometry g = ObtainBuildingGeometry(text, setup.entryMode);
+  CaseResult result;
+  result.input = caseData;
+  result.geometry = g;
 
   WriteBuildingHeader(text, caseData, g);
   WriteSpectrumBlock(text, caseData.spectrum);
@@ -166,11 +155,14 @@ void RunBuildingCase(TextState& text, const CaseSetup& setup) {
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / std::sqrt(X * X + g.Yd * g.Yd));
     const double distance = std::sqrt(dz * dz + X * X + g.Yd * g.Yd);
+    DoseRow& computed = result.rows.emplace_back();
     if (X < g.X2) {
       WriteInsideBuildingWarning(text);
+      computed.warnings.push_back(RowWarning::kDetectorInsideBuilding);
     }
     if (dz / X >= g.Hs / g.X2) {
       WriteSeesSourceWarning(text);
+      computed.warnings.push_back(RowWarning::kDetectorSeesSource);
     }
     DirectionNodes nodes = MakeBuildingNodes(rule, caseData.gaussOrder, walls, azimuths);
     PlaceNodeAngles(alpha, nodes);
@@ -187,8 +179,14 @@ void RunBuildingCase(TextState& text, const CaseSetup& setup) {
     row.D = dose;
     row.DR = dose * kRoentgenPerRad;
     WriteBuildingRow(text, row);
+    computed.x = row.X;
+    computed.distance = row.S;
+    computed.massDistance = row.S * caseData.airDensity * 100;
+    computed.doseRad = row.D;
+    computed.exposureR = row.DR;
   }
   WriteBuildingClosingRule(text);
+  return result;
 }
 
 }  // namespace talmero

@@ -16,14 +16,6 @@
 namespace talmero {
 namespace {
 
-// Metres, in the order of the dialogue and of the geometry record.
-struct SiloGeometry {
-  double Hs = 0;  // source depth below the silo top
-  double Hd = 0;  // detector depth below the silo top (negative: above the rim)
-  double R = 0;   // silo inner radius
-  double Xd = 0;  // horizontal source-detector distance of the last row
-};
-
 [[nodiscard]] bool IsValidSilo(const SiloGeometry& g) {
   return g.Hs > 0 && g.R > 0 && g.Xd > g.R;
 }
@@ -105,12 +97,15 @@ void WriteSiloClosingRule(TextState& text) {
 
 }  // namespace
 
-void RunSiloCase(TextState& text, const CaseSetup& setup) {
+CaseResult RunSiloCase(TextState& text, const CaseSetup& setup) {
   const CaseData& caseData = setup.caseData;
   const std::int32_t rowCount = setup.rowCount;
   const GaussRule& rule = setup.rule;
   const LbrfTables& tables = setup.tables;
   const SiloGeometry g = ObtainSiloGeometry(text, setup.entryMode);
+  CaseResult result;
+  result.input = caseData;
+  result.geometry = g;
   const double pi = std::acos(-1.0);
   const double rho = caseData.airDensity;
 
@@ -118,6 +113,7 @@ void RunSiloCase(TextState& text, const CaseSetup& setup) {
   // directions that leave through the open top.
   const double c = g.Hs / std::sqrt(g.R * g.R + g.Hs * g.Hs);
   const double Omega = (1.0 - c) * pi * 2;
+  result.collimationSolidAngle = Omega;
 
   WriteSiloHeader(text, caseData, g, Omega);
   WriteSpectrumBlock(text, caseData.spectrum);
@@ -134,11 +130,14 @@ void RunSiloCase(TextState& text, const CaseSetup& setup) {
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / X);
     const double distance = std::sqrt(dz * dz + X * X);
+    DoseRow& computed = result.rows.emplace_back();
     if (X < g.R) {
       WriteInsideSiloWarning(text);
+      computed.warnings.push_back(RowWarning::kDetectorInsideSilo);
     }
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning(text);
+      computed.warnings.push_back(RowWarning::kDetectorSeesSource);
     }
     PlaceNodeAngles(alpha, nodes);
     const double dose =
@@ -152,8 +151,14 @@ void RunSiloCase(TextState& text, const CaseSetup& setup) {
     row.DR = dose * kRoentgenPerRad;
     row.Q = distance * distance * dose * kRoentgenPerRad / Omega;
     WriteSiloRow(text, row);
+    computed.distance = row.S;
+    computed.massDistance = row.M;
+    computed.doseRad = row.D;
+    computed.exposureR = row.DR;
+    computed.exposureRm2PerSr = row.Q;
   }
   WriteSiloClosingRule(text);
+  return result;
 }
 
 }  // namespace talmero

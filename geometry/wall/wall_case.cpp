@@ -16,16 +16,6 @@
 namespace talmero {
 namespace {
 
-// Metres, in the order of the dialogue and of the geometry record. x runs
-// along the normal from the source to the wall and on through it, z along the wall.
-struct WallGeometry {
-  double Hs = 0;  // source depth below the wall top
-  double Hd = 0;  // detector depth below the wall top (negative: above it)
-  double R = 0;   // perpendicular distance of the source from the wall
-  double Zd = 0;  // detector offset along the wall
-  double Xd = 0;  // detector distance along the normal of the last row
-};
-
 [[nodiscard]] bool IsValidWall(const WallGeometry& g) {
   return g.Hs > 0 && g.R > 0 && g.Xd > g.R;
 }
@@ -107,12 +97,15 @@ void WriteWallClosingRule(TextState& text) {
 
 }  // namespace
 
-void RunWallCase(TextState& text, const CaseSetup& setup) {
+CaseResult RunWallCase(TextState& text, const CaseSetup& setup) {
   const CaseData& caseData = setup.caseData;
   const std::int32_t rowCount = setup.rowCount;
   const GaussRule& rule = setup.rule;
   const LbrfTables& tables = setup.tables;
   const WallGeometry g = ObtainWallGeometry(text, setup.entryMode);
+  CaseResult result;
+  result.input = caseData;
+  result.geometry = g;
 
   WriteWallHeader(text, caseData, g);
   WriteSpectrumBlock(text, caseData.spectrum);
@@ -132,11 +125,14 @@ void RunWallCase(TextState& text, const CaseSetup& setup) {
     const double dz = g.Hs - g.Hd;
     const double alpha = std::atan(dz / std::sqrt(X * X + g.Zd * g.Zd));
     const double distance = std::sqrt(dz * dz + X * X + g.Zd * g.Zd);
+    DoseRow& computed = result.rows.emplace_back();
     if (X < g.R) {
       WriteSourceSideWarning(text);
+      computed.warnings.push_back(RowWarning::kDetectorOnSourceSide);
     }
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning(text);
+      computed.warnings.push_back(RowWarning::kDetectorSeesSource);
     }
     DirectionNodes nodes = MakeWallNodes(rule, caseData.gaussOrder, wall, beta);
     PlaceNodeAngles(alpha, nodes);
@@ -153,8 +149,14 @@ void RunWallCase(TextState& text, const CaseSetup& setup) {
     row.D = dose;
     row.DR = dose * kRoentgenPerRad;
     WriteWallRow(text, row);
+    computed.x = row.X;
+    computed.distance = row.S;
+    computed.massDistance = row.S * caseData.airDensity * 100;
+    computed.doseRad = row.D;
+    computed.exposureR = row.DR;
   }
   WriteWallClosingRule(text);
+  return result;
 }
 
 }  // namespace talmero

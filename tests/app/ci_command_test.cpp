@@ -1,5 +1,6 @@
-// The README gives the one command that builds and runs every test; CI must
-// run exactly that command, so that a green CI means the README's command works.
+// The README gives the two set-up commands: the one that builds and runs the
+// program installs only what the program needs, and CI runs the one that
+// builds and runs every test exactly, so that a green CI means it works.
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -10,17 +11,27 @@
 namespace talmero::testing {
 namespace {
 
-// The README's test command: the command line that runs ctest.
-std::string ReadmeTestCommand() {
+// The README's set-up command that runs ctest (the test command) or not
+// (the program command).
+std::string ReadmeCommand(bool runsTests) {
   std::istringstream readme(ReadSourceFile("README.md"));
   std::string line;
   while (std::getline(readme, line)) {
-    if (line.starts_with("apt-get update && ") && line.find("ctest") != std::string::npos) {
+    if (line.starts_with("apt-get update && ") &&
+        (line.find("ctest") != std::string::npos) == runsTests) {
       return line;
     }
   }
   return "";
 }
+
+std::string ReadmeTestCommand() {
+  return ReadmeCommand(true);
+}
+
+// The optional features' Debian packages, which the program builds with.
+const char* const kFeaturePackages[] = {" libcli11-dev ", " nlohmann-json3-dev ",
+                                        " libplplot-dev ", " plplot-driver-cairo "};
 
 TEST(CiCommand, CiRunsTheReadmeTestCommand) {
   const std::string command = ReadmeTestCommand();
@@ -32,6 +43,24 @@ TEST(CiCommand, CiRunsTheReadmeTestCommand) {
     found = found || line == command;
   }
   EXPECT_TRUE(found) << ".ci/run does not run the README's test command:\n" << command;
+}
+
+TEST(CiCommand, TheProgramCommandInstallsOnlyWhatTheProgramNeeds) {
+  const std::string command = ReadmeCommand(false);
+  ASSERT_NE(command, "") << "README.md has no program command line";
+  for (const char* library : {" googletest ", " libgtest-dev ", " libbenchmark-dev ",
+                              " libxrl-dev ", " libeigen3-dev "}) {
+    EXPECT_EQ(command.find(library), std::string::npos) << library << " in " << command;
+  }
+  for (const char* option : {"-DTALMERO_BUILD_TESTS=OFF", "-DTALMERO_BUILD_BENCH=OFF",
+                             "-DTALMERO_BUILD_TOOLS=OFF"}) {
+    EXPECT_NE(command.find(option), std::string::npos) << option << " not in " << command;
+  }
+  for (const std::string& setUp : {command, ReadmeTestCommand()}) {
+    for (const char* package : kFeaturePackages) {
+      EXPECT_NE(setUp.find(package), std::string::npos) << package << " not in " << setUp;
+    }
+  }
 }
 
 }  // namespace

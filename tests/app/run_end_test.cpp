@@ -67,9 +67,8 @@ TEST_F(RunEndTest, OrderlyStopEndsTheOpenLine) {
 TEST_F(RunEndTest, OrderlyStopAfterAnAnswer) {
   EXPECT_EQ(Start("n\n",
                   [](TextState& text) {
-                    std::string answer;
                     Prompt(text, "Analyze another case? (y/n) ==> ");
-                    ReadLineFromConsole(text, 1, answer);
+                    (void)ReadLineFromConsole(text, 1);
                   }),
             0);
   EXPECT_EQ(Screen(), "Analyze another case? (y/n) ==> Stop - Program terminated.\r\n");
@@ -104,7 +103,7 @@ TEST_F(RunEndTest, ShortFileWithoutAnEndBranch) {
   const std::string coefficients = folder_.File("LOWGAM.DAT");
   testing::WriteBytes(coefficients, "0.50 0.87\n");
   EXPECT_EQ(Start("",
-                  [&coefficients](TextState& text) {
+                  [&coefficients](TextState&) {
                     InputFile file = InputFile::Open(coefficients);
                     double values[3] = {};
                     const ReadStatus status = file.ReadList({&values[0], &values[1], &values[2]});

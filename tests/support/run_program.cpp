@@ -84,6 +84,10 @@ ProgramResult RunProgram(const ProgramRun& run) {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    unsetenv("TALMERO_DATA");
+    for (const auto& [name, value] : run.environment) {
+      setenv(name.c_str(), value.c_str(), 1);
+    }
     execv(argv[0], argv.data());
     _exit(127);
   }

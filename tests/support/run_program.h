@@ -13,6 +13,8 @@ struct ProgramRun {
   std::string input;                          // bytes fed to standard input
   std::map<std::string, std::string> files;   // files placed in the folder first (name -> bytes)
   std::vector<std::string> arguments;         // command-line arguments
+  // Set in the program's environment; TALMERO_DATA is unset unless given here.
+  std::map<std::string, std::string> environment;
   bool fixtureCoefficients = true;            // copy tests/fixtures/LOWGAM.DAT and HIGHGAM.DAT
   bool shippedCoefficients = false;           // copy data/LOWGAM.DAT and HIGHGAM.DAT instead
 };

@@ -108,6 +108,19 @@ TEST_F(AdjointAir, PureAbsorberHasNoCollidedFlux) {
   }
 }
 
+TEST_F(AdjointAir, GivesTheSameTableForAnyThreadCount) {
+  AdjointOptions one = Small({0.1});
+  one.threads = 1;
+  AdjointOptions three = one;
+  three.threads = 3;
+  const ResponseTable a = SolveAdjointResponse(one, *tables_).table;
+  const ResponseTable b = SolveAdjointResponse(three, *tables_).table;
+  ASSERT_EQ(a.value.size(), b.value.size());
+  for (std::size_t i = 0; i < a.value.size(); ++i) {
+    EXPECT_EQ(a.value[i], b.value[i]) << i;
+  }
+}
+
 TEST_F(AdjointAir, AgreesWithTheMonteCarloTableNearTheSource) {
   ResponseTable mc;
   ASSERT_TRUE(ReadResponseTable(transport_test::AirDataFolder() + "/../response/air-response.txt", mc));

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "energy_grid.h"
+#include "legendre.h"
 #include "nodal_solver.h"
 #include "parallel_for.h"
 #include "physics/lbrf_grid.h"
@@ -104,6 +105,62 @@ class CoarseSource {
   double lnFirst_ = 0, step_ = 1;
 };
 
+// The uncollided flux of the fixed source at distance x (cm) and angle theta
+// to the outward radius, by quadrature along the backward ray in the angle
+// theta' at which it sees the centre: r' = h / sin(theta'), s = x cos(theta) -
+// h cot(theta'), ds / r'^2 = dtheta' / h (h = x sin(theta)), so the 1/r'^2 of
+// the first-collision secondaries near the centre costs nothing.
+double FixedSourceRayIntegral(const CoarseSource& Q, int node, int L, double sigma, double x, double theta,
+                              int panelsPerSide) {
+  static constexpr double kNode[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                      0.9602898564975363};
+  static constexpr double kWeight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                        0.1012285362903763};
+  const double h = x * std::sin(theta);
+  const double reach = 60.0 / sigma;  // beyond, the ray's attenuation is below exp(-60)
+  const double upper = std::atan2(h, x * std::cos(theta) - reach);
+  if (!(upper > theta)) {
+    return 0.0;
+  }
+  const std::size_t L1 = static_cast<std::size_t>(L + 1);
+  std::vector<double> q(L1), p(L1);
+  auto integrand = [&](double t) {
+    const double sinT = std::sin(t);
+    const double r = h / sinT;
+    const double s = x * std::cos(theta) - h * std::cos(t) / sinT;
+    Q.At(node, r, q.data());
+    LegendreValues(std::cos(t), L, p.data());
+    double v = 0;
+    for (std::size_t l = 0; l < L1; ++l) {
+      v += (2.0 * static_cast<double>(l) + 1.0) * p[l] * q[l];
+    }
+    return std::exp(-sigma * s) * r * r * v / (4.0 * kPi);
+  };
+  std::vector<double> edges = {0.0};
+  const double smallest = 1e-7;
+  const double ratio = std::pow(0.5 / smallest, 1.0 / panelsPerSide);
+  for (int i = 0; i < panelsPerSide; ++i) {
+    edges.push_back(smallest * std::pow(ratio, i));
+  }
+  edges.push_back(0.5);
+  for (int i = panelsPerSide - 1; i >= 0; --i) {
+    edges.push_back(1.0 - smallest * std::pow(ratio, i));
+  }
+  edges.push_back(1.0);
+  const double span = upper - theta;
+  double sum = 0;
+  for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+    const double a = theta + span * edges[e];
+    const double b = theta + span * edges[e + 1];
+    const double mid = 0.5 * (a + b);
+    const double half = 0.5 * (b - a);
+    for (int k = 0; k < 4; ++k) {
+      sum += half * kWeight[k] * (integrand(mid - half * kNode[k]) + integrand(mid + half * kNode[k]));
+    }
+  }
+  return sum / h;
+}
+
 }  // namespace
 
 AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t) {
@@ -197,6 +254,7 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
     const double mfp = 1.0 / sigma[static_cast<std::size_t>(node)];
     const double phi = table.angles[a] * kPi / 180.0;
     const std::vector<double>& edges = solution.EdgeFluxOf(p, node);
+    const std::vector<double>& externalEdges = solution.ExternalEdgeFluxOf(p, node);
     for (std::size_t k = 0; k < nX; ++k) {
       const double x = 100.0 * table.distances[k];
       if (x > o.maxMeanFreePaths * mfp) {
@@ -205,7 +263,14 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
       const std::size_t i = table.Index(e, a, k);
       const double single = OnceScatteredFlux(t, f, E, phi, x);
       table.singleScattered[i] = single;
-      table.value[i] = single + std::max(0.0, AngularFluxAt(p.mesh, p.ordinates, edges, x, std::cos(phi)));
+      // The discrete field of the fixed source's uncollided photons is
+      // replaced by its ray integral (the rays that pass the centre make it
+      // singular towards phi = 0, which the ordinates cannot resolve).
+      const double mu = std::cos(phi);
+      const double rest = AngularFluxAt(p.mesh, p.ordinates, edges, x, mu) -
+                          AngularFluxAt(p.mesh, p.ordinates, externalEdges, x, mu);
+      const double uncollided = FixedSourceRayIntegral(fixed, node, L, sigma[static_cast<std::size_t>(node)], x, phi, 20);
+      table.value[i] = std::max(0.0, single + uncollided + rest);
     }
   });
   progress("table");

@@ -30,6 +30,11 @@ const std::vector<double>& NodalSolution::EdgeFluxOf(const NodalProblem& p, int 
   return edgeFlux[static_cast<std::size_t>(it - p.keepEdgeFlux.begin())];
 }
 
+const std::vector<double>& NodalSolution::ExternalEdgeFluxOf(const NodalProblem& p, int node) const {
+  const auto it = std::find(p.keepEdgeFlux.begin(), p.keepEdgeFlux.end(), node);
+  return externalEdgeFlux[static_cast<std::size_t>(it - p.keepEdgeFlux.begin())];
+}
+
 NodalSolution SolveNodes(const NodalProblem& p) {
   const TransferKernel& kernel = *p.kernel;
   const int L = kernel.order;
@@ -43,6 +48,7 @@ NodalSolution SolveNodes(const NodalProblem& p) {
   out.order = L;
   out.moments.assign(static_cast<std::size_t>(G) * I * L1, 0.0);
   out.edgeFlux.resize(p.keepEdgeFlux.size());
+  out.externalEdgeFlux.resize(p.keepEdgeFlux.size());
   std::vector<double> external, source(static_cast<std::size_t>(I) * N1), fixedSource(static_cast<std::size_t>(I) * N1);
   std::vector<double> psi, scalar(static_cast<std::size_t>(I)), previous(static_cast<std::size_t>(I));
   // Chunks of cells for the threads (fixed, so the sums never depend on them).
@@ -53,6 +59,29 @@ NodalSolution SolveNodes(const NodalProblem& p) {
     external.assign(static_cast<std::size_t>(I) * L1, 0.0);
     if (p.externalSource) {
       p.externalSource(i, external);
+    }
+    const auto kept = std::find(p.keepEdgeFlux.begin(), p.keepEdgeFlux.end(), i);
+    const bool keep = kept != p.keepEdgeFlux.end();
+    auto directions = [&](const std::vector<double>& s, std::size_t c, std::vector<double>& to) {
+      for (std::size_t n = 0; n < N1; ++n) {
+        const double* P = &rows[n * L1];
+        double v = 0;
+        for (std::size_t l = 0; l < L1; ++l) {
+          v += (2.0 * static_cast<double>(l) + 1.0) / (4.0 * kPi) * P[l] * s[l];
+        }
+        to[c * N1 + n] = v;
+      }
+    };
+    if (keep) {  // the external source alone, swept once
+      ParallelFor(chunks, p.threads, [&](std::size_t k) {
+        std::vector<double> s(L1);
+        for (std::size_t c = k * chunk; c < std::min<std::size_t>(I, (k + 1) * chunk); ++c) {
+          std::copy(&external[c * L1], &external[c * L1] + L1, s.begin());
+          directions(s, c, fixedSource);
+        }
+      });
+      Sweep(p.mesh, p.ordinates, p.sigma[static_cast<std::size_t>(i)], fixedSource, psi,
+            &out.externalEdgeFlux[static_cast<std::size_t>(kept - p.keepEdgeFlux.begin())]);
     }
     // Transfer from the nodes below, then the directions of the fixed source.
     ParallelFor(chunks, p.threads, [&](std::size_t k) {
@@ -68,14 +97,7 @@ NodalSolution SolveNodes(const NodalProblem& p) {
             s[l] += t[l] * m[l];
           }
         }
-        for (std::size_t n = 0; n < N1; ++n) {
-          const double* P = &rows[n * L1];
-          double v = 0;
-          for (std::size_t l = 0; l < L1; ++l) {
-            v += (2.0 * static_cast<double>(l) + 1.0) / (4.0 * kPi) * P[l] * s[l];
-          }
-          fixedSource[c * N1 + n] = v;
-        }
+        directions(s, c, fixedSource);
       }
     });
     // In-node transfer as a matrix from the ordinates to the source directions.
@@ -95,9 +117,8 @@ NodalSolution SolveNodes(const NodalProblem& p) {
         M[n * static_cast<std::size_t>(N) + static_cast<std::size_t>(m)] = v;
       }
     }
-    const auto kept = std::find(p.keepEdgeFlux.begin(), p.keepEdgeFlux.end(), i);
     std::vector<double>* edges =
-        kept == p.keepEdgeFlux.end() ? nullptr : &out.edgeFlux[static_cast<std::size_t>(kept - p.keepEdgeFlux.begin())];
+        !keep ? nullptr : &out.edgeFlux[static_cast<std::size_t>(kept - p.keepEdgeFlux.begin())];
     source = fixedSource;
     int iteration = 0;
     std::fill(previous.begin(), previous.end(), 0.0);

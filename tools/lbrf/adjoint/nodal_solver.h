@@ -31,8 +31,12 @@ struct NodalSolution {
   int order = 0;
   std::vector<double> moments;                 // [(node * cells + c) * (order + 1) + l]
   std::vector<std::vector<double>> edgeFlux;   // per kept node: [edge * N + n]
+  // Per kept node, the edge fluxes of the external source alone, uncollided
+  // (what replaces the discrete field of that source by its ray integral).
+  std::vector<std::vector<double>> externalEdgeFlux;
   std::vector<int> iterations;                 // per node
   const std::vector<double>& EdgeFluxOf(const NodalProblem& p, int node) const;
+  const std::vector<double>& ExternalEdgeFluxOf(const NodalProblem& p, int node) const;
 };
 
 NodalSolution SolveNodes(const NodalProblem& p);

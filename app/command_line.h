@@ -1,0 +1,47 @@
+// The program's command line: options for batch runs and machine-readable
+// output, and the plain names that blank file-name answers take, in order.
+// Parsed before anything is asked, so that a mistyped option costs nothing.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace talmero {
+
+// The exit status of a command line that cannot be used.
+inline constexpr int kUsageExitStatus = 2;
+
+struct CommandLine {
+  bool help = false;                 // --help: usage, options, coefficient places
+  bool version = false;              // --version: version and the coefficient files
+  std::optional<std::string> input;  // --input FILE: run this problem data file
+  bool quiet = false;                // --quiet: the report only to the report file
+  std::optional<std::string> csv;    // --csv FILE
+  std::optional<std::string> json;   // --json FILE
+  std::optional<std::string> plot;   // --plot FILE (SVG, or PNG by its name)
+  std::vector<std::string> names;    // arguments that are not options, in order
+};
+
+// A parse gives the options or a one-line message saying what is wrong.
+struct CommandLineParse {
+  CommandLine options;
+  std::string error;  // empty when the command line is usable
+};
+
+// True when this build has options at all; without them (the classic
+// program) every argument is a name.
+[[nodiscard]] bool CommandLineOptionsBuiltIn();
+
+// Parses the arguments after the program name. Arguments that do not start
+// with "--" are names, and so is every argument after a lone "--". An unknown
+// option, an option without its value (or with an option where the value
+// belongs) or a repeated option is an error.
+[[nodiscard]] CommandLineParse ParseCommandLine(std::span<const std::string> arguments);
+
+// The --help text: usage, every option, and the footer (where the coefficient
+// files are looked for) that the caller supplies.
+[[nodiscard]] std::string UsageText(const std::string& footer);
+
+}  // namespace talmero

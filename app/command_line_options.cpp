@@ -1,0 +1,113 @@
+// The command line through CLI11: only long options, so that every argument
+// that does not start with "--" stays a name for blank file-name answers, in
+// the order given.
+#include <CLI/CLI.hpp>
+
+#include "app/command_line.h"
+
+namespace talmero {
+namespace {
+
+// CLI11 lists no positional arguments, since the names are its extras.
+class UsageFormatter : public CLI::Formatter {
+public:
+  std::string make_usage(const CLI::App*, std::string) const override {
+    return "\nUsage: talmero [OPTIONS] [NAME ...]\n";
+  }
+};
+
+// subtle: CLI11 takes "--csv --quiet" as the file name "--quiet"; a value
+// that is empty or looks like an option means the value is missing.
+const CLI::Validator& PresentValue() {
+  static const CLI::Validator validator(
+      [](const std::string& value) {
+        return value.empty() || value.starts_with("--") ? std::string("needs a value")
+                                                        : std::string();
+      },
+      "", "present value");
+  return validator;
+}
+
+// A flag, given at most once.
+CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& value,
+                     const std::string& description) {
+  return app.add_flag(name, value, description)
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+}
+
+// An option with one value, given at most once.
+template <class T>
+CLI::Option* AddValueOption(CLI::App& app, const std::string& name, T& value,
+                            const std::string& description, const std::string& valueName) {
+  return app.add_option(name, value, description)->type_name(valueName)->check(PresentValue());
+}
+
+// Every option of the program. To add one: a field in CommandLine, one
+// declaration here (AddValueOption for an option with a value, AddFlag for a
+// flag), and its use in the program; --help lists it from here.
+void DeclareOptions(CLI::App& app, CommandLine& options) {
+  app.set_help_flag();
+  app.allow_extras();
+  app.formatter(std::make_shared<UsageFormatter>());
+  app.get_formatter()->column_width(22);
+  AddFlag(app, "--help", options.help, "Show this help");
+  AddFlag(app, "--version", options.version,
+          "Show the version and the coefficient files to be loaded");
+  AddValueOption(app, "--input", options.input,
+                 "Run the problem data file FILE (no entry-mode question)", "FILE");
+  AddFlag(app, "--quiet", options.quiet,
+               "Report only to the report file (console: prompts, errors)");
+  AddValueOption(app, "--csv", options.csv, "Also write the dose tables to FILE as CSV", "FILE");
+#if TALMERO_WITH_JSON
+  AddValueOption(app, "--json", options.json,
+                 "Also write the cases and dose tables to FILE as JSON", "FILE");
+#endif
+#if TALMERO_WITH_PLOT
+  AddValueOption(app, "--plot", options.plot,
+                 "Also plot dose against distance to FILE (SVG; PNG if .png)", "FILE");
+#endif
+}
+
+}  // namespace
+
+bool CommandLineOptionsBuiltIn() {
+  return true;
+}
+
+CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
+  CommandLineParse parse;
+  CLI::App app;
+  DeclareOptions(app, parse.options);
+  // CLI11 takes the arguments in reverse order.
+  std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+  try {
+    app.parse(reversed);
+  } catch (const CLI::ParseError& error) {
+    parse.error = error.what();
+    return parse;
+  }
+  bool afterSeparator = false;
+  for (const std::string& argument : app.remaining()) {
+    if (!afterSeparator && argument == "--") {
+      afterSeparator = true;
+    } else if (!afterSeparator && argument.starts_with("--")) {
+      parse.error = "unknown option " + argument;
+      return parse;
+    } else {
+      parse.options.names.push_back(argument);
+    }
+  }
+  return parse;
+}
+
+std::string UsageText(const std::string& footer) {
+  CommandLine options;
+  CLI::App app("TALMERO 2.3: gamma-ray skyshine dose calculator.\n"
+               "Without --input the program asks for the case data at the keyboard or for a\n"
+               "problem data file. A NAME answers, in order, a file-name question left blank.");
+  DeclareOptions(app, options);
+  app.footer(footer);
+  return app.help();
+}
+
+}  // namespace talmero

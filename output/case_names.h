@@ -1,0 +1,26 @@
+// The names under which the machine-readable tables give the domain codes of
+// a computed case: geometry kinds, shield materials and row warnings. They
+// are identifiers (lower case, underscores), stable for scripts to match.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/case_result.h"
+
+namespace talmero {
+
+// "silo", "wall" or "building".
+[[nodiscard]] std::string_view GeometryName(const CaseGeometry& geometry);
+
+// "none", "water", "concrete", "iron" or "lead".
+[[nodiscard]] std::string_view ShieldName(ShieldMaterial shieldMaterial);
+
+// "detector_inside_silo", "detector_on_source_side", "detector_inside_building"
+// or "detector_sees_source".
+[[nodiscard]] std::string_view RowWarningName(RowWarning warning);
+
+// The case title without the blanks that pad it to its field width.
+[[nodiscard]] std::string TrimmedTitle(const std::string& title);
+
+}  // namespace talmero

@@ -1,0 +1,106 @@
+#include "output/json_table.h"
+
+#include <nlohmann/json.hpp>
+
+#include "output/case_names.h"
+
+namespace talmero {
+namespace {
+
+using nlohmann::ordered_json;
+
+ordered_json GeometryJson(const CaseGeometry& geometry) {
+  ordered_json g;
+  g["kind"] = GeometryName(geometry);
+  std::visit(
+      [&g](const auto& v) {
+        using G = std::decay_t<decltype(v)>;
+        g["Hs"] = v.Hs;
+        g["Hd"] = v.Hd;
+        if constexpr (std::is_same_v<G, SiloGeometry>) {
+          g["R"] = v.R;
+        } else if constexpr (std::is_same_v<G, WallGeometry>) {
+          g["R"] = v.R;
+          g["Zd"] = v.Zd;
+        } else {
+          g["X1"] = v.X1;
+          g["X2"] = v.X2;
+          g["Y1"] = v.Y1;
+          g["Y2"] = v.Y2;
+          g["Yd"] = v.Yd;
+        }
+        g["Xd"] = v.Xd;
+      },
+      geometry);
+  return g;
+}
+
+ordered_json InputsJson(const CaseData& input) {
+  ordered_json inputs;
+  inputs["air_density_g_cm3"] = input.airDensity;
+  inputs["gauss_order"] = input.gaussOrder;
+  inputs["shield"] = {{"material", ShieldName(input.shieldMaterial)},
+                      {"thickness_g_cm2", input.shieldThickness}};
+  ordered_json groups = ordered_json::array();
+  for (std::int32_t k = 0; k < input.spectrum.groupCount; ++k) {
+    groups.push_back(
+        {{"emid_MeV", input.spectrum.emid[k]}, {"frequency", input.spectrum.frequency[k]}});
+  }
+  inputs["groups"] = std::move(groups);
+  return inputs;
+}
+
+ordered_json RowJson(std::size_t rowNumber, const DoseRow& row) {
+  ordered_json r;
+  r["row"] = rowNumber;
+  if (row.x) {
+    r["x_m"] = *row.x;
+  }
+  r["distance_m"] = row.distance;
+  r["mass_distance_g_cm2"] = row.massDistance;
+  r["dose_rad_per_photon"] = row.doseRad;
+  r["dose_R_per_photon"] = row.exposureR;
+  if (row.exposureRm2PerSr) {
+    r["dose_R_m2_per_sr"] = *row.exposureRm2PerSr;
+  }
+  ordered_json warnings = ordered_json::array();
+  for (const RowWarning warning : row.warnings) {
+    warnings.push_back(RowWarningName(warning));
+  }
+  r["warnings"] = std::move(warnings);
+  return r;
+}
+
+ordered_json CaseJson(const CaseResult& result) {
+  ordered_json c;
+  c["case"] = result.caseNumber;
+  c["title"] = TrimmedTitle(result.input.title);
+  c["geometry"] = GeometryJson(result.geometry);
+  c["inputs"] = InputsJson(result.input);
+  if (result.collimationSolidAngle) {
+    c["collimation_sr"] = *result.collimationSolidAngle;
+  }
+  ordered_json rows = ordered_json::array();
+  for (std::size_t i = 0; i < result.rows.size(); ++i) {
+    rows.push_back(RowJson(i + 1, result.rows[i]));
+  }
+  c["rows"] = std::move(rows);
+  return c;
+}
+
+}  // namespace
+
+std::string JsonTable(std::span<const CaseResult> cases) {
+  ordered_json document;
+  document["program"] = "TALMERO 2.3";
+  ordered_json list = ordered_json::array();
+  for (const CaseResult& result : cases) {
+    list.push_back(CaseJson(result));
+  }
+  document["cases"] = std::move(list);
+  // Titles are read as bytes; a byte that is not UTF-8 is replaced rather
+  // than making the document unwritable.
+  return document.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+}
+
+}  // namespace talmero

@@ -1,0 +1,30 @@
+// The computed cases of a run as one JSON document:
+//
+//   {"program": "TALMERO 2.3",
+//    "cases": [{"case": 1, "title": "...",
+//               "geometry": {"kind": "silo", "Hs": 2, "Hd": -4, "R": 8, "Xd": 40},
+//               "inputs": {"air_density_g_cm3": 0.0012, "gauss_order": 8,
+//                          "shield": {"material": "none", "thickness_g_cm2": 0},
+//                          "groups": [{"emid_MeV": 1.25, "frequency": 1}]},
+//               "collimation_sr": 4.759...,          (silo only)
+//               "rows": [{"row": 1, "x_m": ...,       (wall, building)
+//                         "distance_m": ..., "mass_distance_g_cm2": ...,
+//                         "dose_rad_per_photon": ..., "dose_R_per_photon": ...,
+//                         "dose_R_m2_per_sr": ...,     (silo)
+//                         "warnings": ["detector_sees_source"]}]}]}
+//
+// Numbers keep full double precision; geometry values are named like their
+// questions. A value the report does not have for the case's geometry is
+// left out.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "core/case_result.h"
+
+namespace talmero {
+
+[[nodiscard]] std::string JsonTable(std::span<const CaseResult> cases);
+
+}  // namespace talmero

@@ -1,0 +1,50 @@
+#include "output/json_table.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include "tests/output/sample_cases.h"
+
+namespace talmero::testing {
+namespace {
+
+using nlohmann::json;
+
+TEST(JsonTable, ParsesIntoEveryCaseWithItsInputsAndRows) {
+  const json document = json::parse(JsonTable(SampleCases()));
+  EXPECT_EQ(document["program"], "TALMERO 2.3");
+  ASSERT_EQ(document["cases"].size(), 2u);
+
+  const json& silo = document["cases"][0];
+  EXPECT_EQ(silo["case"], 1);
+  EXPECT_EQ(silo["title"], "Silo, \"open\" top");
+  EXPECT_EQ(silo["geometry"], json::parse(R"({"kind":"silo","Hs":2.0,"Hd":-4.0,"R":8.0,"Xd":40.0})"));
+  EXPECT_EQ(silo["inputs"], json::parse(R"({"air_density_g_cm3":0.0012,"gauss_order":8,
+      "shield":{"material":"none","thickness_g_cm2":0.0},
+      "groups":[{"emid_MeV":0.5,"frequency":0.4},{"emid_MeV":1.25,"frequency":0.6}]})"));
+  EXPECT_EQ(silo["collimation_sr"], 4.759344);
+  ASSERT_EQ(silo["rows"].size(), 2u);
+  EXPECT_EQ(silo["rows"][0], json::parse(R"({"row":1,"distance_m":20.0,"mass_distance_g_cm2":2.4,
+      "dose_rad_per_photon":3.3333333333333334e-19,"dose_R_per_photon":3.8166666666666666e-19,
+      "dose_R_m2_per_sr":1.5266666666666667e-16,"warnings":["detector_sees_source"]})"));
+
+  const json& wall = document["cases"][1];
+  EXPECT_EQ(wall["geometry"]["kind"], "wall");
+  EXPECT_EQ(wall["geometry"]["Zd"], 2.0);
+  EXPECT_EQ(wall["inputs"]["shield"]["material"], "lead");
+  EXPECT_FALSE(wall.contains("collimation_sr"));
+  EXPECT_EQ(wall["rows"][0]["x_m"], 100.5);
+  EXPECT_FALSE(wall["rows"][0].contains("dose_R_m2_per_sr"));
+  EXPECT_EQ(wall["rows"][0]["warnings"],
+            json::parse(R"(["detector_on_source_side","detector_sees_source"])"));
+}
+
+TEST(JsonTable, ATitleThatIsNotUtf8StillGivesADocument) {
+  std::vector<CaseResult> cases = SampleCases();
+  cases[0].input.title = PaddedTitle("Silo \xE9t\xE9");
+  EXPECT_EQ(json::parse(JsonTable(cases))["cases"].size(), 2u);
+}
+
+}  // namespace
+}  // namespace talmero::testing
