@@ -6,13 +6,30 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <exception>
+#include <memory>
 
 #include "adjoint_validation.h"
 #include "physics/lbrf_grid.h"
 #include "tools/lbrf/option_checks.h"
+#include "tools/lbrf/response/fluence_response.h"
+#include "tools/lbrf/simulate.h"
 #include "tools/lbrf/transport/response_simulation.h"
 
 namespace talmero::lbrf {
+
+std::string AdjointTablePath(DoseQuantity quantity) {
+  return quantity == DoseQuantity::kAirDose
+             ? "data/response/air-response-adjoint.txt"
+             : "data/response/" + std::string(DoseQuantityName(quantity)) + "-response-adjoint.txt";
+}
+
+std::string AdjointOffGridTablePath(DoseQuantity quantity) {
+  return quantity == DoseQuantity::kAirDose
+             ? "data/response/air-response-offgrid-adjoint.txt"
+             : "data/response/" + std::string(DoseQuantityName(quantity)) +
+                   "-response-offgrid-adjoint.txt";
+}
 
 void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
   adjoint::AdjointOptions& o = c.options;
@@ -21,8 +38,20 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
   app.add_option("--threads", o.threads, "worker threads (the result is the same for any number)")
       ->check(WholeNumberAtLeast(1))
       ->capture_default_str();
-  app.add_option("--out", c.out, "response table at the grid energies")->capture_default_str();
-  app.add_option("--offgrid-out", c.offGridOut, "response table at 0.662, 1.25 and 3 MeV")->capture_default_str();
+  AddQuantityOption(app, c.quantity, "whose fluence response is the adjoint source spectrum");
+  app.add_option("--conversion-data", c.conversionFolder,
+                 "folder of the ICRP conversion coefficient tables (quantities other than air-dose)")
+      ->capture_default_str();
+  app.add_option_function<std::string>(
+         "--out", [&c](const std::string& path) { c.out = path; c.outGiven = true; },
+         "response table at the grid energies (other quantities: "
+         "data/response/QUANTITY-response-adjoint.txt)")
+      ->default_str(c.out);
+  app.add_option_function<std::string>(
+         "--offgrid-out", [&c](const std::string& path) { c.offGridOut = path; c.offGridOutGiven = true; },
+         "response table at 0.662, 1.25 and 3 MeV (other quantities: "
+         "data/response/QUANTITY-response-offgrid-adjoint.txt)")
+      ->default_str(c.offGridOut);
   app.add_option_function<std::string>(
       "--energies",
       [&c](const std::string& text) {
@@ -63,8 +92,26 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
   app.add_flag("--quiet", [&o](std::int64_t) { o.progress = false; }, "no progress lines");
 }
 
-int RunAdjointCommand(const AdjointCommand& c) {
+int RunAdjointCommand(const AdjointCommand& command) {
+  AdjointCommand c = command;
   adjoint::AdjointOptions o = c.options;
+  if (!c.outGiven) {
+    c.out = AdjointTablePath(c.quantity);
+  }
+  if (!c.offGridOutGiven) {
+    c.offGridOut = AdjointOffGridTablePath(c.quantity);
+  }
+  if (c.quantity != DoseQuantity::kAirDose) {
+    try {
+      const auto f = std::make_shared<const talmero::lbrf::FluenceResponse>(
+          talmero::lbrf::FluenceResponse::FromConversionTables(c.quantity, c.conversionFolder));
+      o.response = [f](double E) { return f->At(E); };
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "talmero-lbrf adjoint: %s\n", e.what());
+      return 1;
+    }
+    o.responseName = std::string(DoseQuantityDescription(c.quantity));
+  }
   const std::vector<double> grid = c.energies.empty() ? DefaultEnergies() : c.energies;
   o.energies = grid;
   if (c.energies.empty()) {
