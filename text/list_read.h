@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -28,13 +29,23 @@ namespace talmero {
 void ReadListFromConsole(TextState& text, std::span<const ListTarget> targets);
 void ReadListFromConsole(TextState& text, std::initializer_list<ListTarget> targets);
 
+// Asks a question with ask() and reads its answer from the keyboard. An
+// answer that cannot be read as the asked values gets a one-line message
+// saying what was expected ("Expected a whole number, not "3.5".") and the
+// question again; the targets keep the values they had before it. The end of
+// the keyboard input throws IoFailure.
+void AskListFromConsole(TextState& text, const std::function<void()>& ask,
+                        std::span<const ListTarget> targets);
+void AskListFromConsole(TextState& text, const std::function<void()>& ask,
+                        std::initializer_list<ListTarget> targets);
+
 // Line reads into a text field of `width` characters: the first `width`
 // characters of the line, padded with blanks. A file line read returns end at
-// the end of the file; the console line read throws IoFailure at the end of
-// the input.
+// the end of the file (the field is then left as it was); the console line
+// read returns the field and throws IoFailure at the end of the input.
 [[nodiscard]] ReadStatus ReadLineFromFile(TextState& text, ChannelNumber channel,
                                           std::size_t width, std::string& field);
-void ReadLineFromConsole(TextState& text, std::size_t width, std::string& field);
+[[nodiscard]] std::string ReadLineFromConsole(TextState& text, std::size_t width);
 
 // The failure of a channel read without the branch that its status calls for.
 [[nodiscard]] IoFailure ReadFailure(TextState& text, ChannelNumber channel, ReadStatus status);
