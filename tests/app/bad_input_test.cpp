@@ -181,6 +181,55 @@ TEST(BadInput, CoefficientFileOffTheGridsIsTheFailureExitNamingTheLine) {
   }
 }
 
+TEST(BadInput, GeometryValuesThatWouldPrintNoFiniteNumberAreRefused) {
+  const std::string hs = "\r\nEnter source elevation below silo top (m) Hs ==> ";
+  const std::string hd = "\r\nEnter detector elevation below silo top (m) Hd ==> ";
+  const std::string lengths = "Geometry lengths must be within 1e5 m (100 km) in magnitude.\r\n";
+  const std::string tinyRadius =
+      "Silo radius R must be large enough against Hs to leave a solid angle.\r\n"
+      "RE-ENTER GEOMETRY DATA FOR SILO...\r\n";
+  struct Case {
+    const char* what;
+    std::string geometryLines;  // typed after the case answers, or the data file's record
+    bool keyboard;
+    std::string shown;   // keyboard: the console from the first geometry question on
+    std::string reason;  // data file: the error stream's line after "case 1: "
+  };
+  const Case kCases[] = {
+      {"a length beyond 100 km is asked again", "2e5\n10\n2\n", true,
+       hs + lengths + hs + hd, ""},
+      {"an answer that is no number is asked again", "ten\n10\n", true,
+       hs + "Expected a number, not \"ten\".\r\n" + hs + hd, ""},
+      // It passes the error block's checks: the message, the re-entry line, and
+      // every question again.
+      {"a radius that leaves no solid angle", "1e4\n0\n1e-5\n60\n", true,
+       "Xd ==> " + tinyRadius + hs, ""},
+      {"a length beyond 100 km in the data file", "10 2 5 1.00001e5\n", false, "",
+       "Xd 100001 is refused; it must be within 1e5 m (100 km) in magnitude"},
+      {"a radius that leaves no solid angle in the data file", "1e4 0 1e-5 60\n", false, "",
+       "Silo radius R 1e-05 is refused; it must be large enough against Hs to leave a solid "
+       "angle"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    if (c.keyboard) {
+      ProgramRun run;
+      run.input = Typed({"1", "out.txt", "Silo", "1", "1", "0.5 1", "0.0012", "0", "0", "4"}) +
+                  c.geometryLines;
+      const ProgramResult result = RunProgram(run);
+      EXPECT_NE(result.out.find(c.shown), std::string::npos) << result.out;
+      EXPECT_EQ(result.status, 1);  // the keyboard input ends at a question
+      continue;
+    }
+    const ProgramResult result = RunDataFile("out.txt\n-\nSilo\n1, 0.0012, 0, 0, 0., 4, 1\n"
+                                             "0.5, 1\n" + c.geometryLines);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(EndsWith(result.out, kDataFileErrorStop)) << result.out;
+    EXPECT_EQ(result.err, "Error in data file problem.inp, case 1: " + c.reason + ".\n");
+    EXPECT_EQ(result.files.at("out.txt"), "");
+  }
+}
+
 TEST(BadInput, RowBeyondTheRangeOfTheResponseDataIsWarned) {
   // At the reference density the rows lie at S = 1000.02 m and 4000.005 m; at
   // half the density the far row scales to 2000 m and passes unwarned.
