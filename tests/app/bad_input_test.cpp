@@ -95,6 +95,13 @@ TEST(BadInput, FileNameWithAControlCharacterIsRefused) {
     // The name cut at the NUL never names a file.
     EXPECT_FALSE(result.files.contains("out"));
   }
+  // A command-line name that a blank answer would take.
+  ProgramRun run;
+  run.input = "2\n\n";
+  run.arguments = {"problem\x01.inp"};
+  const ProgramResult result = RunProgram(run);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(FailureLine(result), "Invalid file name during open of file problem\\x01.inp");
 }
 
 TEST(BadInput, LineLongerThanOneMebibyteIsTheFailureExit) {
