@@ -72,7 +72,8 @@ protected:
     bool sound = true;
     auto fail = [&](const std::string& claim) {
       ADD_FAILURE() << what << ": " << claim << "\nexit status " << result.status << "\nstderr:\n"
-                    << result.err << "\n" << inputs;
+                    << result.err << "\n"
+                    << inputs;
       sound = false;
     };
     if (result.status != 0 && result.status != 1) {
