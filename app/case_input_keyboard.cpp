@@ -85,7 +85,7 @@ void AskUntilAllowed(TextState& text, const std::function<void()>& ask, Value& v
 void AskTitle(TextState& text, CaseData& caseData) {
   WriteConsole(text, TitleSpacing());
   WriteConsoleList(text, " Enter one-line title for present case:");
-  ReadLineFromConsole(text, 80, caseData.title);
+  caseData.title = ReadLineFromConsole(text, 80);
 }
 
 void AskGeometry(TextState& text, CaseData& caseData) {

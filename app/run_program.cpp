@@ -120,7 +120,7 @@ void AskReportFileName(TextState& text, RunState& run) {
   for (;;) {
     WriteConsoleList(text);
     Prompt(text, "Enter output filename ==> ");
-    ReadLineFromConsole(text, kFileNameWidth, run.reportFileName);
+    run.reportFileName = ReadLineFromConsole(text, kFileNameWidth);
     if (HoldsControlCharacter(TrimBlanks(run.reportFileName))) {
       WriteConsoleList(text, kControlCharacterRefusal);
       continue;
@@ -139,7 +139,7 @@ std::string AskProblemDataFileName(TextState& text) {
   for (;;) {
     WriteConsoleList(text);
     Prompt(text, "Enter name of input file for skyshine problem data ===> ");
-    ReadLineFromConsole(text, kFileNameWidth, answer);
+    answer = ReadLineFromConsole(text, kFileNameWidth);
     if (!HoldsControlCharacter(TrimBlanks(answer))) {
       return answer;
     }
@@ -249,7 +249,7 @@ int RefuseCommandLine(const std::string& error) {
 bool AnotherCaseWanted(TextState& text, RunState& run) {
   WriteConsoleList(text);
   Prompt(text, "Analyze another case? (y/n) ==> ");
-  ReadLineFromConsole(text, 1, run.answer);
+  run.answer = ReadLineFromConsole(text, 1);
   return run.answer[0] == 'Y' || run.answer[0] == 'y';
 }
 

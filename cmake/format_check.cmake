@@ -1,11 +1,12 @@
-# Fails when a git-tracked C++ file of the program, its tests or its
-# benchmarks differs from the repository's .clang-format style. Run by the
+# Fails when a git-tracked C++ file of the program (app, core, text, physics,
+# geometry, output), its tests or its benchmarks differs from the
+# repository's .clang-format style. Run by the
 # format_check test as
 #   cmake -DSOURCE_DIR=<repo> -DCLANG_FORMAT=<clang-format> -DGIT=<git> -P format_check.cmake
 # The coefficient generator under tools/ is not checked.
 cmake_minimum_required(VERSION 3.20)
 
-set(folders app core text physics geometry tests bench)
+set(folders app core text physics geometry output tests bench)
 set(patterns)
 foreach(folder IN LISTS folders)
   list(APPEND patterns "${folder}/*.h" "${folder}/*.cpp")

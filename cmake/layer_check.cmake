@@ -1,6 +1,7 @@
 # Fails when a layer of the program includes a header of a layer above it.
-# The layers, lowest first: core, text, physics, geometry, output, app; each may
-# include its own headers and those of the layers it builds on. Run by the
+# The layers, lowest first: core, text, physics, geometry, and output (the
+# tables and plots, on core alone), then app on top; each may include its own
+# headers and those of the layers it builds on. Run by the
 # layer_check test as
 #   cmake -DSOURCE_DIR=<repo> -P layer_check.cmake
 cmake_minimum_required(VERSION 3.20)
@@ -9,7 +10,7 @@ set(allowed_core core)
 set(allowed_text text)
 set(allowed_physics physics core text)
 set(allowed_geometry geometry physics core text)
-set(allowed_output output core text)
+set(allowed_output output core)
 set(allowed_app app output geometry physics core text)
 
 set(violations 0)
@@ -21,7 +22,7 @@ foreach(layer core text physics geometry output app)
       string(REGEX REPLACE "^#include \"([^/\"]+)/.*$" "\\1" folder "${line}")
       if(NOT folder IN_LIST allowed_${layer})
         file(RELATIVE_PATH name "${SOURCE_DIR}" "${file}")
-        message(SEND_ERROR "${name}: ${line} reaches above the ${layer} layer")
+        message(SEND_ERROR "${name}: ${line} is not of the ${layer} layer or one below it")
         math(EXPR violations "${violations} + 1")
       endif()
     endforeach()

@@ -101,12 +101,12 @@ ReadStatus ReadLineFromFile(TextState& text, ChannelNumber channel, std::size_t 
   return InputChannel(text, channel).ReadLine(width, field);
 }
 
-void ReadLineFromConsole(TextState& text, std::size_t width, std::string& field) {
+std::string ReadLineFromConsole(TextState& text, std::size_t width) {
   std::string line;
   if (!ReadConsoleLine(text, line)) {
     throw KeyboardEnded();
   }
-  field = FixedField(line, width);
+  return FixedField(line, width);
 }
 
 IoFailure ReadFailure(TextState& text, ChannelNumber channel, ReadStatus status) {

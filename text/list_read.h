@@ -41,11 +41,11 @@ void AskListFromConsole(TextState& text, const std::function<void()>& ask,
 
 // Line reads into a text field of `width` characters: the first `width`
 // characters of the line, padded with blanks. A file line read returns end at
-// the end of the file; the console line read throws IoFailure at the end of
-// the input.
+// the end of the file (the field is then left as it was); the console line
+// read returns the field and throws IoFailure at the end of the input.
 [[nodiscard]] ReadStatus ReadLineFromFile(TextState& text, ChannelNumber channel,
                                           std::size_t width, std::string& field);
-void ReadLineFromConsole(TextState& text, std::size_t width, std::string& field);
+[[nodiscard]] std::string ReadLineFromConsole(TextState& text, std::size_t width);
 
 // The failure of a channel read without the branch that its status calls for.
 [[nodiscard]] IoFailure ReadFailure(TextState& text, ChannelNumber channel, ReadStatus status);

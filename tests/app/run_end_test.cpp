@@ -67,9 +67,8 @@ TEST_F(RunEndTest, OrderlyStopEndsTheOpenLine) {
 TEST_F(RunEndTest, OrderlyStopAfterAnAnswer) {
   EXPECT_EQ(Start("n\n",
                   [](TextState& text) {
-                    std::string answer;
                     Prompt(text, "Analyze another case? (y/n) ==> ");
-                    ReadLineFromConsole(text, 1, answer);
+                    (void)ReadLineFromConsole(text, 1);
                   }),
             0);
   EXPECT_EQ(Screen(), "Analyze another case? (y/n) ==> Stop - Program terminated.\r\n");

@@ -68,8 +68,7 @@ TEST_F(ConsoleTest, ReadAfterARecordStartsANewLine) {
   Bind("My title\r\n");
   WriteConsole(text(), ParseLayout("(1X)"));
   WriteConsoleList(text(), " Enter one-line title for present case:");
-  std::string title;
-  ReadLineFromConsole(text(), 10, title);
+  const std::string title = ReadLineFromConsole(text(), 10);
   EXPECT_EQ(title, "My title  ");
   WriteConsoleList(text(), "**** Error in data file: Program stopped");
   EXPECT_EQ(Screen(), "\r\n Enter one-line title for present case:\r\n"

@@ -1,7 +1,9 @@
-// The shipped coefficient files data/LOWGAM.DAT and data/HIGHGAM.DAT: they load
-// with the program's loader, give positive finite responses at every grid
-// energy and angle of both sets, and reproduce the committed Monte Carlo
-// response table within the deviations that the committed fit report states.
+// The shipped coefficient files data/LOWGAM.DAT and data/HIGHGAM.DAT, and those
+// of the radiation-protection quantities in data/h10, data/effective-ap and
+// data/effective-iso: they load with the program's loader, give positive
+// finite responses at every grid energy and angle of both sets, and reproduce
+// the committed response table each was fitted to within the deviations that
+// its committed fit report states.
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -91,14 +93,21 @@ std::vector<std::size_t> DistancesUsed(const ResponseTable& table, std::size_t e
   return precise.size() == reported.count ? precise : positive;
 }
 
-class ShippedCoefficients : public ::testing::Test {
+// One shipped set: its folder under data/ and the response table it was fitted to.
+struct ShippedSet {
+  const char* folder;  // "" for data/ itself
+  const char* table;   // under data/response/
+};
+
+class ShippedCoefficients : public ::testing::TestWithParam<ShippedSet> {
 protected:
   void SetUp() override {
-    if (!fs::exists(kData / "LOWGAM.DAT") || !fs::exists(kData / "HIGHGAM.DAT")) {
-      GTEST_SKIP() << "no shipped coefficient files in " << kData;
+    const fs::path folder = kData / GetParam().folder;
+    if (!fs::exists(folder / "LOWGAM.DAT") || !fs::exists(folder / "HIGHGAM.DAT")) {
+      GTEST_SKIP() << "no shipped coefficient files in " << folder;
     }
     for (const char* name : {"LOWGAM.DAT", "HIGHGAM.DAT"}) {
-      fs::copy_file(kData / name, folder_.path() / name);
+      fs::copy_file(folder / name, folder_.path() / name);
     }
     tables_ = LoadLbrfTables(folder_.path());
   }
@@ -121,7 +130,7 @@ protected:
   LbrfTables tables_;
 };
 
-TEST_F(ShippedCoefficients, PositiveFiniteAtEveryGridEnergyAndAngle) {
+TEST_P(ShippedCoefficients, PositiveFiniteAtEveryGridEnergyAndAngle) {
   for (const CoefficientSet& set : CoefficientSets()) {
     for (std::size_t i = 0; i < set.energies.size(); ++i) {
       for (std::size_t j = 0; j < set.angles.size(); ++j) {
@@ -142,9 +151,9 @@ TEST_F(ShippedCoefficients, PositiveFiniteAtEveryGridEnergyAndAngle) {
   }
 }
 
-TEST_F(ShippedCoefficients, ReproduceTheResponseTableWithinTheReportedDeviations) {
-  const fs::path tablePath = kData / "response" / "air-response.txt";
-  const fs::path reportPath = kData / "fit-report.txt";
+TEST_P(ShippedCoefficients, ReproduceTheResponseTableWithinTheReportedDeviations) {
+  const fs::path tablePath = kData / "response" / GetParam().table;
+  const fs::path reportPath = kData / GetParam().folder / "fit-report.txt";
   ASSERT_TRUE(fs::exists(tablePath)) << "coefficient files shipped without their response table";
   ASSERT_TRUE(fs::exists(reportPath)) << "coefficient files shipped without their fit report";
   ResponseTable table;
@@ -190,6 +199,18 @@ TEST_F(ShippedCoefficients, ReproduceTheResponseTableWithinTheReportedDeviations
   }
   EXPECT_EQ(checked, 385u);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Quantities, ShippedCoefficients,
+    ::testing::Values(ShippedSet{"", "air-response.txt"},
+                      ShippedSet{"h10", "h10-response-adjoint.txt"},
+                      ShippedSet{"effective-ap", "effective-ap-response-adjoint.txt"},
+                      ShippedSet{"effective-iso", "effective-iso-response-adjoint.txt"}),
+    [](const ::testing::TestParamInfo<ShippedSet>& info) {
+      std::string name = *info.param.folder == '\0' ? "AirDose" : info.param.folder;
+      std::erase(name, '-');
+      return name;
+    });
 
 }  // namespace
 }  // namespace talmero::lbrf

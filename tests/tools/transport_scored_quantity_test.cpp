@@ -133,3 +133,42 @@ TEST(ScoredQuantity, EnergyWindowsThatTileTheRangeSumToTheWholeResponse) {
 
 }  // namespace
 }  // namespace talmero::lbrf
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+#include "tests/tools/fit_test_files.h"
+
+namespace talmero::lbrf {
+namespace {
+
+#ifdef TALMERO_LBRF_BINARY
+// The table-making commands refuse a missing conversion table by its path,
+// with the failure status, before any transport.
+TEST(ScoredQuantity, CommandsNameTheMissingConversionTable) {
+  testing::ScratchFolder folder("talmero-lbrf-quantity");
+  struct Case {
+    const char* arguments;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"simulate --quantity h10 --conversion-data nowhere --energies 1 --histories 1 --quiet",
+       "nowhere/icrp74_h10_photons.txt"},
+      {"adjoint --quantity effective-ap --conversion-data nowhere --energies 1 --quiet",
+       "nowhere/icrp116_effective_dose_photons.txt"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments);
+    const std::string command = "cd '" + folder.path().string() + "' && '" TALMERO_LBRF_BINARY "' " +
+                                c.arguments + " --data '" + transport_test::AirDataFolder() +
+                                "' > out.txt 2> err.txt";
+    const int raw = std::system(command.c_str());
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    const std::string err = testing::ReadText(folder.File("err.txt"));
+    EXPECT_NE(err.find(c.message), std::string::npos) << err;
+  }
+}
+#endif
+
+}  // namespace
+}  // namespace talmero::lbrf

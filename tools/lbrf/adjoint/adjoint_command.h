@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "adjoint_response.h"
+#include "tools/lbrf/response/dose_quantity.h"
 
 namespace CLI {
 class App;
@@ -20,7 +21,21 @@ struct AdjointCommand {
   std::string offGridOut = "data/response/air-response-offgrid-adjoint.txt";
   std::vector<double> energies;  // empty: both coefficient grids, and the off-grid file
   bool errorRun = true;
+  std::string compareWith;     // Monte Carlo table to compare with, when not empty ...
+  std::string comparisonOut;   // ... and where the comparison goes
+  std::string sumRuleOut;      // point-source sum rule, when not empty
+  // The quantity whose response function is the adjoint source spectrum, and
+  // the folder of the ICRP tables it is read from when it is not air dose.
+  DoseQuantity quantity = DoseQuantity::kAirDose;
+  std::string conversionFolder = "data/conversion";
+  bool outGiven = false, offGridOutGiven = false;
 };
+
+// The default tables of a quantity: data/response/air-response-adjoint.txt and
+// air-response-offgrid-adjoint.txt for air dose, QUANTITY-response-adjoint.txt
+// and QUANTITY-response-offgrid-adjoint.txt for the others.
+std::string AdjointTablePath(DoseQuantity quantity);
+std::string AdjointOffGridTablePath(DoseQuantity quantity);
 
 // The energies users compute that are not grid energies (MeV).
 inline const std::vector<double> kOffGridEnergies = {0.662, 1.25, 3.0};
