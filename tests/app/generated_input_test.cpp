@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "tests/app/input_generator.h"
@@ -126,6 +127,11 @@ const Batch kBatches[] = {
     {"KeyboardStreams2", InputKind::kKeyboardStream, 0x5eed0012, 500},
     {"CoefficientFiles", InputKind::kCoefficientFiles, 0x5eed0003, 600},
 };
+
+// How ctest lists a batch.
+void PrintTo(const Batch& batch, std::ostream* out) {
+  *out << batch.name << " (" << batch.count << " inputs)";
+}
 
 class GeneratedBatch : public GeneratedInput, public ::testing::WithParamInterface<Batch> {};
 
