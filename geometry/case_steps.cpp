@@ -2,6 +2,7 @@
 // shared by the three case drivers.
 #include "geometry/case_steps.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,7 +37,9 @@ std::string_view Symbol(const GeometryQuestion& question) {
 
 // subtle: a NaN compares false, so it is refused too.
 bool LengthAllowed(double value) {
-  return value >= -kLargestGeometryLength && value <= kLargestGeometryLength;
+  const double magnitude = std::fabs(value);
+  return value == 0.0 ||
+         (magnitude >= kShortestGeometryLength && magnitude <= kLargestGeometryLength);
 }
 
 void AskGeometry(TextState& text, std::span<const GeometryQuestion> questions) {

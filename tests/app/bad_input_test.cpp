@@ -195,7 +195,7 @@ TEST(BadInput, CoefficientFileOffTheGridsIsTheFailureExitNamingTheLine) {
 TEST(BadInput, GeometryValuesThatWouldPrintNoFiniteNumberAreRefused) {
   const std::string hs = "\r\nEnter source elevation below silo top (m) Hs ==> ";
   const std::string hd = "\r\nEnter detector elevation below silo top (m) Hd ==> ";
-  const std::string lengths = "Geometry lengths must be within 1e5 m (100 km) in magnitude.\r\n";
+  const std::string lengths = "Geometry lengths must be 0 or from 1e-3 to 1e5 m (1 mm to 100 km) in magnitude.\r\n";
   const std::string tinyRadius =
       "Silo radius R must be large enough against Hs to leave a solid angle.\r\n"
       "RE-ENTER GEOMETRY DATA FOR SILO...\r\n";
@@ -208,16 +208,18 @@ TEST(BadInput, GeometryValuesThatWouldPrintNoFiniteNumberAreRefused) {
   };
   const Case kCases[] = {
       {"a length beyond 100 km is asked again", "2e5\n10\n2\n", true, hs + lengths + hs + hd, ""},
+      {"a length below 1 mm is asked again", "1e-4\n10\n", true, hs + lengths + hs + hd, ""},
       {"an answer that is no number is asked again", "ten\n10\n", true,
        hs + "Expected a number, not \"ten\".\r\n" + hs + hd, ""},
       // It passes the error block's checks: the message, the re-entry line, and
       // every question again.
-      {"a radius that leaves no solid angle", "1e4\n0\n1e-5\n60\n", true,
+      {"a radius that leaves no solid angle", "9e4\n0\n1e-3\n60\n", true,
        "Xd ==> " + tinyRadius + hs, ""},
       {"a length beyond 100 km in the data file", "10 2 5 1.00001e5\n", false, "",
-       "Xd 100001 is refused; it must be within 1e5 m (100 km) in magnitude"},
-      {"a radius that leaves no solid angle in the data file", "1e4 0 1e-5 60\n", false, "",
-       "Silo radius R 1e-05 is refused; it must be large enough against Hs to leave a solid "
+       "Xd 100001 is refused; it must be 0 or from 1e-3 to 1e5 m (1 mm to 100 km) in "
+       "magnitude"},
+      {"a radius that leaves no solid angle in the data file", "9e4 0 1e-3 60\n", false, "",
+       "Silo radius R 0.001 is refused; it must be large enough against Hs to leave a solid "
        "angle"},
   };
   for (const Case& c : kCases) {
