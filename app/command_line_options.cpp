@@ -58,6 +58,23 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
   AddFlag(app, "--quiet", options.quiet,
                "Report only to the report file (console: prompts, errors)");
   AddValueOption(app, "--csv", options.csv, "Also write the dose tables to FILE as CSV", "FILE");
+  app.add_option_function<std::string>(
+         "--quantity",
+         [&options](const std::string& name) { options.quantity = *QuantityOfName(name); },
+         "Dose quantity of the tables: air-dose (rad, R; the default), h10 (ambient dose "
+         "equivalent H*(10)), effective-ap or effective-iso (effective dose), in Sv, each from "
+         "its own coefficient files")
+      ->type_name("Q")
+      ->check(CLI::IsMember({"air-dose", "h10", "effective-ap", "effective-iso"}).description(""));
+  AddValueOption(app, "--activity", options.activity,
+                 "Source activity BQ (Bq): the CSV, JSON and plot give dose rates per hour too",
+                 "BQ")
+      ->check(CLI::PositiveNumber.description(""));
+  AddValueOption(app, "--photons-per-decay", options.photonsPerDecay,
+                 "Photons per decay Y with --activity (default: the group frequencies are per "
+                 "decay)",
+                 "Y")
+      ->check(CLI::PositiveNumber.description(""));
 #if TALMERO_WITH_JSON
   AddValueOption(app, "--json", options.json,
                  "Also write the cases and dose tables to FILE as JSON", "FILE");
@@ -86,6 +103,10 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
     parse.error = error.what();
     return parse;
   }
+  if (parse.options.photonsPerDecay && !parse.options.activity) {
+    parse.error = "--photons-per-decay needs --activity";
+    return parse;
+  }
   bool afterSeparator = false;
   for (const std::string& argument : app.remaining()) {
     if (!afterSeparator && argument == "--") {
@@ -108,6 +129,13 @@ std::string UsageText(const std::string& footer) {
   DeclareOptions(app, options);
   app.footer(footer);
   return app.help();
+}
+
+std::optional<double> PhotonsPerHour(const CommandLine& options) {
+  if (!options.activity) {
+    return std::nullopt;
+  }
+  return *options.activity * options.photonsPerDecay.value_or(1.0) * 3600.0;
 }
 
 }  // namespace talmero
