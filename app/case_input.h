@@ -15,16 +15,16 @@
 
 namespace talmero {
 
-// Asks the case questions on the console. A refused answer is named and the
-// same question asked again; a shielded spectrum above 10 MeV throws the
-// orderly stop; a malformed answer or the end of the keyboard input throws
-// IoFailure.
+// Asks the case questions on the console. A refused answer, one that is no
+// value of the asked kind, and a shield chosen over a group above 10 MeV are
+// named and the same question asked again; the end of the keyboard input
+// throws IoFailure.
 void ReadCaseFromKeyboard(TextState& text, CaseData& caseData, std::int32_t distancesOnNull);
 
 // Reads the next case from the problem data file (its channel is open). The
 // end of the file at any of its records throws the orderly stop, silently; a
-// refused value throws it with the data-file error message; a malformed value
-// throws IoFailure.
+// refused value throws BadDataStop with the data-file error message (or the
+// shielded-energy message); a malformed value throws IoFailure.
 void ReadCaseFromFile(TextState& text, CaseData& caseData, std::int32_t distancesOnNull);
 
 }  // namespace talmero

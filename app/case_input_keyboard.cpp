@@ -1,9 +1,10 @@
 // The keyboard dialogue of one case: title, geometry kind, spectrum, air
 // density, number of intermediate distances, overhead shield and Gauss order,
 // each question in its own layout and each numeric answer one list-directed
-// read. An answer the computation cannot use is named and asked again.
+// read. An answer the computation cannot use, or that is no value of the
+// asked kind, is named and asked again.
 #include <cstdint>
-#include <string_view>
+#include <functional>
 
 #include "app/case_checks.h"
 #include "app/case_input.h"
@@ -67,16 +68,17 @@ const Layout& ThicknessQuestion() {
 }
 
 // Asks with `ask` and reads one value until `allowed` takes it; every refused
-// answer gets the one-line `refusal` before the question comes again.
-template <typename Value, typename Ask, typename Allowed>
-void AskUntilAllowed(TextState& text, Ask ask, Value& value, Allowed allowed, std::string_view refusal) {
+// answer gets the one-line refusal naming what is allowed before the question
+// comes again, and an answer that is no value of the asked kind says so.
+template <typename Value, typename Allowed>
+void AskUntilAllowed(TextState& text, const std::function<void()>& ask, Value& value,
+                     Allowed allowed, const ValueLimit& limit) {
   for (;;) {
-    ask();
-    ReadListFromConsole(text, {&value});
+    AskListFromConsole(text, ask, {&value});
     if (allowed(value)) {
       return;
     }
-    WriteConsoleList(text, refusal);
+    WriteConsoleList(text, RefusalMessage(limit));
   }
 }
 
@@ -88,64 +90,84 @@ void AskTitle(TextState& text, CaseData& caseData) {
 
 void AskGeometry(TextState& text, CaseData& caseData) {
   std::int32_t geometryCode = CodeOf(caseData.geometry);
-  WriteConsole(text, GeometryQuestion());
-  ReadListFromConsole(text, {&geometryCode});
+  AskUntilAllowed(
+      text, [&text] { WriteConsole(text, GeometryQuestion()); }, geometryCode,
+      GeometryTypeAllowed, kGeometryTypeLimit);
   caseData.geometry = GeometryKindOfCode(geometryCode);
 }
 
 void AskSpectrum(TextState& text, Spectrum& spectrum) {
-  AskUntilAllowed(text, [&text] { WriteConsole(text, GroupCountQuestion()); }, spectrum.groupCount,
-                  GroupCountAllowed, "Number of energy groups must be from 0 to 99.");
+  AskUntilAllowed(
+      text, [&text] { WriteConsole(text, GroupCountQuestion()); }, spectrum.groupCount,
+      GroupCountAllowed, kGroupCountLimit);
   WriteConsole(text, TitleSpacing());
   for (std::int32_t group = 1; group <= spectrum.groupCount; ++group) {
     double& emid = spectrum.emid[group - 1];
     double& frequency = spectrum.frequency[group - 1];
     for (;;) {
-      WriteConsole(text, GroupQuestion(), {group});
-      ReadListFromConsole(text, {&emid, &frequency});
-      if (EmidAllowed(emid)) {
+      AskListFromConsole(
+          text, [&text, group] { WriteConsole(text, GroupQuestion(), {group}); },
+          {&emid, &frequency});
+      if (!EmidAllowed(emid)) {
+        WriteConsoleList(text, RefusalMessage(kEmidLimit));
+      } else if (!FrequencyAllowed(frequency)) {
+        WriteConsoleList(text, RefusalMessage(kFrequencyLimit));
+      } else {
         break;
       }
-      WriteConsoleList(text, "Emid must be from .02 to 100 MeV.");
     }
   }
 }
 
 void AskAirDensity(TextState& text, CaseData& caseData) {
-  AskUntilAllowed(text, [&text] { WriteConsole(text, AirDensityQuestion()); }, caseData.airDensity,
-                  AirDensityAllowed, "Air density must be greater than 0.");
+  AskUntilAllowed(
+      text, [&text] { WriteConsole(text, AirDensityQuestion()); }, caseData.airDensity,
+      AirDensityAllowed, kAirDensityLimit);
 }
 
 void AskDistanceCount(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
   std::int32_t distances = distancesOnNull;
-  WriteConsole(text, DistanceCountQuestion());
-  ReadListFromConsole(text, {&distances});
+  AskUntilAllowed(
+      text, [&text] { WriteConsole(text, DistanceCountQuestion()); }, distances,
+      DistanceCountAllowed, kDistanceCountLimit);
   caseData.intermediateDistances = distances;
 }
 
+// A shield over a spectrum with a group above 10 MeV is refused like a code
+// out of range: the user may choose no shield instead.
 void AskShieldMaterial(TextState& text, CaseData& caseData) {
   std::int32_t shieldCode = CodeOf(caseData.shieldMaterial);
-  AskUntilAllowed(text, [&text] { WriteConsole(text, ShieldQuestion()); }, shieldCode, ShieldCodeAllowed,
-                  "Shield material must be 0, 1, 2, 3 or 4.");
+  for (;;) {
+    AskUntilAllowed(
+        text, [&text] { WriteConsole(text, ShieldQuestion()); }, shieldCode, ShieldCodeAllowed,
+        kShieldCodeLimit);
+    if (!ShieldedGroupAboveTenMeV(caseData.spectrum,
+                                  IsShielded(ShieldMaterialOfCode(shieldCode)))) {
+      break;
+    }
+    WriteConsoleList(text, kShieldedEnergyMessage);
+  }
   caseData.shieldMaterial = ShieldMaterialOfCode(shieldCode);
 }
 
 void AskShieldThickness(TextState& text, CaseData& caseData) {
   if (IsShielded(caseData.shieldMaterial)) {
-    WriteConsole(text, ThicknessQuestion());
-    ReadListFromConsole(text, {&caseData.shieldThickness});
+    AskUntilAllowed(
+        text, [&text] { WriteConsole(text, ThicknessQuestion()); }, caseData.shieldThickness,
+        ShieldThicknessAllowed, kShieldThicknessLimit);
   } else {
     caseData.shieldThickness = 0.0;
   }
 }
 
 void AskGaussOrder(TextState& text, CaseData& caseData) {
-  AskUntilAllowed(text, 
+  AskUntilAllowed(
+      text,
       [&text] {
         WriteConsoleList(text);
         Prompt(text, "Enter order for Gauss quadrature (4,8,16,32) ==> ");
       },
-      caseData.gaussOrder, GaussOrderAllowed, "Gauss quadrature order must be 4, 8, 16 or 32.");
+      caseData.gaussOrder, GaussOrderAllowed, kGaussOrderLimit);
 }
 
 }  // namespace
@@ -157,8 +179,6 @@ void ReadCaseFromKeyboard(TextState& text, CaseData& caseData, std::int32_t dist
   AskAirDensity(text, caseData);
   AskDistanceCount(text, caseData, distancesOnNull);
   AskShieldMaterial(text, caseData);
-  // Right after the material answer, before the thickness is asked.
-  StopIfShieldedEnergyTooHigh(caseData);
   AskShieldThickness(text, caseData);
   AskGaussOrder(text, caseData);
 }

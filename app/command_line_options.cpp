@@ -31,8 +31,7 @@ const CLI::Validator& PresentValue() {
 // A flag, given at most once.
 CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& value,
                      const std::string& description) {
-  return app.add_flag(name, value, description)
-      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  return app.add_flag(name, value, description)->multi_option_policy(CLI::MultiOptionPolicy::Throw);
 }
 
 // An option with one value, given at most once.
@@ -56,7 +55,7 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
   AddValueOption(app, "--input", options.input,
                  "Run the problem data file FILE (no entry-mode question)", "FILE");
   AddFlag(app, "--quiet", options.quiet,
-               "Report only to the report file (console: prompts, errors)");
+          "Report only to the report file (console: prompts, errors)");
   AddValueOption(app, "--csv", options.csv, "Also write the dose tables to FILE as CSV", "FILE");
   app.add_option_function<std::string>(
          "--quantity",

@@ -37,7 +37,9 @@ std::string VersionText(const CoefficientSearch& search) {
 std::string NotFoundDescription(const CoefficientSearch& search) {
   std::string text = "neither LOWGAM.DAT nor HIGHGAM.DAT is in ";
   for (std::size_t i = 0; i < search.tried.size(); ++i) {
-    text += (i == 0 ? "" : i + 1 == search.tried.size() ? " or " : ", ") +
+    text += (i == 0                         ? ""
+             : i + 1 == search.tried.size() ? " or "
+                                            : ", ") +
             DescribePlace(search.tried[i]);
   }
   return text;

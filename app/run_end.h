@@ -11,7 +11,9 @@ namespace talmero {
 
 // Runs the session, which reads and writes through text, and returns the
 // exit status: 0 when it returns or throws the orderly stop (after the stop
-// line), 1 on IoFailure (after its diagnostic) or InternalFault.
+// line); 1 on BadDataStop (after the stop line and its diagnostic), on
+// IoFailure (after its diagnostic), on InternalFault and on any other
+// exception; 1 as well when the report cannot be written out in full.
 [[nodiscard]] int RunToEnd(TextState& text, const std::function<void()>& session);
 
 }  // namespace talmero

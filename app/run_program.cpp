@@ -27,11 +27,13 @@
 #include "physics/gauss_rule.h"
 #include "output/output_file.h"
 #include "physics/lbrf_tables.h"
+#include "text/bad_data_stop.h"
 #include "text/channel.h"
 #include "text/console.h"
 #include "text/layout.h"
 #include "text/io_failure.h"
 #include "text/list_read.h"
+#include "text/text_line.h"
 #include "text/orderly_stop.h"
 
 namespace talmero {
@@ -77,9 +79,13 @@ void ShowDescription(TextState& text) {
 EntryMode AskEntryMode(TextState& text) {
   std::int32_t code = 0;
   for (;;) {
-    WriteConsoleList(text);
-    Prompt(text, "Enter type of data entry (=1 keyboard; =2 file) ==> ");
-    ReadListFromConsole(text, {&code});
+    AskListFromConsole(
+        text,
+        [&text] {
+          WriteConsoleList(text);
+          Prompt(text, "Enter type of data entry (=1 keyboard; =2 file) ==> ");
+        },
+        {&code});
     if (IsEntryModeCode(code)) {
       return EntryModeOfCode(code);
     }
@@ -116,6 +122,10 @@ void AskReportFileName(TextState& text, RunState& run) {
     WriteConsoleList(text);
     Prompt(text, "Enter output filename ==> ");
     run.reportFileName = ReadLineFromConsole(text, kFileNameWidth);
+    if (HoldsControlCharacter(TrimBlanks(run.reportFileName))) {
+      WriteConsoleList(text, kControlCharacterRefusal);
+      continue;
+    }
     if (IsBlank(run.reportFileName) ||
         !NamesAnInputFile(run, ResolveFileName(text, ChannelNumber::kReport, run.reportFileName))) {
       return;
@@ -124,10 +134,18 @@ void AskReportFileName(TextState& text, RunState& run) {
   }
 }
 
+// A name holding a control character is refused and asked again.
 std::string AskProblemDataFileName(TextState& text) {
-  WriteConsoleList(text);
-  Prompt(text, "Enter name of input file for skyshine problem data ===> ");
-  return ReadLineFromConsole(text, kFileNameWidth);
+  std::string answer;
+  for (;;) {
+    WriteConsoleList(text);
+    Prompt(text, "Enter name of input file for skyshine problem data ===> ");
+    answer = ReadLineFromConsole(text, kFileNameWidth);
+    if (!HoldsControlCharacter(TrimBlanks(answer))) {
+      return answer;
+    }
+    WriteConsoleList(text, kControlCharacterRefusal);
+  }
 }
 
 // Opens the problem data file named by the answer and takes the report file
@@ -168,11 +186,10 @@ void OpenReportFile(TextState& text, RunState& run) {
   run.reportOpen = true;
 }
 
-// The number of table rows: the intermediate distances and the final
-// distance Xd. subtle: the largest int32 wraps (as
-// two's complement) rather than overflow, and then gives no rows.
+// The number of table rows: the intermediate distances (at most 10 000) and
+// the final distance Xd.
 std::int32_t TableRowCount(std::int32_t intermediateDistances) {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(intermediateDistances) + 1u);
+  return intermediateDistances + 1;
 }
 
 CaseResult RunCaseOfGeometry(TextState& text, GeometryKind geometry, const CaseSetup& setup) {
@@ -264,19 +281,25 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
   run.reportOpen = false;
 
   std::int32_t rowCount = 0;  // of the previous case: what a null distance count keeps
-  for (;;) {
-    if (run.entryMode == EntryMode::kKeyboard) {
-      ReadCaseFromKeyboard(text, caseData, rowCount);
-    } else {
-      ReadCaseFromFile(text, caseData, rowCount);
+  for (std::int32_t caseNumber = 1;; ++caseNumber) {
+    try {
+      if (run.entryMode == EntryMode::kKeyboard) {
+        ReadCaseFromKeyboard(text, caseData, rowCount);
+      } else {
+        ReadCaseFromFile(text, caseData, rowCount);
+      }
+      MakeGaussRule(caseData.gaussOrder, rule);
+      if (!run.reportOpen) {
+        OpenReportFile(text, run);
+      }
+      rowCount = TableRowCount(caseData.intermediateDistances);
+      run.results.push_back(RunCaseOfGeometry(
+          text, caseData.geometry, CaseSetup{caseData, rowCount, rule, tables, run.entryMode}));
+    } catch (BadDataStop& stop) {
+      // Bad data names where it stood: the problem data file and the case.
+      stop.Locate(run.dataFileName, caseNumber);
+      throw;
     }
-    MakeGaussRule(caseData.gaussOrder, rule);
-    if (!run.reportOpen) {
-      OpenReportFile(text, run);
-    }
-    rowCount = TableRowCount(caseData.intermediateDistances);
-    run.results.push_back(RunCaseOfGeometry(
-        text, caseData.geometry, CaseSetup{caseData, rowCount, rule, tables, run.entryMode}));
     run.results.back().caseNumber = static_cast<int>(run.results.size());
     WriteOutputsOfCompletedCases(options, run);
     if (run.entryMode == EntryMode::kKeyboard && !AnotherCaseWanted(text, run)) {

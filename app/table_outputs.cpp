@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "output/csv_table.h"
-#include "text/channel.h"
 #include "output/output_file.h"
+#include "text/channel.h"
 #if TALMERO_WITH_JSON
 #include "output/json_table.h"
 #endif

@@ -19,6 +19,7 @@ enum class RowWarning {
   kDetectorOnSourceSide,
   kDetectorInsideBuilding,
   kDetectorSeesSource,
+  kBeyondResponseRange,  // the scaled distance lies beyond the 3000 m of the response data
 };
 
 struct DoseRow {

@@ -2,57 +2,123 @@
 // shared by the three case drivers.
 #include "geometry/case_steps.h"
 
+#include <cstdio>
+#include <string>
 #include <vector>
 
+#include "physics/lbrf_grid.h"
+#include "text/bad_data_stop.h"
 #include "text/console.h"
 #include "text/format.h"
 #include "text/layout.h"
 #include "text/list_read.h"
-#include "text/orderly_stop.h"
 #include "text/report_pair.h"
 
 namespace talmero {
 
 namespace {
 
-[[noreturn]] void StopOnDataFileError() {
-  throw OrderlyStop("**** Error in data file: Program stopped");
+[[noreturn]] void Refuse(const std::string& reason) {
+  throw BadDataStop(kDataFileErrorLine, reason);
+}
+
+std::string Shown(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", value);
+  return text;
+}
+
+// The symbol a question asks for: the word before its " ==> ".
+std::string_view Symbol(const GeometryQuestion& question) {
+  const std::string_view prompt = question.prompt.substr(0, question.prompt.rfind(" ==>"));
+  return prompt.substr(prompt.rfind(' ') + 1);
+}
+
+// subtle: a NaN compares false, so it is refused too.
+bool LengthAllowed(double value) {
+  return value >= -kLargestGeometryLength && value <= kLargestGeometryLength;
 }
 
 void AskGeometry(TextState& text, std::span<const GeometryQuestion> questions) {
+  const std::string lengthRefusal =
+      "Geometry lengths must be " + std::string(kGeometryLengthAllowed) + ".";
   for (const GeometryQuestion& question : questions) {
-    PromptAfterEmptyLine(text, question.prompt);
-    ReadListFromConsole(text, {question.value});
+    for (;;) {
+      AskListFromConsole(
+          text, [&] { PromptAfterEmptyLine(text, question.prompt); }, {question.value});
+      if (LengthAllowed(*question.value)) {
+        break;
+      }
+      WriteConsoleList(text, lengthRefusal);
+    }
   }
 }
 
 void ReadGeometryRecord(TextState& text, std::span<const GeometryQuestion> questions) {
   std::vector<ListTarget> values;
+  std::string symbols;
   for (const GeometryQuestion& question : questions) {
     values.emplace_back(question.value);
+    symbols += (symbols.empty() ? "" : ", ") + std::string(Symbol(question));
   }
-  if (ReadListFromFile(text, ChannelNumber::kData, values) != ReadStatus::ok) {
-    StopOnDataFileError();
+  const ReadStatus status = ReadListFromFile(text, ChannelNumber::kData, values);
+  if (status == ReadStatus::end) {
+    Refuse("the geometry record ends before its " + std::to_string(questions.size()) +
+           " values (" + symbols + ")");
   }
+  if (status == ReadStatus::malformed) {
+    Refuse("the geometry record cannot be read: " +
+           ReadFailure(text, ChannelNumber::kData, status).description());
+  }
+  for (const GeometryQuestion& question : questions) {
+    if (!LengthAllowed(*question.value)) {
+      Refuse(std::string(Symbol(question)) + " " + Shown(*question.value) +
+             " is refused; it must be " + std::string(kGeometryLengthAllowed));
+    }
+  }
+}
+
+// "Hs=10 Hd=2 R=5 Xd=4"
+std::string GeometryValues(std::span<const GeometryQuestion> questions) {
+  std::string values;
+  for (const GeometryQuestion& question : questions) {
+    values += (values.empty() ? "" : " ") + std::string(Symbol(question)) + "=" +
+              Shown(*question.value);
+  }
+  return values;
 }
 
 }  // namespace
 
-void ObtainGeometry(TextState& text, EntryMode entryMode, std::span<const GeometryQuestion> questions,
-                    const std::function<bool()>& isValid, const GeometryRefusal& refusal) {
+void ObtainGeometry(TextState& text, EntryMode entryMode,
+                    std::span<const GeometryQuestion> questions,
+                    const std::function<bool()>& isValid, const GeometryRefusal& refusal,
+                    const std::function<std::optional<FurtherRefusal>()>& further) {
   for (;;) {
     if (entryMode == EntryMode::kDataFile) {
       ReadGeometryRecord(text, questions);
     } else {
       AskGeometry(text, questions);
     }
-    if (isValid()) {
+    if (!isValid()) {
+      WriteConsole(text, refusal.errorBlock);
+      if (entryMode == EntryMode::kDataFile) {
+        Refuse(std::string(refusal.geometryName) + " " + GeometryValues(questions) +
+               " is refused; it must have " + std::string(refusal.requirements));
+      }
+      WriteConsoleList(text, refusal.reentryLine);
+      continue;
+    }
+    const std::optional<FurtherRefusal> beyond = further ? further() : std::nullopt;
+    if (!beyond) {
       return;
     }
-    WriteConsole(text, refusal.errorBlock);
     if (entryMode == EntryMode::kDataFile) {
-      StopOnDataFileError();
+      Refuse(std::string(beyond->name) + " " + Shown(beyond->value) + " is refused; it must be " +
+             std::string(beyond->allowed));
     }
+    WriteConsoleList(text, std::string(beyond->name) + " must be " +
+                               std::string(beyond->allowed) + ".");
     WriteConsoleList(text, refusal.reentryLine);
   }
 }
@@ -60,6 +126,17 @@ void ObtainGeometry(TextState& text, EntryMode entryMode, std::span<const Geomet
 void WriteSeesSourceWarning(TextState& text) {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Detector sees source at this distance"))~");
+  WriteReport(text, kWarning);
+}
+
+bool BeyondResponseRange(double S, double rho) {
+  // The scaled distance as the response evaluation forms it.
+  return S * (rho / kLbrfReferenceDensity) > kLbrfLargestScaledDistance;
+}
+
+void WriteBeyondRangeWarning(TextState& text) {
+  static const Layout kWarning =
+      ParseLayout(R"~((" **** Warning: Beyond the 3000 m range of the LBRF data"))~");
   WriteReport(text, kWarning);
 }
 

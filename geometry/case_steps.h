@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -30,26 +31,55 @@ struct GeometryQuestion {
 };
 
 // What a geometry's checks show when its values are refused: the error block
-// naming the requirements, and the keyboard's re-entry line.
+// naming the requirements, the keyboard's re-entry line, and the geometry and
+// its requirements as the data file's diagnostic names them.
 struct GeometryRefusal {
   const Layout& errorBlock;
   std::string_view reentryLine;
+  std::string_view geometryName;  // "silo geometry"
+  std::string_view requirements;  // "Hs > 0, R > 0 and Xd > R"
 };
 
+// A refusal beyond the error block's requirements (the silo's solid angle):
+// the value's name, what it must be, and the value.
+struct FurtherRefusal {
+  std::string_view name;     // "Silo radius R"
+  std::string_view allowed;  // "large enough against Hs to leave a solid angle"
+  double value = 0;
+};
+
+// Every length of a geometry, in metres, lies within 100 km in magnitude, so
+// that no distance, slant path or solid angle of a case leaves the range of a
+// double.
+inline constexpr double kLargestGeometryLength = 1e5;
+inline constexpr std::string_view kGeometryLengthAllowed = "within 1e5 m (100 km) in magnitude";
+
 // Fills the geometry values. At the keyboard each question is an empty line,
-// the prompt and one list-directed value on the prompt's line; while
-// isValid() refuses the values, the error block and the re-entry line are
-// shown and every question is asked again (the refused values stay as the
-// starting values). From the problem data file the values are one
-// list-directed read, in the order of the questions; at the end of the file or
-// on a value that cannot be read, or when the values are refused (after the
-// error block), the run stops with "**** Error in data file: Program stopped".
+// the prompt and one list-directed value on the prompt's line; an answer that
+// is no number, or a length beyond 100 km, is named and the same question
+// asked again. While isValid() refuses the values, the error block and the
+// re-entry line are shown and every question is asked again (the refused
+// values stay as the starting values); so too, after its one-line message,
+// when further() returns a refusal. From the problem data file the values
+// are one list-directed read, in the order of the questions; at the end of
+// the file, on a value that cannot be read, or when the values are refused
+// (after the error block, if they break its requirements) it throws
+// BadDataStop with "**** Error in data file: Program stopped".
 void ObtainGeometry(TextState& text, EntryMode entryMode,
                     std::span<const GeometryQuestion> questions,
-                    const std::function<bool()>& isValid, const GeometryRefusal& refusal);
+                    const std::function<bool()>& isValid, const GeometryRefusal& refusal,
+                    const std::function<std::optional<FurtherRefusal>()>& further = {});
 
 // The warning before a row whose detector is in the line of sight of the source.
 void WriteSeesSourceWarning(TextState& text);
+
+// Whether a row's source-detector distance S (m), scaled to the reference
+// density of the response data, lies beyond their 3000 m: the dose there is
+// the fit's extrapolation.
+[[nodiscard]] bool BeyondResponseRange(double S, double rho);
+
+// The warning before such a row.
+void WriteBeyondRangeWarning(TextState& text);
 
 // The report's spectrum block: its heading, then one line per energy group.
 void WriteSpectrumBlock(TextState& text, const Spectrum& spectrum);

@@ -45,6 +45,8 @@ std::string_view RowWarningName(RowWarning warning) {
     return "detector_inside_building";
   case RowWarning::kDetectorSeesSource:
     return "detector_sees_source";
+  case RowWarning::kBeyondResponseRange:
+    return "beyond_response_range";
   }
   return "";
 }

@@ -16,7 +16,7 @@ namespace {
 
 // A qualitative palette that stays apart on white (the Tableau 10 colours).
 constexpr CurveColour kCurveColours[] = {
-    {31, 119, 180}, {255, 127, 14}, {44, 160, 44},  {214, 39, 40},   {148, 103, 189},
+    {31, 119, 180}, {255, 127, 14},  {44, 160, 44},   {214, 39, 40},  {148, 103, 189},
     {140, 86, 75},  {227, 119, 194}, {127, 127, 127}, {188, 189, 34}, {23, 190, 207},
 };
 constexpr int kCurveColourCount = static_cast<int>(std::size(kCurveColours));
@@ -33,9 +33,21 @@ struct Curve {
   std::string label;
 };
 
+// PLplot reads "#" as the start of an escape sequence; "##" is the sign itself.
+std::string PlotText(const std::string& text) {
+  std::string escaped;
+  for (const char c : text) {
+    escaped += c;
+    if (c == '#') {
+      escaped += '#';
+    }
+  }
+  return escaped;
+}
+
 Curve CurveOf(const CaseResult& result) {
   Curve curve;
-  curve.label = TrimmedTitle(result.input.title);
+  curve.label = PlotText(TrimmedTitle(result.input.title));
   if (curve.label.empty()) {
     curve.label = "Case " + std::to_string(result.caseNumber);
   }
@@ -115,10 +127,10 @@ void DrawLegend(plstream& pls, const std::vector<Curve>& curves) {
   PLFLT width = 0, height = 0;
   pls.legend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
              PL_POSITION_RIGHT | PL_POSITION_TOP | PL_POSITION_INSIDE, 0.02, 0.02, 0.08,
-             kBackground, kInk, 1, 0, 0, n, options.data(), 1.0, 0.8, 2.0, 0.0,
-             textColours.data(), texts.data(), nullptr, nullptr, nullptr, nullptr,
-             colours.data(), styles.data(), widths.data(), colours.data(),
-             symbolScales.data(), symbolNumbers.data(), symbols.data());
+             kBackground, kInk, 1, 0, 0, n, options.data(), 1.0, 0.8, 2.0, 0.0, textColours.data(),
+             texts.data(), nullptr, nullptr, nullptr, nullptr, colours.data(), styles.data(),
+             widths.data(), colours.data(), symbolScales.data(), symbolNumbers.data(),
+             symbols.data());
 }
 
 void DrawCurves(plstream& pls, std::vector<Curve>& curves) {

@@ -1,5 +1,7 @@
 #include "output/json_table.h"
 
+#include <type_traits>
+
 #include <nlohmann/json.hpp>
 
 #include "output/case_names.h"
@@ -38,6 +40,7 @@ ordered_json GeometryJson(const CaseGeometry& geometry) {
 ordered_json InputsJson(const CaseData& input) {
   ordered_json inputs;
   inputs["air_density_g_cm3"] = input.airDensity;
+  inputs["intermediate_distances"] = input.intermediateDistances;
   inputs["gauss_order"] = input.gaussOrder;
   if (input.quantity != DoseQuantity::kAirDose) {
     inputs["quantity"] = QuantityName(input.quantity);

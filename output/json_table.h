@@ -3,7 +3,8 @@
 //   {"program": "TALMERO 2.3",
 //    "cases": [{"case": 1, "title": "...",
 //               "geometry": {"kind": "silo", "Hs": 2, "Hd": -4, "R": 8, "Xd": 40},
-//               "inputs": {"air_density_g_cm3": 0.0012, "gauss_order": 8,
+//               "inputs": {"air_density_g_cm3": 0.0012, "intermediate_distances": 9,
+//                          "gauss_order": 8,
 //                          "shield": {"material": "none", "thickness_g_cm2": 0},
 //                          "groups": [{"emid_MeV": 1.25, "frequency": 1}]},
 //               "collimation_sr": 4.759...,          (silo only)

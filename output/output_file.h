@@ -12,7 +12,9 @@ class OutputFileError : public std::runtime_error {
 public:
   explicit OutputFileError(const std::string& fileName)
       : std::runtime_error("cannot write the file " + fileName), fileName_(fileName) {}
-  [[nodiscard]] const std::string& fileName() const { return fileName_; }
+  [[nodiscard]] const std::string& fileName() const {
+    return fileName_;
+  }
 
 private:
   std::string fileName_;

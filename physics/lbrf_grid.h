@@ -37,6 +37,9 @@ inline constexpr std::array<float, 17> kLbrfHighAngles = {
 inline constexpr float kLbrfKappa = 1.308e-11f;
 // Reference air density of the fits, g/cm^3 (double).
 inline constexpr double kLbrfReferenceDensity = 0.0012;
+// The largest source-detector distance (m, at the reference density) of the
+// response data the coefficients were fitted to; beyond it they extrapolate.
+inline constexpr double kLbrfLargestScaledDistance = 3000.0;
 // Energies up to this (MeV) use the low-energy set, above it the high-energy set.
 inline constexpr double kLbrfSetSplit = 15.0;
 

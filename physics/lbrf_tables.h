@@ -17,7 +17,8 @@ struct LbrfTables {
 
 // Reads LOWGAM.DAT and HIGHGAM.DAT from the folder (the working folder when
 // empty, and the files are then named without a folder in the diagnostics).
-// Returns every triple loaded, or throws IoFailure naming the faulty file.
+// Returns every triple loaded, or throws IoFailure naming the faulty file (and
+// the line, for an energy or angle off the grids or a coefficient out of range).
 [[nodiscard]] LbrfTables LoadLbrfTables(const std::filesystem::path& folder);
 
 }  // namespace talmero

@@ -15,13 +15,50 @@
 namespace talmero {
 namespace {
 
+// A name as the diagnostics show it: control characters as \xNN.
+std::string ShownName(std::string_view name) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 0xF];
+    } else {
+      shown += c;
+    }
+  }
+  return shown;
+}
+
+void CheckNoControlCharacter(const std::string& name) {
+  if (HoldsControlCharacter(name)) {
+    throw IoFailure("Invalid file name", "open", ShownName(name),
+                    "the file name holds a control character");
+  }
+}
+
+// subtle: the channel is marked closed first, so that the closing of every
+// channel at the end of the run does not try the failed report file again.
+IoFailure ReportWriteFailure(ChannelRecord& channel) {
+  channel.open = false;
+  channel.output.close();
+  return IoFailure("Write failure", "write", channel.name,
+                   "the report file could not be written in full (is the disk full?)");
+}
+
 // A blank name with no command-line name left: ask at the console until a
-// name is given.
+// name is given. A name holding a control character is refused and the
+// UNIT prompt shown again.
 std::string AskForFileName(TextState& text, ChannelNumber channel) {
+  bool refused = false;
   while (true) {
     EndConsoleLine(text);
-    *text.screen << "File name missing or blank - please enter file name\r\nUNIT "
-                 << static_cast<std::int32_t>(channel) << "? ";
+    if (!refused) {
+      *text.screen << "File name missing or blank - please enter file name\r\n";
+    }
+    *text.screen << "UNIT " << static_cast<std::int32_t>(channel) << "? ";
     text.lineOpen = true;
     text.continued = true;
     std::string line;
@@ -30,6 +67,11 @@ std::string AskForFileName(TextState& text, ChannelNumber channel) {
                       "the keyboard input ended before a file name was given");
     }
     std::string name = TrimBlanks(line);
+    refused = HoldsControlCharacter(name);
+    if (refused) {
+      WriteConsoleList(text, kControlCharacterRefusal);
+      continue;
+    }
     if (!name.empty()) {
       return name;
     }
@@ -47,11 +89,22 @@ std::string ResolveFileName(TextState& text, ChannelNumber channel, std::string_
   std::string name = TrimBlanks(answer);
   while (name.empty() && text.nextCommandLineName < text.commandLineNames.size()) {
     name = TrimBlanks(text.commandLineNames[text.nextCommandLineName++]);
+    CheckNoControlCharacter(name);
   }
   if (name.empty()) {
     name = AskForFileName(text, channel);
   }
   return name;
+}
+
+bool HoldsControlCharacter(std::string_view name) {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x20 || byte == 0x7F) {
+      return true;
+    }
+  }
+  return false;
 }
 
 bool SameFile(std::string_view a, std::string_view b) {
@@ -79,6 +132,7 @@ void OpenInputChannel(TextState& text, ChannelNumber channel, const std::string&
   ChannelRecord& record = Channel(text, channel);
   CloseChannel(text, channel);
   record.name = ResolveFileName(text, channel, name);
+  CheckNoControlCharacter(record.name);
   record.input = InputFile::Open(record.name);
   record.open = true;
   record.written = false;
@@ -88,6 +142,7 @@ void OpenReportChannel(TextState& text, const std::string& name) {
   ChannelRecord& record = Channel(text, ChannelNumber::kReport);
   CloseChannel(text, ChannelNumber::kReport);
   record.name = ResolveFileName(text, ChannelNumber::kReport, name);
+  CheckNoControlCharacter(record.name);
   CheckNotDirectory(record.name);
   // Appending creates a missing file and leaves an existing one as it is
   // until the first record of this run is written.
@@ -111,14 +166,30 @@ void WriteReportRecord(TextState& text, std::string_view record, LineEnd lineEnd
     channel.output.clear();
     channel.output.open(channel.name, std::ios::out | std::ios::trunc | std::ios::binary);
     channel.written = true;
+    if (!channel.output.is_open()) {
+      throw ReportWriteFailure(channel);
+    }
   }
   channel.output << record;
   if (lineEnd == LineEnd::kAdvance) {
     channel.output << "\r\n";
   }
   if (!channel.output.good()) {
-    throw IoFailure("Write failure", "write", channel.name,
-                    "the report file could not be written");
+    throw ReportWriteFailure(channel);
+  }
+}
+
+void CloseReportChannel(TextState& text) {
+  ChannelRecord& channel = Channel(text, ChannelNumber::kReport);
+  if (!channel.open) {
+    return;
+  }
+  channel.output.flush();
+  const bool flushed = channel.output.good();
+  channel.output.close();
+  channel.open = false;
+  if (!flushed || channel.output.fail()) {
+    throw ReportWriteFailure(channel);
   }
 }
 

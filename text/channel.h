@@ -25,17 +25,26 @@ void SetCommandLineNames(TextState& text, std::span<const std::string> names);
 [[nodiscard]] std::string ResolveFileName(TextState& text, ChannelNumber channel,
                                           std::string_view answer);
 
+// A control character (NUL, tab, CR, ESC, DEL, ...) in a file name: the
+// system would cut the name at a NUL or open a file no one can name again.
+[[nodiscard]] bool HoldsControlCharacter(std::string_view name);
+
+// The one-line refusal of such a name at the keyboard, before it is asked again.
+inline constexpr std::string_view kControlCharacterRefusal =
+    "A file name must not hold control characters: give another name.";
+
 // True when two names lead to the same existing file (or to the same path).
 [[nodiscard]] bool SameFile(std::string_view a, std::string_view b);
 
 // Opens an input channel on an existing file. A missing or unreadable file,
-// or a directory, throws IoFailure naming the file.
+// a directory, or a name holding a control character throws IoFailure naming
+// the file.
 void OpenInputChannel(TextState& text, ChannelNumber channel, const std::string& name);
 
 // Connects the report channel to a file. The file is created if missing and
 // emptied when the first record is written, so an existing report file keeps
-// its contents until this run writes to it. A name that cannot be opened
-// throws IoFailure.
+// its contents until this run writes to it. A name that cannot be opened, or
+// that holds a control character, throws IoFailure.
 void OpenReportChannel(TextState& text, const std::string& name);
 
 // Writes one record to the report file, then CR LF unless kNoAdvance. A
@@ -43,6 +52,10 @@ void OpenReportChannel(TextState& text, const std::string& name);
 void WriteReportRecord(TextState& text, std::string_view record, LineEnd lineEnd);
 
 void CloseChannel(TextState& text, ChannelNumber channel);
+
+// Writes out and closes the report file, checked: a report that could not be
+// written in full throws IoFailure naming the file.
+void CloseReportChannel(TextState& text);
 
 // The name a channel was opened with (for diagnostics).
 [[nodiscard]] const std::string& ChannelFileName(TextState& text, ChannelNumber channel);

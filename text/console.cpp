@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 
+#include "text/io_failure.h"
 #include "text/layout.h"
 #include "text/line_end.h"
 #include "text/text_line.h"
@@ -100,7 +101,7 @@ bool ReadConsoleLine(TextState& text, std::string& line) {
   }
   text.continued = false;
   text.screen->flush();
-  if (!ReadTextLine(*text.keyboard, text.keyboardPendingLineFeed, line)) {
+  if (!ReadTextLine(*text.keyboard, text.keyboardPendingLineFeed, line, kKeyboardName)) {
     return false;
   }
   text.lineOpen = false;

@@ -46,13 +46,31 @@ void InputFile::Close() {
     stream_.close();
   }
   pendingLineFeed_ = false;
+  linesRead_ = 0;
+}
+
+bool InputFile::NextLine(std::string& line) {
+  if (!ReadTextLine(stream_, pendingLineFeed_, line, name_)) {
+    return false;
+  }
+  ++linesRead_;
+  return true;
 }
 
 ReadStatus InputFile::ReadList(std::span<const ListTarget> targets) {
-  auto nextLine = [this](std::string& line) {
-    return ReadTextLine(stream_, pendingLineFeed_, line);
-  };
+  auto nextLine = [this](std::string& line) { return NextLine(line); };
   return ReadListValues(nextLine, targets, lastFailure_);
+}
+
+ReadStatus InputFile::ReadList(std::span<const ListTarget> targets,
+                               std::span<std::size_t> valueLines) {
+  auto nextLine = [this](std::string& line) { return NextLine(line); };
+  auto noteItem = [this, valueLines](std::size_t item) {
+    if (item < valueLines.size()) {
+      valueLines[item] = linesRead_;
+    }
+  };
+  return ReadListValues(nextLine, targets, lastFailure_, noteItem);
 }
 
 ReadStatus InputFile::ReadList(std::initializer_list<ListTarget> targets) {
@@ -61,7 +79,7 @@ ReadStatus InputFile::ReadList(std::initializer_list<ListTarget> targets) {
 
 ReadStatus InputFile::ReadLine(std::size_t width, std::string& field) {
   std::string line;
-  if (!ReadTextLine(stream_, pendingLineFeed_, line)) {
+  if (!NextLine(line)) {
     lastFailure_ = "the file ends before the line that was expected";
     return ReadStatus::end;
   }

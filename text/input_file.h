@@ -35,6 +35,15 @@ public:
 
   [[nodiscard]] ReadStatus ReadList(std::span<const ListTarget> targets);
   [[nodiscard]] ReadStatus ReadList(std::initializer_list<ListTarget> targets);
+  // The same, noting for each target the number of the line (from 1) where
+  // its value or null stood; targets the read did not reach keep theirs.
+  [[nodiscard]] ReadStatus ReadList(std::span<const ListTarget> targets,
+                                    std::span<std::size_t> valueLines);
+
+  // The number of lines read since the open.
+  [[nodiscard]] std::size_t linesRead() const {
+    return linesRead_;
+  }
 
   // The first `width` characters of the next line, padded with blanks; end
   // at the end of the file.
@@ -49,6 +58,9 @@ private:
   std::ifstream stream_;
   bool pendingLineFeed_ = false;  // the last line ended with CR; a following LF belongs to it
   std::string lastFailure_;       // the reason of the last failed read
+  std::size_t linesRead_ = 0;     // for the diagnostics that name a line
+
+  [[nodiscard]] bool NextLine(std::string& line);
 };
 
 // Refuse names that cannot be opened as files, throwing IoFailure naming

@@ -3,7 +3,11 @@
 // ReadListValues over the lines of its source.
 #include "text/list_read.h"
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <variant>
+#include <vector>
 
 #include "text/channel.h"
 #include "text/console.h"
@@ -54,6 +58,42 @@ void ReadListFromConsole(TextState& text, std::span<const ListTarget> targets) {
 
 void ReadListFromConsole(TextState& text, std::initializer_list<ListTarget> targets) {
   ReadListFromConsole(text, std::span<const ListTarget>(targets.begin(), targets.size()));
+}
+
+void AskListFromConsole(TextState& text, const std::function<void()>& ask,
+                        std::span<const ListTarget> targets) {
+  // What the targets held before the question, for an answer that fails.
+  std::vector<std::variant<std::int32_t, double>> before;
+  for (const ListTarget& target : targets) {
+    std::visit([&before](auto* value) { before.emplace_back(*value); }, target);
+  }
+  auto nextLine = [&text](std::string& line) { return ReadConsoleLine(text, line); };
+  for (;;) {
+    ask();
+    std::string failure;
+    std::string refusal;
+    switch (ReadListValues(nextLine, targets, failure, {}, &refusal)) {
+    case ReadStatus::ok:
+      return;
+    case ReadStatus::end:
+      throw KeyboardEnded();
+    case ReadStatus::malformed:
+      break;
+    }
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+      std::visit(
+          [&](auto* value) {
+            *value = std::get<std::remove_reference_t<decltype(*value)>>(before[k]);
+          },
+          targets[k]);
+    }
+    WriteConsoleList(text, refusal);
+  }
+}
+
+void AskListFromConsole(TextState& text, const std::function<void()>& ask,
+                        std::initializer_list<ListTarget> targets) {
+  AskListFromConsole(text, ask, std::span<const ListTarget>(targets.begin(), targets.size()));
 }
 
 ReadStatus ReadLineFromFile(TextState& text, ChannelNumber channel, std::size_t width,

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <span>
 #include <string>
@@ -27,6 +28,16 @@ namespace talmero {
 // malformed value or the end of the keyboard input throws IoFailure.
 void ReadListFromConsole(TextState& text, std::span<const ListTarget> targets);
 void ReadListFromConsole(TextState& text, std::initializer_list<ListTarget> targets);
+
+// Asks a question with ask() and reads its answer from the keyboard. An
+// answer that cannot be read as the asked values gets a one-line message
+// saying what was expected ("Expected a whole number, not "3.5".") and the
+// question again; the targets keep the values they had before it. The end of
+// the keyboard input throws IoFailure.
+void AskListFromConsole(TextState& text, const std::function<void()>& ask,
+                        std::span<const ListTarget> targets);
+void AskListFromConsole(TextState& text, const std::function<void()>& ask,
+                        std::initializer_list<ListTarget> targets);
 
 // Line reads into a text field of `width` characters: the first `width`
 // characters of the line, padded with blanks. A file line read returns end at

@@ -4,6 +4,8 @@
 #include "text/list_values.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
@@ -42,6 +44,18 @@ bool ParseInteger(std::string_view token, std::int32_t &value) {
   std::string text(token.front() == '+' ? token.substr(1) : token);
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size();
+}
+
+// A number outside the range of a double: one too small for it (1e-400)
+// reads as the nearest double, zero or a subnormal; one too large for it is
+// refused, since no dose can be computed from an infinite value.
+bool NearestDouble(const std::string &text, double &value) {
+  const double nearest = std::strtod(text.c_str(), nullptr);
+  if (!std::isfinite(nearest)) {
+    return false;
+  }
+  value = nearest;
+  return true;
 }
 
 // A real: an optional sign, digits with an optional point, and an optional
@@ -84,7 +98,13 @@ bool ParseReal(std::string_view token, double &value) {
     text += token.substr(i);
   }
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  return error == std::errc() && end == text.data() + text.size();
+  if (end != text.data() + text.size()) {
+    return false;
+  }
+  if (error == std::errc::result_out_of_range) {
+    return NearestDouble(text, value);
+  }
+  return error == std::errc();
 }
 
 std::string Quoted(std::string_view token) {
@@ -117,10 +137,32 @@ bool StoreValue(std::string_view token, const ListTarget &target, std::string &f
 
 // Values over as many lines as the read needs: the end of a line is a blank,
 // and whatever follows the last value needed is left unread.
+
+// The one-line message for a keyboard answer that cannot be read: what the
+// question expected and what was typed.
+std::string AnswerRefusal(const ListTarget &target, std::string_view token) {
+  const char *expected =
+      std::holds_alternative<std::int32_t *>(target) ? "a whole number" : "a number";
+  return std::string("Expected ") + expected + ", not " + Quoted(token) + ".";
+}
+
 }  // namespace
 
 ReadStatus ReadListValues(const std::function<bool(std::string &)> &nextLine,
-                          std::span<const ListTarget> targets, std::string &failure) {
+                          std::span<const ListTarget> targets, std::string &failure,
+                          const std::function<void(std::size_t)> &noteItem,
+                          std::string *answerRefusal) {
+  auto consumed = [&noteItem](std::size_t item) {
+    if (noteItem) {
+      noteItem(item);
+    }
+  };
+  auto refused = [&](std::size_t item, std::string_view token) {
+    if (answerRefusal != nullptr) {
+      *answerRefusal = AnswerRefusal(targets[item], token);
+    }
+    return ReadStatus::malformed;
+  };
   std::string line;
   std::size_t pos = 0;
   bool haveLine = false;
@@ -157,7 +199,7 @@ ReadStatus ReadListValues(const std::function<bool(std::string &)> &nextLine,
     if (c == ',') {
       ++pos;
       if (!afterValue) {
-        ++item; // nothing before this comma: a null value
+        consumed(item++); // nothing before this comma: a null value
       }
       afterValue = false;
       continue;
@@ -171,9 +213,9 @@ ReadStatus ReadListValues(const std::function<bool(std::string &)> &nextLine,
     const std::size_t star = token.find('*');
     if (star == std::string_view::npos) {
       if (!StoreValue(token, targets[item], failure)) {
-        return ReadStatus::malformed;
+        return refused(item, token);
       }
-      ++item;
+      consumed(item++);
       continue;
     }
     // r*v: r copies of v; r*: r null values. Copies beyond the last target are dropped.
@@ -182,16 +224,17 @@ ReadStatus ReadListValues(const std::function<bool(std::string &)> &nextLine,
     std::int32_t repeat = 0;
     if (!ParseInteger(count, repeat) || count.front() == '+' || count.front() == '-') {
       failure = "the repeat count of " + Quoted(token) + " is not a positive integer";
-      return ReadStatus::malformed;
+      return refused(item, token);
     }
     if (repeat == 0) {
       failure = "the repeat count of " + Quoted(token) + " is zero";
-      return ReadStatus::malformed;
+      return refused(item, token);
     }
-    for (std::int32_t r = 0; r < repeat && item < targets.size(); ++r, ++item) {
+    for (std::int32_t r = 0; r < repeat && item < targets.size(); ++r) {
       if (!value.empty() && !StoreValue(value, targets[item], failure)) {
-        return ReadStatus::malformed;
+        return refused(item, token);
       }
+      consumed(item++);
     }
   }
   return ReadStatus::ok;

@@ -2,6 +2,7 @@
 // any source of lines (the keyboard or an input file).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -22,8 +23,13 @@ enum class ReadStatus {
 // Reads values into the targets from the lines nextLine gives (false at the
 // end of the input); the end of a line counts as a blank, and whatever
 // follows the last value needed is left unread. On end or malformed, failure
-// holds the one-sentence reason.
+// holds the one-sentence reason; on malformed, *answerRefusal (when given)
+// the keyboard's one-line message ("Expected a whole number, not "3.5".").
+// noteItem(k), when given, is called as target k is consumed (filled or left
+// by a null).
 [[nodiscard]] ReadStatus ReadListValues(const std::function<bool(std::string&)>& nextLine,
-                                        std::span<const ListTarget> targets, std::string& failure);
+                                        std::span<const ListTarget> targets, std::string& failure,
+                                        const std::function<void(std::size_t)>& noteItem = {},
+                                        std::string* answerRefusal = nullptr);
 
 }  // namespace talmero

@@ -20,6 +20,16 @@ void WriteOrderlyStop(TextState& text, const OrderlyStop& stop) {
   CloseAllChannels(text);
 }
 
+void WriteBadDataStop(TextState& text, const BadDataStop& stop) {
+  WriteOrderlyStop(text, OrderlyStop(stop.consoleLine()));
+  *text.errors << stop.diagnostic() << '\n';
+  text.errors->flush();
+}
+
+void FinishReport(TextState& text) {
+  CloseReportChannel(text);
+}
+
 void WriteIoFailure(TextState& text, const IoFailure& failure) {
   text.screen->flush();
   std::ostream& errors = *text.errors;

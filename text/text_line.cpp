@@ -4,9 +4,12 @@
 #include <istream>
 #include <string>
 
+#include "text/io_failure.h"
+
 namespace talmero {
 
-bool ReadTextLine(std::istream& in, bool& pendingLineFeed, std::string& line) {
+bool ReadTextLine(std::istream& in, bool& pendingLineFeed, std::string& line,
+                  std::string_view sourceName) {
   line.clear();
   std::streambuf* buffer = in.rdbuf();
   using Traits = std::char_traits<char>;
@@ -35,6 +38,10 @@ bool ReadTextLine(std::istream& in, bool& pendingLineFeed, std::string& line) {
     if (c == '\r') {
       pendingLineFeed = true;
       return true;
+    }
+    if (line.size() == kMaxLineLength) {
+      throw IoFailure("Line too long", "read", sourceName,
+                      "a line is longer than 1 MiB (1048576 characters)");
     }
     line += static_cast<char>(c);
     c = buffer->sbumpc();

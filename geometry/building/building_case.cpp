@@ -51,7 +51,8 @@ BuildingGeometry ObtainBuildingGeometry(TextState& text, EntryMode entryMode) {
   };
   ObtainGeometry(text, 
       entryMode, questions, [&g] { return IsValidBuilding(g); },
-      {BuildingGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR RECTANGULAR BUILDING..."});
+      {BuildingGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR RECTANGULAR BUILDING...",
+       "building geometry", "Hs > 0, Xd > 0, X1, X2 > 0, Y1, Y2 > 0 and -Y2 < Yd < Y1"});
   return g;
 }
 
@@ -175,6 +176,10 @@ CaseResult RunBuildingCase(TextState& text, const CaseSetup& setup) {
     if (dz / X >= g.Hs / g.X2) {
       WriteSeesSourceWarning(text);
       computed.warnings.push_back(RowWarning::kDetectorSeesSource);
+    }
+    if (BeyondResponseRange(distance, caseData.airDensity)) {
+      WriteBeyondRangeWarning(text);
+      computed.warnings.push_back(RowWarning::kBeyondResponseRange);
     }
     DirectionNodes nodes = MakeBuildingNodes(rule, caseData.gaussOrder, walls, azimuths);
     PlaceNodeAngles(alpha, nodes);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
@@ -29,6 +30,16 @@ const Layout& SiloGeometryErrorBlock() {
   return kError;
 }
 
+// The solid angle (sr) of the cone of directions that leave through the open
+// top. subtle: a radius too small against Hs rounds the cosine of the
+// half-angle to 1 and the solid angle to 0 (or, with both squares
+// underflowing, to a NaN), which no dose table can be divided by.
+double SiloCollimation(const SiloGeometry& g) {
+  const double pi = std::acos(-1.0);
+  const double c = g.Hs / std::sqrt(g.R * g.R + g.Hs * g.Hs);
+  return (1.0 - c) * pi * 2;
+}
+
 // The geometry as checked: at the keyboard asked again until it is valid; from
 // the problem data file read once, the run stopping when it is not.
 SiloGeometry ObtainSiloGeometry(TextState& text, EntryMode entryMode) {
@@ -39,8 +50,17 @@ SiloGeometry ObtainSiloGeometry(TextState& text, EntryMode entryMode) {
       {"Enter silo inner radius (m) R ==> ", &g.R},
       {"Enter horizontal source-to-detector distance (m) Xd ==> ", &g.Xd},
   };
-  ObtainGeometry(text, entryMode, questions, [&g] { return IsValidSilo(g); },
-                 {SiloGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR SILO..."});
+  ObtainGeometry(
+      text, entryMode, questions, [&g] { return IsValidSilo(g); },
+      {SiloGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR SILO...", "silo geometry",
+       "Hs > 0, R > 0 and Xd > R"},
+      [&g]() -> std::optional<FurtherRefusal> {
+        if (SiloCollimation(g) > 0.0) {
+          return std::nullopt;
+        }
+        return FurtherRefusal{"Silo radius R", "large enough against Hs to leave a solid angle",
+                              g.R};
+      });
   return g;
 }
 
@@ -117,13 +137,12 @@ CaseResult RunSiloCase(TextState& text, const CaseSetup& setup) {
   CaseResult result;
   result.input = caseData;
   result.geometry = g;
-  const double pi = std::acos(-1.0);
   const double rho = caseData.airDensity;
 
   // Cosine of the collimation half-angle and the solid angle of the cone of
   // directions that leave through the open top.
   const double c = g.Hs / std::sqrt(g.R * g.R + g.Hs * g.Hs);
-  const double Omega = (1.0 - c) * pi * 2;
+  const double Omega = SiloCollimation(g);
   result.collimationSolidAngle = Omega;
 
   WriteSiloHeader(text, caseData, g, Omega);
@@ -150,6 +169,10 @@ CaseResult RunSiloCase(TextState& text, const CaseSetup& setup) {
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning(text);
       computed.warnings.push_back(RowWarning::kDetectorSeesSource);
+    }
+    if (BeyondResponseRange(distance, caseData.airDensity)) {
+      WriteBeyondRangeWarning(text);
+      computed.warnings.push_back(RowWarning::kBeyondResponseRange);
     }
     PlaceNodeAngles(alpha, nodes);
     const double dose =

@@ -41,7 +41,8 @@ WallGeometry ObtainWallGeometry(TextState& text, EntryMode entryMode) {
       {"Enter horiz. source-detector dist. along source-wall normal (m) Xd ==> ", &g.Xd},
   };
   ObtainGeometry(text, entryMode, questions, [&g] { return IsValidWall(g); },
-                 {WallGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR WALL GEOMETRY..."});
+                 {WallGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR WALL GEOMETRY...",
+                  "wall geometry", "Hs > 0, R > 0 and Xd > R"});
   return g;
 }
 
@@ -145,6 +146,10 @@ CaseResult RunWallCase(TextState& text, const CaseSetup& setup) {
     if (dz / X >= g.Hs / g.R) {
       WriteSeesSourceWarning(text);
       computed.warnings.push_back(RowWarning::kDetectorSeesSource);
+    }
+    if (BeyondResponseRange(distance, caseData.airDensity)) {
+      WriteBeyondRangeWarning(text);
+      computed.warnings.push_back(RowWarning::kBeyondResponseRange);
     }
     DirectionNodes nodes = MakeWallNodes(rule, caseData.gaussOrder, wall, beta);
     PlaceNodeAngles(alpha, nodes);

@@ -57,19 +57,25 @@ TEST_F(CoefficientSearchTest, TheFirstPlaceHoldingEitherFileIsUsed) {
   };
   const Case kCases[] = {
       {"nowhere", {}, std::nullopt},
-      {"installed only", {{"installed", "LOWGAM.DAT"}, {"installed", "HIGHGAM.DAT"}},
+      {"installed only",
+       {{"installed", "LOWGAM.DAT"}, {"installed", "HIGHGAM.DAT"}},
        "installed data folder"},
       {"TALMERO_DATA before installed",
-       {{"env", "LOWGAM.DAT"}, {"env", "HIGHGAM.DAT"}, {"installed", "LOWGAM.DAT"},
+       {{"env", "LOWGAM.DAT"},
+        {"env", "HIGHGAM.DAT"},
+        {"installed", "LOWGAM.DAT"},
         {"installed", "HIGHGAM.DAT"}},
        "TALMERO_DATA"},
       {"working folder first",
-       {{"work", "LOWGAM.DAT"}, {"work", "HIGHGAM.DAT"}, {"env", "LOWGAM.DAT"},
+       {{"work", "LOWGAM.DAT"},
+        {"work", "HIGHGAM.DAT"},
+        {"env", "LOWGAM.DAT"},
         {"env", "HIGHGAM.DAT"}},
        "working folder"},
       // A half set is not completed from a later place: two sets never mix.
-      {"half a set in the working folder", {{"work", "HIGHGAM.DAT"}, {"env", "LOWGAM.DAT"},
-        {"env", "HIGHGAM.DAT"}}, "working folder"},
+      {"half a set in the working folder",
+       {{"work", "HIGHGAM.DAT"}, {"env", "LOWGAM.DAT"}, {"env", "HIGHGAM.DAT"}},
+       "working folder"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -94,11 +100,12 @@ TEST_F(CoefficientSearchTest, TheFirstPlaceHoldingEitherFileIsUsed) {
 TEST_F(CoefficientSearchTest, FilePathsAndTheDescriptionOfThePlaces) {
   const std::vector<SearchPlace> places = Places();
   EXPECT_EQ(CoefficientFilePath(places[0], "LOWGAM.DAT"), "LOWGAM.DAT");
-  EXPECT_EQ(CoefficientFilePath(places[1], "HIGHGAM.DAT"), (root_ / "env" / "HIGHGAM.DAT").string());
-  EXPECT_EQ(DescribePlaces(places),
-            "  " + fs::current_path().string() + " (working folder)\n" +
-            "  " + (root_ / "env").string() + " (TALMERO_DATA)\n" +
-            "  " + (root_ / "installed").string() + " (installed data folder)\n");
+  EXPECT_EQ(CoefficientFilePath(places[1], "HIGHGAM.DAT"),
+            (root_ / "env" / "HIGHGAM.DAT").string());
+  EXPECT_EQ(DescribePlaces(places), "  " + fs::current_path().string() + " (working folder)\n" +
+                                        "  " + (root_ / "env").string() + " (TALMERO_DATA)\n" +
+                                        "  " + (root_ / "installed").string() +
+                                        " (installed data folder)\n");
 }
 
 }  // namespace

@@ -18,9 +18,8 @@ TEST(CommandLine, NamesAndOptionsInAnyOrder) {
   if (!CommandLineOptionsBuiltIn()) {
     GTEST_SKIP() << "built without options";
   }
-  const CommandLineParse parse =
-      Parse({"out.txt", "--input", "case.inp", "--quiet", "-x", "--csv=doses.csv", "--",
-             "--odd-name"});
+  const CommandLineParse parse = Parse(
+      {"out.txt", "--input", "case.inp", "--quiet", "-x", "--csv=doses.csv", "--", "--odd-name"});
   ASSERT_EQ(parse.error, "");
   EXPECT_EQ(parse.options.input, "case.inp");
   EXPECT_TRUE(parse.options.quiet);

@@ -53,32 +53,61 @@ TEST(FileSession, EndOfTheFileBeforeACaseIsCompleteStopsSilently) {
 
 TEST(FileSession, RefusedValuesStopBeforeTheReportIsOpened) {
   struct Case {
-    const char* what;
     std::string record;  // the case record, then its group records
     std::string stop;
+    std::string reason;  // the error stream's line after "...case 1: "
   };
   const Case kCases[] = {
-      {"100 groups", "1, 0.0012, 0, 0, 0., 8, 100\n0.5, 0.4\n", kDataFileErrorStop},
-      {"-1 groups", "1, 0.0012, 0, 0, 0., 8, -1\n", kDataFileErrorStop},
-      {"Gauss order 10", "1, 0.0012, 0, 0, 0., 10, 1\n0.5, 1\n", kDataFileErrorStop},
-      {"shield code 5", "1, 0.0012, 0, 5, 10., 8, 1\n0.5, 1\n", kDataFileErrorStop},
-      {"shield code -1", "1, 0.0012, 0, -1, 10., 8, 1\n0.5, 1\n", kDataFileErrorStop},
-      {"air density 0", "1, 0., 0, 0, 0., 8, 1\n0.5, 1\n", kDataFileErrorStop},
-      {"negative air density", "1, -0.0012, 0, 0, 0., 8, 1\n0.5, 1\n", kDataFileErrorStop},
-      {"Emid below .02 MeV", "1, 0.0012, 0, 0, 0., 8, 2\n0.5, 0.4\n0.01, 0.6\n",
-       kDataFileErrorStop},
-      {"Emid above 100 MeV", "1, 0.0012, 0, 0, 0., 8, 1\n101, 1\n", kDataFileErrorStop},
-      {"shielded, an earlier group above 10 MeV", "1, 0.0012, 0, 4, 10., 8, 2\n12, 0.5\n5, 0.5\n",
-       kEnergyStop},
-      {"shielded, the last group above 10 MeV", "1, 0.0012, 0, 2, 10., 8, 2\n5, 0.5\n12, 0.5\n",
-       kEnergyStop},
+      {"4, 0.0012, 0, 0, 0., 8, 1\n0.5, 1\n", kDataFileErrorStop,
+       "Geometry type 4 is refused; it must be 1, 2 or 3."},
+      {"-7, 0.0012, 0, 0, 0., 8, 1\n0.5, 1\n", kDataFileErrorStop,
+       "Geometry type -7 is refused; it must be 1, 2 or 3."},
+      {"1, 0.0012, 0, 0, 0., 8, 100\n0.5, 0.4\n", kDataFileErrorStop,
+       "Number of energy groups 100 is refused; it must be from 0 to 99."},
+      {"1, 0.0012, 0, 0, 0., 8, -1\n", kDataFileErrorStop,
+       "Number of energy groups -1 is refused; it must be from 0 to 99."},
+      {"1, 0.0012, 0, 0, 0., 10, 1\n0.5, 1\n", kDataFileErrorStop,
+       "Gauss quadrature order 10 is refused; it must be 4, 8, 16 or 32."},
+      {"1, 0.0012, 0, 5, 10., 8, 1\n0.5, 1\n", kDataFileErrorStop,
+       "Shield material 5 is refused; it must be 0, 1, 2, 3 or 4."},
+      {"1, 0.0012, 0, -1, 10., 8, 1\n0.5, 1\n", kDataFileErrorStop,
+       "Shield material -1 is refused; it must be 0, 1, 2, 3 or 4."},
+      {"1, 0.0012, 0, 4, -60., 8, 1\n0.5, 1\n", kDataFileErrorStop,
+       "Shield mass thickness -60 is refused; it must be from 0 to 1e5 g/cm^2."},
+      // Without a shield the thickness read is discarded.
+      {"1, 0.0012, 0, 0, -60., 8, 1\n0.5, 1\n", "", ""},
+      {"1, 0., 0, 0, 0., 8, 1\n0.5, 1\n", kDataFileErrorStop,
+       "Air density 0 is refused; it must be from 1e-7 to 0.01 g/cm^3."},
+      {"1, -0.0012, 0, 0, 0., 8, 1\n0.5, 1\n", kDataFileErrorStop,
+       "Air density -0.0012 is refused; it must be from 1e-7 to 0.01 g/cm^3."},
+      {"1, 1.2, 0, 0, 0., 8, 1\n0.5, 1\n", kDataFileErrorStop,
+       "Air density 1.2 is refused; it must be from 1e-7 to 0.01 g/cm^3."},
+      {"1, 0.0012, -1, 0, 0., 8, 1\n0.5, 1\n", kDataFileErrorStop,
+       "Number of intermediate distances -1 is refused; it must be from 0 to 10000."},
+      {"1, 0.0012, 2147483646, 0, 0., 8, 1\n0.5, 1\n", kDataFileErrorStop,
+       "Number of intermediate distances 2147483646 is refused; it must be from 0 to 10000."},
+      {"1, 0.0012, 0, 0, 0., 8, 2\n0.5, 0.4\n0.01, 0.6\n", kDataFileErrorStop,
+       "Emid 0.01 of group 2 is refused; it must be from .02 to 100 MeV."},
+      {"1, 0.0012, 0, 0, 0., 8, 1\n101, 1\n", kDataFileErrorStop,
+       "Emid 101 of group 1 is refused; it must be from .02 to 100 MeV."},
+      {"1, 0.0012, 0, 0, 0., 8, 2\n0.5, 1\n1.0, -0.5\n", kDataFileErrorStop,
+       "Frequency -0.5 of group 2 is refused; it must be from 0 to 1e20."},
+      {"1, 0.0012, 0, 4, 10., 8, 2\n12, 0.5\n5, 0.5\n", kEnergyStop,
+       "Emid 12 of group 1 is refused with a shield; it must be at most 10 MeV."},
+      {"1, 0.0012, 0, 2, 10., 8, 2\n5, 0.5\n12, 0.5\n", kEnergyStop,
+       "Emid 12 of group 2 is refused with a shield; it must be at most 10 MeV."},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(c.what);
+    SCOPED_TRACE(c.record);
     const ProgramResult result = RunDataFile("out.txt\n-\nTitle\n" + c.record + "10 2 5 60\n");
+    if (c.reason.empty()) {
+      EXPECT_EQ(result.status, 0) << result.err;
+      continue;
+    }
     EXPECT_EQ(result.out, kFileStart + c.stop);
-    EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "");
+    // A run stopped on bad data is no success: one line names file, case and value.
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "Error in data file problem.inp, case 1: " + c.reason + "\n");
     EXPECT_EQ(FileNames(result), kInputFiles);
   }
 }

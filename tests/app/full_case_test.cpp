@@ -162,7 +162,10 @@ TEST(FullCase, RefusedSecondCaseLeavesTheFirstInTheReport) {
       "out.txt\n-\nFirst file case\n1, 0.0012, 0, 0, 0., 4, 1\n1.0, 0.4\n10 2 5 60\n"
       "-\nSecond file case\n1, 0.0012, 0, 0, 0., 12, 1\n1.0, 0.4\n10 2 5 60\n";
   const ProgramResult result = RunProgram(run);
-  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err,
+            "Error in data file problem.inp, case 2: Gauss quadrature order 12 is refused; it "
+            "must be 4, 8, 16 or 32.\n");
   EXPECT_TRUE(EndsWith(result.out, kRule.substr(1) + "\r\n" + kDataFileErrorStop)) << result.out;
   ASSERT_TRUE(result.files.contains("out.txt"));
   const std::string& report = result.files.at("out.txt");
@@ -187,9 +190,9 @@ TEST(FullCase, GeometryKindChoosesTheCaseDriver) {
     std::string geometry;
     std::string firstQuestion;
   };
-  const Case kCases[] = {{"1", kSiloFirstQuestion},     {"2", kWallFirstQuestion},
-                         {"3", kBuildingFirstQuestion}, {"0", kBuildingFirstQuestion},
-                         {"4", kBuildingFirstQuestion}, {"-1", kBuildingFirstQuestion}};
+  // Other codes are refused (see the bad-input tests).
+  const Case kCases[] = {
+      {"1", kSiloFirstQuestion}, {"2", kWallFirstQuestion}, {"3", kBuildingFirstQuestion}};
   for (const Case& c : kCases) {
     SCOPED_TRACE("geometry " + c.geometry);
     ProgramRun run;

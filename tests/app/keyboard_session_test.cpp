@@ -92,19 +92,20 @@ TEST(KeyboardSession, CaseDialogueOpensTheReportBeforeTheGeometry) {
   EXPECT_EQ(result.files.at("out.txt"), "");
 }
 
-TEST(KeyboardSession, ShieldedSpectrumAboveTenMeVStopsBeforeTheThickness) {
+const std::string kShieldedEnergyRefusal = "Energy must be <= 10 MeV for a shielded source.\r\n";
+
+TEST(KeyboardSession, ShieldedSpectrumAboveTenMeVAsksForTheMaterialAgain) {
   // Group 1 spread over two lines with an empty line between; group 2 typed
-  // with a third number that is ignored.
+  // with a third number that is ignored. Lead is refused, no shield taken.
   const ProgramResult result = RunTyped({"1", "out.txt", "Too hot", "1", "2", "0.5", "", "0.4",
-                                         "12.0 0.6 99", "0.0012", "9", "4", "10"});
+                                         "12.0 0.6 99", "0.0012", "9", "4", "0", "8"});
   EXPECT_EQ(result.out, StartupText() + kReportQuestion + kTitleQuestion + kGeometryQuestion +
                             kGroupCountQuestion + "\r\n" + GroupQuestion(1) + GroupQuestion(2) +
                             kAirDensityQuestion + kDistanceQuestion + kShieldQuestion +
-                            kEnergyStop);
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  // The report file is opened only after the first case has been read.
-  EXPECT_EQ(FileNames(result), (std::vector<std::string>{"HIGHGAM.DAT", "LOWGAM.DAT"}));
+                            kShieldedEnergyRefusal + kShieldQuestion + kGaussQuestion +
+                            kSiloFirstQuestion);
+  EXPECT_EQ(result.status, 1);  // the input ends at the geometry
+  EXPECT_TRUE(result.files.contains("out.txt"));
 }
 
 TEST(KeyboardSession, CrLfLinesAreReadAsPlainLines) {
@@ -116,9 +117,10 @@ TEST(KeyboardSession, CrLfLinesAreReadAsPlainLines) {
   crlf.input = WithCrLf(Typed(lines));
   const ProgramResult expected = RunProgram(plain);
   const ProgramResult got = RunProgram(crlf);
-  EXPECT_TRUE(EndsWith(expected.out, kShieldQuestion + kEnergyStop)) << expected.out;
+  EXPECT_TRUE(EndsWith(expected.out, kShieldQuestion + kShieldedEnergyRefusal + kShieldQuestion))
+      << expected.out;
   EXPECT_EQ(got.out, expected.out);
-  EXPECT_EQ(got.status, 0);
+  EXPECT_EQ(got.status, 1);
 }
 
 TEST(KeyboardSession, NoGroupsAndNoShieldAskNeitherGroupsNorThickness) {
@@ -140,25 +142,30 @@ TEST(KeyboardSession, EntryModeOtherThanOneOrTwoIsAskedAgain) {
   EXPECT_EQ(result.status, 1);  // the input ends at the report file name
 }
 
-TEST(KeyboardSession, MalformedAnswerIsTheFailureExit) {
+TEST(KeyboardSession, MalformedAnswerIsNamedAndAskedAgain) {
   struct Case {
     const char* what;
     std::vector<std::string> lines;
     std::string out;
   };
+  const std::string entryQuestion = "\r\nEnter type of data entry (=1 keyboard; =2 file) ==> ";
   const Case kCases[] = {
-      {"real for the entry mode", {"3.5"}, StartupText()},
+      {"real for the entry mode", {"3.5"},
+       StartupText() + "Expected a whole number, not \"3.5\".\r\n" + entryQuestion},
       {"letters for the air density",
        {"1", "out.txt", "t", "1", "0", "0.0O12"},
        StartupText() + kReportQuestion + kTitleQuestion + kGeometryQuestion + kGroupCountQuestion +
-           "\r\n" + kAirDensityQuestion},
+           "\r\n" + kAirDensityQuestion + "Expected a number, not \"0.0O12\".\r\n" +
+           kAirDensityQuestion},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     const ProgramResult result = RunTyped(c.lines);
     EXPECT_EQ(result.out, c.out);
+    // The end of the keyboard input is still the failure exit.
     EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(IsFailureDiagnostic(result.err)) << result.err;
+    EXPECT_NE(result.err.find("End of file during read of file (keyboard)"), std::string::npos);
   }
 }
 
@@ -170,10 +177,20 @@ TEST(KeyboardSession, RefusedAnswersAreNamedAndAskedAgain) {
   };
   const std::string groups = "Number of energy groups must be from 0 to 99.";
   const std::string emid = "Emid must be from .02 to 100 MeV.";
-  const std::string air = "Air density must be greater than 0.";
+  const std::string air = "Air density must be from 1e-7 to 0.01 g/cm^3.";
+  const std::string geometry = "Geometry type must be 1, 2 or 3.";
+  const std::string frequency = "Frequency must be from 0 to 1e20.";
+  const std::string distances = "Number of intermediate distances must be from 0 to 10000.";
+  const std::string thickness = "Shield mass thickness must be from 0 to 1e5 g/cm^2.";
+  const std::string shielded = "Energy must be <= 10 MeV for a shielded source.";
+  const std::string notWhole = "Expected a whole number, not ";
+  const std::string notNumber = "Expected a number, not ";
   const std::string shield = "Shield material must be 0, 1, 2, 3 or 4.";
   const std::string gauss = "Gauss quadrature order must be 4, 8, 16 or 32.";
   const Case kCases[] = {
+      {3, {"4"}, kGeometryQuestion + geometry + "\r\n" + kGeometryQuestion + kGroupCountQuestion},
+      {3, {"7", "-7"}, kGeometryQuestion + geometry + "\r\n" + kGeometryQuestion + geometry},
+      {3, {"abc"}, kGeometryQuestion + notWhole + "\"abc\".\r\n" + kGeometryQuestion},
       {4,
        {"100"},
        kGroupCountQuestion + groups + "\r\n" + kGroupCountQuestion + "\r\n" + GroupQuestion(1)},
@@ -181,7 +198,25 @@ TEST(KeyboardSession, RefusedAnswersAreNamedAndAskedAgain) {
       {5, {"0.01 0.4"}, GroupQuestion(1) + emid + "\r\n" + GroupQuestion(1) + GroupQuestion(2)},
       {5, {", 0.4"}, GroupQuestion(1) + emid + "\r\n" + GroupQuestion(1)},  // null keeps Emid 0
       {6, {"101 0.6"}, GroupQuestion(2) + emid + "\r\n" + GroupQuestion(2) + kAirDensityQuestion},
+      {5, {"0.5 -1"}, GroupQuestion(1) + frequency + "\r\n" + GroupQuestion(1) + GroupQuestion(2)},
+      // An answer that cannot be read keeps the values as they were before it.
+      // The slash after it keeps Emid 0 of before the question, which is refused.
+      {5,
+       {"0.5 2m", "/"},
+       GroupQuestion(1) + notNumber + "\"2m\".\r\n" + GroupQuestion(1) + emid + "\r\n" +
+           GroupQuestion(1)},
+      {6,
+       {"abc", "0*1 1"},
+       GroupQuestion(2) + notNumber + "\"abc\".\r\n" + GroupQuestion(2) + notNumber +
+           "\"0*1\".\r\n" + GroupQuestion(2) + kAirDensityQuestion},
       {7, {"0"}, kAirDensityQuestion + air + "\r\n" + kAirDensityQuestion + kDistanceQuestion},
+      {7, {"1.2"}, kAirDensityQuestion + air + "\r\n" + kAirDensityQuestion + kDistanceQuestion},
+      {7, {"1e-8"}, kAirDensityQuestion + air + "\r\n" + kAirDensityQuestion},
+      {8, {"-1"}, kDistanceQuestion + distances + "\r\n" + kDistanceQuestion + kShieldQuestion},
+      {8, {"10001"}, kDistanceQuestion + distances + "\r\n" + kDistanceQuestion},
+      {8, {"3.5"}, kDistanceQuestion + notWhole + "\"3.5\".\r\n" + kDistanceQuestion},
+      {10, {"-60"}, kThicknessQuestion + thickness + "\r\n" + kThicknessQuestion + kGaussQuestion},
+      {10, {"-1e5"}, kThicknessQuestion + thickness + "\r\n" + kThicknessQuestion},
       {7, {"-0.0012"}, kAirDensityQuestion + air + "\r\n" + kAirDensityQuestion},
       {7, {"/"}, kAirDensityQuestion + air + "\r\n" + kAirDensityQuestion},  // slash keeps 0
       {9, {"5"}, kShieldQuestion + shield + "\r\n" + kShieldQuestion + kThicknessQuestion},
@@ -208,7 +243,7 @@ TEST(KeyboardSession, EveryShieldedGroupIsCheckedAgainstTenMeV) {
   struct Case {
     const char* what;
     std::vector<std::string> answers;  // from the group count to the material
-    bool stops;
+    bool refused;
   };
   const Case kCases[] = {
       {"an earlier group above 10 MeV", {"2", "12 0.5", "5 0.5", "0.0012", "0", "4"}, true},
@@ -220,12 +255,12 @@ TEST(KeyboardSession, EveryShieldedGroupIsCheckedAgainstTenMeV) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
     const ProgramResult result = RunTyped(Joined({"1", "out.txt", "Energy check", "1"}, c.answers));
-    if (c.stops) {
-      EXPECT_TRUE(EndsWith(result.out, kShieldQuestion + kEnergyStop)) << result.out;
-      EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);  // the input ends at the next question
+    if (c.refused) {
+      EXPECT_TRUE(EndsWith(result.out, kShieldQuestion + kShieldedEnergyRefusal + kShieldQuestion))
+          << result.out;
     } else {
       EXPECT_EQ(result.out.find("Energy must be"), std::string::npos) << result.out;
-      EXPECT_EQ(result.status, 1);  // the input ends at the next question
     }
   }
 }

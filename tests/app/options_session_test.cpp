@@ -31,9 +31,9 @@ TEST(OptionsSession, HelpNamesEveryOptionAndTheCoefficientPlaces) {
   const ProgramResult result = RunWith({"--help"}, "1\nout.txt\n");
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(result.err, "");
-  for (const char* text : {"Usage: talmero [OPTIONS] [NAME ...]", "--help", "--version",
-                           "--input FILE", "--quiet", "--csv FILE", "(working folder)",
-                           "(installed data folder)", "TALMERO_DATA"}) {
+  for (const char* text :
+       {"Usage: talmero [OPTIONS] [NAME ...]", "--help", "--version", "--input FILE", "--quiet",
+        "--csv FILE", "(working folder)", "(installed data folder)", "TALMERO_DATA"}) {
     EXPECT_NE(result.out.find(text), std::string::npos) << text << "\n" << result.out;
   }
 #if TALMERO_WITH_JSON
@@ -53,12 +53,18 @@ TEST(OptionsSession, VersionNamesTheCoefficientFilesItWouldLoad) {
     std::vector<std::string> expected;
   };
   const Case kCases[] = {
-      {"working folder", true, {}, {"TALMERO 2.3\n", "/LOWGAM.DAT\n", "/HIGHGAM.DAT\n",
-                                    "Coefficient files (working folder):"}},
-      {"TALMERO_DATA", false, {{"TALMERO_DATA", kFixtureFolder}},
+      {"working folder",
+       true,
+       {},
+       {"TALMERO 2.3\n", "/LOWGAM.DAT\n", "/HIGHGAM.DAT\n", "Coefficient files (working folder):"}},
+      {"TALMERO_DATA",
+       false,
+       {{"TALMERO_DATA", kFixtureFolder}},
        {"Coefficient files (TALMERO_DATA):\n  " + kFixtureFolder + "/LOWGAM.DAT\n  " +
         kFixtureFolder + "/HIGHGAM.DAT\n"}},
-      {"nowhere", false, {{"TALMERO_DATA", "/nonexistent"}},
+      {"nowhere",
+       false,
+       {{"TALMERO_DATA", "/nonexistent"}},
        {"Coefficient files: not found\n", "(working folder)\n", "  /nonexistent (TALMERO_DATA)\n",
         "(installed data folder)\n"}},
   };
@@ -79,17 +85,17 @@ TEST(OptionsSession, VersionNamesTheCoefficientFilesItWouldLoad) {
 
 TEST(OptionsSession, AnUnusableCommandLineIsOneLineAndStatusTwoBeforeAnyQuestion) {
   const std::vector<std::string> kUnusable[] = {
-      {"--bogus"},
-      {"out.txt", "--inptu", "silo.inp"},
-      {"--input"},
-      {"--csv", "--quiet"},
-      {"--input", "silo.inp", "--input", "silo.inp"},
-      // An output may not replace an input file, under any spelling of its name.
-      {"--csv", "LOWGAM.DAT"},
-      {"--csv", "./HIGHGAM.DAT"},
-      {"--input", "silo.inp", "--csv", "silo.inp"},
+    {"--bogus"},
+    {"out.txt", "--inptu", "silo.inp"},
+    {"--input"},
+    {"--csv", "--quiet"},
+    {"--input", "silo.inp", "--input", "silo.inp"},
+    // An output may not replace an input file, under any spelling of its name.
+    {"--csv", "LOWGAM.DAT"},
+    {"--csv", "./HIGHGAM.DAT"},
+    {"--input", "silo.inp", "--csv", "silo.inp"},
 #if TALMERO_WITH_PLOT
-      {"--csv", "doses", "--plot", "./doses"},
+    {"--csv", "doses", "--plot", "./doses"},
 #endif
   };
   const std::string low = ReadSourceFile("tests/fixtures/LOWGAM.DAT");
@@ -112,8 +118,10 @@ TEST(OptionsSession, InputRunsTheFileAsIfTwoAndItsNameWereTyped) {
   const ProgramResult option = RunWith({"--input", "silo.inp"});
   ASSERT_EQ(typed.status, 0);
   const std::string entryQuestion = "\r\n\r\nEnter type of data entry (=1 keyboard; =2 file) ==> ";
-  const std::string description = StartupText().substr(0, StartupText().size() - entryQuestion.size());
-  const std::string afterQuestions = typed.out.substr(StartupText().size() + kDataFileQuestion.size());
+  const std::string description =
+      StartupText().substr(0, StartupText().size() - entryQuestion.size());
+  const std::string afterQuestions =
+      typed.out.substr(StartupText().size() + kDataFileQuestion.size());
   // Without the questions the console line of the description's last record
   // is still open when the report begins.
   EXPECT_EQ(option.out, description + "\r\n" + afterQuestions);
@@ -129,14 +137,14 @@ TEST(OptionsSession, QuietKeepsTheReportOffTheConsole) {
   EXPECT_EQ(quiet.files, loud.files);
 
   // At the keyboard the questions still show, and so do refusals.
-  const std::vector<std::string> answers = {"1", "out.txt", "Title", "1", "1", "1.25, 1.0",
-                                            "0.0012", "0", "0", "6", "8", "2", "-4", "8",
-                                            "40", "n"};
+  const std::vector<std::string> answers = {"1",      "out.txt", "Title", "1", "1", "1.25, 1.0",
+                                            "0.0012", "0",       "0",     "6", "8", "2",
+                                            "-4",     "8",       "40",    "n"};
   const ProgramResult keyboard = RunWith({"--quiet"}, Typed(answers));
   EXPECT_EQ(keyboard.status, 0);
-  for (const std::string& text : {kReportQuestion, kGaussQuestion, kSiloFirstQuestion,
-                                  kAnotherCaseQuestion,
-                                  std::string("Gauss quadrature order must be 4, 8, 16 or 32.")}) {
+  for (const std::string& text :
+       {kReportQuestion, kGaussQuestion, kSiloFirstQuestion, kAnotherCaseQuestion,
+        std::string("Gauss quadrature order must be 4, 8, 16 or 32.")}) {
     EXPECT_NE(keyboard.out.find(text), std::string::npos) << text;
   }
   EXPECT_EQ(keyboard.out.find("SKYSHINE DOSES"), std::string::npos);

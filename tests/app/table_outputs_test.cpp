@@ -3,8 +3,8 @@
 // warnings; the plot has one curve per case.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -38,6 +38,7 @@ std::string WarningName(const std::string& line) {
       {"Detector on source side", "detector_on_source_side"},
       {"Detector inside building", "detector_inside_building"},
       {"Detector sees source", "detector_sees_source"},
+      {"Beyond the 3000 m range", "beyond_response_range"},
   };
   for (const auto& [text, name] : kWarnings) {
     if (line.find(text) != std::string::npos) {
@@ -160,7 +161,8 @@ protected:
     run.arguments.insert(run.arguments.end(), {"--plot", "doses.svg"});
 #endif
     result_ = new ProgramResult(RunProgram(run));
-    printed_ = new std::vector<PrintedCase>(PrintedCases(result_->files.at("three-containments.out")));
+    printed_ =
+        new std::vector<PrintedCase>(PrintedCases(result_->files.at("three-containments.out")));
   }
   static void TearDownTestSuite() {
     delete result_;
@@ -184,9 +186,8 @@ TEST_F(TableOutputs, CsvRowsAreTheReportRows) {
   std::istringstream csv(result_->files.at("doses.csv"));
   std::string line;
   std::getline(csv, line);
-  EXPECT_EQ(line,
-            "case,title,geometry,row,x_m,distance_m,mass_distance_g_cm2,dose_rad_per_photon,"
-            "dose_R_per_photon,dose_R_m2_per_sr,warnings");
+  EXPECT_EQ(line, "case,title,geometry,row,x_m,distance_m,mass_distance_g_cm2,dose_rad_per_photon,"
+                  "dose_R_per_photon,dose_R_m2_per_sr,warnings");
   std::size_t caseIndex = 0, rowIndex = 0;
   std::size_t lines = 0;
   while (std::getline(csv, line)) {
@@ -228,7 +229,7 @@ TEST_F(TableOutputs, JsonCasesAreTheReportCases) {
     for (std::size_t j = 0; j < printed.rows.size(); ++j) {
       const json& row = one["rows"][j];
       const std::vector<double> values = {
-          row.value("x_m", 0.0), row["distance_m"], row["mass_distance_g_cm2"],
+          row.value("x_m", 0.0),      row["distance_m"],        row["mass_distance_g_cm2"],
           row["dose_rad_per_photon"], row["dose_R_per_photon"], row.value("dose_R_m2_per_sr", 0.0)};
       EXPECT_EQ(AsPrinted(printed.geometry, values), printed.rows[j].fields) << row.dump();
       EXPECT_EQ(row["warnings"].get<std::vector<std::string>>(), printed.rows[j].warnings);
@@ -238,7 +239,7 @@ TEST_F(TableOutputs, JsonCasesAreTheReportCases) {
   EXPECT_EQ(wall["title"], "Wall with a 5 g/cm^2 lead slab over the source");
   EXPECT_EQ(wall["geometry"], json::parse(R"({"kind":"wall","Hs":3.0,"Hd":-3.0,"R":6.0,
       "Zd":10.0,"Xd":50.0})"));
-  EXPECT_EQ(wall["inputs"], json::parse(R"({"air_density_g_cm3":0.0012,"gauss_order":16,
+  EXPECT_EQ(wall["inputs"], json::parse(R"({"air_density_g_cm3":0.0012,"intermediate_distances":9,"gauss_order":16,
       "shield":{"material":"lead","thickness_g_cm2":5.0},
       "groups":[{"emid_MeV":0.662,"frequency":0.85},{"emid_MeV":1.17,"frequency":0.15}]})"));
   EXPECT_TRUE(document["cases"][0].contains("collimation_sr"));
@@ -253,8 +254,8 @@ TEST_F(TableOutputs, PlotHasOneCurvePerCase) {
   // Each curve is one polyline through its ten rows, in its own colour.
   const std::regex curve("<polyline[^>]*stroke=\"(#[0-9A-F]{6})\"[^>]*points=\"([^\"]*)\"");
   std::set<std::string> colours;
-  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), curve);
-       it != std::sregex_iterator(); ++it) {
+  for (auto it = std::sregex_iterator(svg.begin(), svg.end(), curve); it != std::sregex_iterator();
+       ++it) {
     const std::string points = (*it)[2];
     if (std::count(points.begin(), points.end(), ',') == 10) {
       colours.insert((*it)[1]);

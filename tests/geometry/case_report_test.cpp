@@ -227,10 +227,16 @@ TEST(CaseReport, InvalidGeometryInTheDataFileStopsAfterTheErrorBlock) {
     const Geometry& g = kGeometries[k];
     SCOPED_TRACE(g.name);
     const ProgramResult result = RunDataFile(WithGeometryRecord(g, kRecords[k]));
-    EXPECT_EQ(result.status, 0);
+    // A run stopped on bad data is no success; the error stream says why.
+    EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(EndsWith(result.out, std::string("===> ") + g.errorBlock + "\r\n" +
                                          kDataFileError + "\r\n" + kStopLine))
         << result.out;
+    EXPECT_EQ(result.err.rfind(std::string("Error in data file problem.inp, case 1: ") + g.name +
+                                   " geometry Hs=",
+                               0),
+              0u)
+        << result.err;
     EXPECT_EQ(Report(result, g), "");
   }
 }
@@ -255,23 +261,30 @@ TEST(CaseReport, UnreadableGeometryRecordStopsWithOnlyTheDataFileMessage) {
       }
     }
     const ProgramResult result = RunDataFile(WithGeometryRecord(*g, c.record));
-    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.status, 1);
     EXPECT_TRUE(EndsWith(result.out, std::string("===> ") + kDataFileError + "\r\n" + kStopLine))
         << result.out;
+    EXPECT_EQ(result.err.rfind("Error in data file problem.inp, case 1: the geometry record ", 0),
+              0u)
+        << result.err;
     EXPECT_EQ(Report(result, *g), "");
   }
 }
 
-TEST(CaseReport, NoRowsWhenTheTableHasNoDistance) {
-  // -1 intermediate distances: the table head is followed at once by the closing rule.
+TEST(CaseReport, NoIntermediateDistanceGivesTheLastRowOnly) {
+  // 0 intermediate distances: the table head, the row of Xd, the closing rule.
   for (const Geometry& g : kGeometries) {
     SCOPED_TRACE(g.name);
-    const ProgramResult result = RunDataFile(WithIntermediateDistances(g, "-1"));
+    const ProgramResult result = RunDataFile(WithIntermediateDistances(g, "0"));
     ASSERT_EQ(result.status, 0) << result.err;
     const std::string rule = "  " + std::string(g.ruleWidth, '-') + "\r\n";
     const std::string report = Report(result, g);
-    EXPECT_TRUE(EndsWith(report, std::string("\r\n") + g.columnHeads + "\r\n" + rule + rule))
-        << report;
+    const std::string head = std::string("\r\n") + g.columnHeads + "\r\n" + rule;
+    const std::size_t at = report.rfind(head);
+    ASSERT_NE(at, std::string::npos) << report;
+    const std::string table = report.substr(at + head.size());  // rows and the closing rule
+    EXPECT_EQ(CountOf(table, "\r\n") - CountOf(table, "Warning"), 2u) << table;
+    EXPECT_TRUE(EndsWith(table, rule)) << table;
   }
 }
 

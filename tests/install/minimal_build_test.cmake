@@ -2,7 +2,8 @@
 # optional packages hidden from CMake, as on a machine with only a compiler
 # and the standard library, without tests, benchmarks or tools. The program
 # built so must give the same console transcript and report on the silo
-# example as the program of this build tree run without options.
+# example as the program of this build tree run without options, also when it
+# is given "--help": without options that is only an unused file name.
 #
 # -DSOURCE_DIR=<source tree> -DWORK_DIR=<scratch folder>
 # -DREFERENCE_PROGRAM=<the talmero of this build tree>
@@ -29,14 +30,14 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "build failed:\n${out}\n${err}")
 endif()
 
-# Runs a program on the silo example in a fresh folder; sets <prefix>_out
-# and <prefix>_report.
+# Runs a program with the arguments after <prefix> on the silo example in a
+# fresh folder; sets <prefix>_out and <prefix>_report.
 function(run_silo_example program folder prefix)
   file(MAKE_DIRECTORY ${folder})
   file(COPY ${SOURCE_DIR}/data/LOWGAM.DAT ${SOURCE_DIR}/data/HIGHGAM.DAT
             ${SOURCE_DIR}/examples/silo.inp DESTINATION ${folder})
   file(WRITE ${folder}/.stdin "2\nsilo.inp\n")
-  execute_process(COMMAND ${program} WORKING_DIRECTORY ${folder} INPUT_FILE ${folder}/.stdin
+  execute_process(COMMAND ${program} ${ARGN} WORKING_DIRECTORY ${folder} INPUT_FILE ${folder}/.stdin
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${program} failed (${status}):\n${out}\n${err}")
@@ -46,7 +47,7 @@ function(run_silo_example program folder prefix)
   set(${prefix}_report "${report}" PARENT_SCOPE)
 endfunction()
 
-run_silo_example(${WORK_DIR}/build/app/talmero ${WORK_DIR}/minimal minimal)
+run_silo_example(${WORK_DIR}/build/app/talmero ${WORK_DIR}/minimal minimal --help)
 run_silo_example(${REFERENCE_PROGRAM} ${WORK_DIR}/reference reference)
 if(NOT minimal_out STREQUAL reference_out OR NOT minimal_report STREQUAL reference_report)
   message(FATAL_ERROR "the minimal build's transcript or report differs")

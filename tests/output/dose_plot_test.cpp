@@ -31,7 +31,7 @@ std::vector<CaseResult> ThreeCurves() {
   const int rowCounts[] = {5, 4, 3};
   for (std::size_t c = 0; c < cases.size(); ++c) {
     cases[c].caseNumber = static_cast<int>(c) + 1;
-    cases[c].input.title = PaddedTitle("Curve " + std::to_string(c + 1));
+    cases[c].input.title = PaddedTitle("Curve #" + std::to_string(c + 1));
     cases[c].rows.clear();
     for (int j = 1; j <= rowCounts[c]; ++j) {
       DoseRow row;
@@ -78,7 +78,9 @@ protected:
     ASSERT_NE(mkdtemp(pattern), nullptr);
     folder_ = pattern;
   }
-  void TearDown() override { fs::remove_all(folder_); }
+  void TearDown() override {
+    fs::remove_all(folder_);
+  }
   fs::path folder_;
 };
 
@@ -96,7 +98,8 @@ TEST_F(DosePlot, SvgHasOneCurvePerCaseLabelledByItsTitle) {
     // The curve through every positive row, and the line of its legend entry.
     EXPECT_EQ(PolylinePointCounts(svg, CurveColours()[c]),
               (std::vector<std::size_t>{positiveRows[c], 2}));
-    EXPECT_NE(svg.find(AsCharacterReferences("Curve " + std::to_string(c + 1))), std::string::npos);
+    EXPECT_NE(svg.find(AsCharacterReferences("Curve #" + std::to_string(c + 1))),
+              std::string::npos);
   }
   EXPECT_TRUE(PolylinePointCounts(svg, CurveColours()[3]).empty());
   for (const char* label : {"Source-detector distance (m)", "Dose (rad per source photon)"}) {

@@ -29,8 +29,13 @@ inline std::vector<CaseResult> SampleCases() {
   silo.input.spectrum.frequency[1] = 0.6;
   silo.geometry = SiloGeometry{2, -4, 8, 40};
   silo.collimationSolidAngle = 4.759344;
-  silo.rows.push_back({std::nullopt, 20, 2.4, 3.3333333333333334e-19, 3.8166666666666666e-19,
-                       1.5266666666666667e-16, {RowWarning::kDetectorSeesSource}});
+  silo.rows.push_back({std::nullopt,
+                       20,
+                       2.4,
+                       3.3333333333333334e-19,
+                       3.8166666666666666e-19,
+                       1.5266666666666667e-16,
+                       {RowWarning::kDetectorSeesSource}});
   silo.rows.push_back({std::nullopt, 40, 4.8, 1.5857e-19, 1.8156265e-19, 6.2410e-17, {}});
 
   CaseResult wall;
@@ -46,7 +51,12 @@ inline std::vector<CaseResult> SampleCases() {
   wall.input.spectrum.emid[0] = 1.25;
   wall.input.spectrum.frequency[0] = 1;
   wall.geometry = WallGeometry{1, -1, 3, 2, 100};
-  wall.rows.push_back({100.5, 100.52, 12.06, 2e-21, 2.29e-21, std::nullopt,
+  wall.rows.push_back({100.5,
+                       100.52,
+                       12.06,
+                       2e-21,
+                       2.29e-21,
+                       std::nullopt,
                        {RowWarning::kDetectorOnSourceSide, RowWarning::kDetectorSeesSource}});
   return {silo, wall};
 }

@@ -1,7 +1,8 @@
 // Loading of the line-beam response coefficient files from a folder: the
 // same tables whatever the spread of values over lines, any label line,
 // trailing matter ignored; and the failure, naming the file, for a missing,
-// short or malformed file.
+// short or malformed file, and naming the line as well for energies and
+// angles off the program's grids and coefficients out of range.
 #include "physics/lbrf_tables.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <regex>
 #include <string>
 
+#include "physics/lbrf_grid.h"
 #include "text/io_failure.h"
 
 namespace talmero {
@@ -45,7 +47,10 @@ std::string Number(double value) {
 
 // How one coefficient file is written out.
 struct FileLayout {
-  std::function<std::string(int i)> label = [](int i) { return " E index " + std::to_string(i); };
+  // The label holds the block's grid energy, as the shipped files do.
+  std::function<std::string(int s, int i)> label = [](int s, int i) {
+    return "  " + Number(kLbrfSetGrids[s].energies[i]) + " MeV";
+  };
   bool groupPerLine = true;  // else the whole block on one line
   std::string separator = " ";
   std::string blockTail;     // text after the last value of each block, same line
@@ -53,22 +58,29 @@ struct FileLayout {
   int blocks = -1;           // -1: all energy blocks
   int dropValues = 0;        // values left out of the last block written
   std::string badValue;      // when set, replaces the c of the first group
+  std::string badAngle;      // when set, replaces the angle of the third group of the second block
+  std::string extraToken;    // when set, written after the first group of the second block
 };
 
 std::string CoefficientFile(int s, int energies, int angles, const FileLayout& layout) {
   std::string text;
   const int blocks = layout.blocks < 0 ? energies : layout.blocks;
   for (int i = 0; i < blocks; ++i) {
-    text += layout.label(i) + "\r\n";
+    text += layout.label(s, i) + "\r\n";
     int valuesLeft = 4 * angles - ((i == blocks - 1) ? layout.dropValues : 0);
     for (int j = 0; j < angles && valuesLeft > 0; ++j) {
-      // The angle of each group is read and dropped: write a nonsense one.
       const std::string c = (i == 0 && j == 0 && !layout.badValue.empty()) ? layout.badValue
                                                                              : Number(C(s, i, j));
-      const std::string group[4] = {Number(900.0 + j), Number(A(s, i, j)), Number(B(s, i, j)), c};
+      const std::string angle = (i == 1 && j == 2 && !layout.badAngle.empty())
+                                    ? layout.badAngle
+                                    : Number(kLbrfSetGrids[s].angles[j]);
+      const std::string group[4] = {angle, Number(A(s, i, j)), Number(B(s, i, j)), c};
       for (int q = 0; q < 4 && valuesLeft > 0; ++q, --valuesLeft) {
         text += (q == 0 && (layout.groupPerLine || j == 0)) ? "  " : layout.separator;
         text += group[q];
+      }
+      if (i == 1 && j == 0 && !layout.extraToken.empty()) {
+        text += " " + layout.extraToken;
       }
       if (layout.groupPerLine && valuesLeft > 0) {
         text += "\n";
@@ -146,7 +158,9 @@ TEST_F(LoadLbrfTablesTest, ValuesLoadWhateverTheirSpreadOverLines) {
   commas.groupPerLine = false;
   commas.separator = ", ";
   FileLayout labels;
-  labels.label = [](int i) { return i % 2 == 0 ? std::string() : "1.0 2.0 3.0 4.0 5.0 6.0"; };
+  labels.label = [](int s, int i) {
+    return i % 2 == 0 ? std::string() : "E = " + Number(kLbrfSetGrids[s].energies[i]) + " x 2";
+  };
   FileLayout trailing;
   trailing.blockTail = "  7.5 8.5 9.5 extra";
   trailing.fileTail = "  more lines\n 1 2 3 4\n";
@@ -154,7 +168,7 @@ TEST_F(LoadLbrfTablesTest, ValuesLoadWhateverTheirSpreadOverLines) {
       {"one group of four per line", FileLayout{}},
       {"a whole block on one line", oneLine},
       {"comma separators", commas},
-      {"blank and numeric label lines", labels},
+      {"blank labels and labels with more than the energy", labels},
       {"extra values after a block and lines after the last", trailing},
   };
   for (const Case& c : kCases) {
@@ -199,6 +213,18 @@ TEST_F(LoadLbrfTablesTest, FaultyFileEndsTheRunNamingIt) {
   highFewerValues.dropValues = 3;
   FileLayout highNotANumber;
   highNotANumber.badValue = "abc";
+  FileLayout extraToken;
+  extraToken.extraToken = "7";
+  FileLayout badAngle;
+  badAngle.badAngle = "3";
+  FileLayout wrongEnergy;
+  wrongEnergy.label = [](int s, int i) {
+    return i == 1 ? std::string(" 0.04 MeV") : "  " + Number(kLbrfSetGrids[s].energies[i]);
+  };
+  FileLayout hugeC;
+  hugeC.badValue = "1e300";
+  FileLayout negativeC;
+  negativeC.badValue = "-0.001";
   const Case kCases[] = {
       {"LOWGAM.DAT missing", {}, {}, false, true, "LOWGAM\\.DAT"},
       {"LOWGAM.DAT with a block too few", fewerBlocks, {}, true, true, "LOWGAM\\.DAT"},
@@ -211,6 +237,18 @@ TEST_F(LoadLbrfTablesTest, FaultyFileEndsTheRunNamingIt) {
        "HIGHGAM\\.DAT"},
       // LOWGAM.DAT is read in full before HIGHGAM.DAT, so its fault is the one reported.
       {"both short", fewerBlocks, highFewerBlocks, true, true, "LOWGAM\\.DAT"},
+      // What is read must be what the program's grids and ranges hold; the
+      // diagnostic names the line. The second block starts on line 22.
+      {"LOWGAM.DAT with an extra value on a line", extraToken, {}, true, true,
+       "LOWGAM\\.DAT\n- line 23: the value 7 .*grid angle 1.5 "},
+      {"LOWGAM.DAT with an angle off the grid", badAngle, {}, true, true,
+       "LOWGAM\\.DAT\n- line 25: the value 3 .*grid angle 2.5 "},
+      {"LOWGAM.DAT with a label of another energy", wrongEnergy, {}, true, true,
+       "LOWGAM\\.DAT\n- line 22: .*energy 0.04 MeV .*0.03 MeV"},
+      {"LOWGAM.DAT with c = 1e300", hugeC, {}, true, true,
+       "LOWGAM\\.DAT\n- line 2: .*c = 1e\\+300"},
+      {"HIGHGAM.DAT with a negative c", {}, negativeC, true, true,
+       "HIGHGAM\\.DAT\n- line 2: .*c = -0.001 lies outside 0 to 10"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

@@ -1,8 +1,10 @@
-// Process runner for end-to-end tests: fork, redirect the three standard
-// streams to files in a fresh scratch folder, exec the program, wait.
+// Process runner for end-to-end tests: spawn the program in a fresh scratch
+// folder with the three standard streams redirected to files there, wait.
 #include "tests/support/run_program.h"
 
 #include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,27 +71,47 @@ ProgramResult RunProgram(const ProgramRun& run) {
   }
   argv.push_back(nullptr);
 
+  // posix_spawn rather than fork: a sanitized test process has a large
+  // address space whose page tables fork would copy for every run.
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
+  posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   ProgramResult result;
-  const pid_t pid = fork();
-  if (pid == 0) {
-    if (chdir(folder.c_str()) != 0) {
-      _exit(127);
+  // The program's environment: the test's own without TALMERO_DATA, and
+  // the run's variables.
+  std::vector<std::string> environment;
+  for (char** entry = environ; *entry != nullptr; ++entry) {
+    const std::string variable(*entry);
+    const std::string name = variable.substr(0, variable.find('='));
+    if (name != "TALMERO_DATA" && !run.environment.contains(name)) {
+      environment.push_back(variable);
     }
-    const int in = open(inPath.c_str(), O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0) {
-      _exit(127);
-    }
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    unsetenv("TALMERO_DATA");
-    for (const auto& [name, value] : run.environment) {
-      setenv(name.c_str(), value.c_str(), 1);
-    }
-    execv(argv[0], argv.data());
-    _exit(127);
+  }
+  for (const auto& [name, value] : run.environment) {
+    environment.push_back(name + "=" + value);
+  }
+  std::vector<char*> envp;
+  for (std::string& variable : environment) {
+    envp.push_back(variable.data());
+  }
+  envp.push_back(nullptr);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  EXPECT_EQ(spawned, 0) << "cannot start " << argv[0];
+  if (spawned != 0) {
+    fs::remove_all(folder);
+    return result;
+  }
+  if (run.cpuSecondsLimit > 0) {
+    const rlimit limit{static_cast<rlim_t>(run.cpuSecondsLimit),
+                       static_cast<rlim_t>(run.cpuSecondsLimit)};
+    prlimit(pid, RLIMIT_CPU, &limit, nullptr);
   }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);

@@ -17,6 +17,7 @@ struct ProgramRun {
   std::map<std::string, std::string> environment;
   bool fixtureCoefficients = true;            // copy tests/fixtures/LOWGAM.DAT and HIGHGAM.DAT
   bool shippedCoefficients = false;           // copy data/LOWGAM.DAT and HIGHGAM.DAT instead
+  int cpuSecondsLimit = 0;                    // when above 0, the run is killed after this much CPU time
 };
 
 struct ProgramResult {

@@ -1,7 +1,7 @@
 // The "adjoint" command (see the header). Two solutions: the one written, and
-// one on a coarser discretisation (half the radial cells and energy nodes per
-// decade, three quarters of the ordinates) whose difference is written as the
-// discretisation error estimate (an upper estimate for a second-order scheme).
+// one on a refined discretisation (10/7 the energy nodes and 4/3 the radial
+// cells per decade, 4/3 the ordinates) whose relative difference is written
+// as the discretisation error estimate.
 #include "adjoint_command.h"
 
 #include <CLI/CLI.hpp>
@@ -9,6 +9,8 @@
 #include <exception>
 #include <memory>
 
+#include "adjoint_validation.h"
+#include "physics/lbrf_grid.h"
 #include "tools/lbrf/option_checks.h"
 #include "tools/lbrf/response/fluence_response.h"
 #include "tools/lbrf/simulate.h"
@@ -70,14 +72,23 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
   app.add_option("--cells-per-decade", o.cellsPerDecade, "radial cells per decade of the geometric mesh")
       ->check(WholeNumberAtLeast(10))
       ->capture_default_str();
+  app.add_option("--once-radii-per-decade", o.onceRadiiPerDecade,
+                 "radii per decade of the grid of the once-scattered moments (the fixed source)")
+      ->check(WholeNumberAtLeast(2))
+      ->capture_default_str();
   app.add_option_function<double>(
          "--outer-radius", [&o](double m) { o.outerRadius = 100.0 * m; },
          "vacuum boundary in m (default 8000; beyond 3000)")
       ->check(CLI::Range(3000.0, 1e6));
   app.add_flag("--no-error-run", [&c](std::int64_t) { c.errorRun = false; },
-               "skip the coarser solution (error column 0)");
+               "skip the refined solution (error column 0)");
   app.add_flag("--no-bremsstrahlung", [&o](std::int64_t) { o.bremsstrahlung = false; },
                "leave out the bremsstrahlung of secondary electrons");
+  app.add_option("--compare-with", c.compareWith, "Monte Carlo response table to compare with");
+  app.add_option("--comparison-out", c.comparisonOut, "where the comparison with --compare-with is written")
+      ->needs(app.get_option("--compare-with"));
+  app.get_option("--compare-with")->needs(app.get_option("--comparison-out"));
+  app.add_option("--sum-rule-out", c.sumRuleOut, "point-source sum rule against the G-P buildup factor of air");
   app.add_flag("--quiet", [&o](std::int64_t) { o.progress = false; }, "no progress lines");
 }
 
@@ -106,35 +117,56 @@ int RunAdjointCommand(const AdjointCommand& command) {
   if (c.energies.empty()) {
     o.energies.insert(o.energies.end(), kOffGridEnergies.begin(), kOffGridEnergies.end());
   }
-  adjoint::AdjointRun run;
+  PhysicsTables tables;
   std::string error;
-  if (!adjoint::SolveAdjointResponse(o, run, error)) {
+  if (!BuildPhysicsTables(o.dataFolder, kLbrfReferenceDensity, tables, error)) {
     std::fprintf(stderr, "talmero-lbrf adjoint: %s\n", error.c_str());
     return 1;
   }
+  adjoint::AdjointRun run = adjoint::SolveAdjointResponse(o, tables);
   double seconds = run.seconds;
   if (c.errorRun) {
-    adjoint::AdjointOptions coarse = o;
-    coarse.cellsPerDecade = o.cellsPerDecade / 2;
-    coarse.nodesPerDecade = o.nodesPerDecade / 2;
-    coarse.ordinates = (o.ordinates * 3 / 4) / 2 * 2;
-    coarse.legendreOrder = -1;
-    adjoint::AdjointRun other;
-    if (!adjoint::SolveAdjointResponse(coarse, other, error)) {
-      std::fprintf(stderr, "talmero-lbrf adjoint: %s\n", error.c_str());
-      return 1;
+    adjoint::AdjointOptions refined = o;
+    refined.cellsPerDecade = o.cellsPerDecade * 4 / 3;
+    refined.nodesPerDecade = o.nodesPerDecade * 10 / 7;
+    refined.ordinates = (o.ordinates * 4 / 3) / 2 * 2;
+    refined.legendreOrder = -1;
+    if (o.progress) {
+      std::fprintf(stderr, "talmero-lbrf adjoint: the refined solution for the error estimate\n");
     }
+    const adjoint::AdjointRun other = adjoint::SolveAdjointResponse(refined, tables);
     seconds += other.seconds;
     adjoint::SetDiscretisationError(run.table, other.table);
     const std::string& p = other.table.provenance;
     run.table.provenance += "; error column: relative difference to " + p.substr(p.find("response"));
   }
-  if (!WriteResponseTable(c.out, adjoint::SelectEnergies(run.table, grid))) {
+  const ResponseTable written = adjoint::SelectEnergies(run.table, grid);
+  if (!WriteResponseTable(c.out, written)) {
     std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.out.c_str());
     return 1;
   }
   if (c.energies.empty() && !WriteResponseTable(c.offGridOut, adjoint::SelectEnergies(run.table, kOffGridEnergies))) {
     std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.offGridOut.c_str());
+    return 1;
+  }
+  auto writeText = [](const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    const bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    return (f == nullptr || std::fclose(f) == 0) && ok;
+  };
+  if (!c.compareWith.empty()) {
+    ResponseTable mc;
+    if (!ReadResponseTable(c.compareWith, mc)) {
+      std::fprintf(stderr, "talmero-lbrf adjoint: cannot read the response table %s.\n", c.compareWith.c_str());
+      return 1;
+    }
+    if (!writeText(c.comparisonOut, adjoint::CompareWithMonteCarlo(written, mc, tables, c.out, c.compareWith))) {
+      std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.comparisonOut.c_str());
+      return 1;
+    }
+  }
+  if (!c.sumRuleOut.empty() && !writeText(c.sumRuleOut, adjoint::PointSourceSumRule(run, tables))) {
+    std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.sumRuleOut.c_str());
     return 1;
   }
   if (o.progress) {

@@ -223,6 +223,7 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
     }
   });
   const CoarseSource fixed(phi1.radius, L, std::move(coarse));
+  const CoarseSource onceScattered(phi1.radius, L, phi1.value);
   NodalProblem p;
   p.mesh = MakeSphericalMesh(o.innerRadius, o.outerRadius, o.cellsPerDecade);
   p.ordinates = MakeOrdinates(N);
@@ -273,6 +274,27 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
       table.value[i] = std::max(0.0, single + uncollided + rest);
     }
   });
+  // Point source: the scalar once-scattered flux and the discrete solution's
+  // scalar flux (log-linear between cell centres).
+  run.pointSourceScattered.assign(table.energies.size() * nX, 0.0);
+  for (std::size_t e = 0; e < table.energies.size(); ++e) {
+    const int node = grid.NodeOf(table.energies[e]);
+    std::vector<double> m(L1);
+    for (std::size_t k = 0; k < nX; ++k) {
+      const double x = 100.0 * table.distances[k];
+      onceScattered.At(node, x, m.data());
+      int c = 0;
+      while (c + 2 < I && p.mesh.Centre(c + 1) < x) {
+        ++c;
+      }
+      const double r0 = p.mesh.Centre(c), r1 = p.mesh.Centre(c + 1);
+      const double f0 = solution.moments[(static_cast<std::size_t>(node) * I + c) * L1];
+      const double f1 = solution.moments[(static_cast<std::size_t>(node) * I + c + 1) * L1];
+      const double u = std::log(x / r0) / std::log(r1 / r0);
+      const double rest = f0 > 0 && f1 > 0 ? f0 * std::pow(f1 / f0, u) : f0 + u * (f1 - f0);
+      run.pointSourceScattered[e * nX + k] = (m[0] + rest) / (4.0 * kPi);
+    }
+  }
   progress("table");
   char provenance[512];
   std::snprintf(provenance, sizeof provenance,

@@ -25,9 +25,9 @@ struct AdjointOptions {
   std::vector<double> energies;   // MeV, where the response is read; empty: both coefficient grids
   std::vector<double> angles;     // degrees; empty: the table's 32 angles
   std::vector<double> distances;  // m; empty: the table's 45 distances
-  int nodesPerDecade = 50;        // energy nodes (ln E spacing at most ln 10 / this)
+  int nodesPerDecade = 70;        // energy nodes (ln E spacing at most ln 10 / this)
   double lowestEnergy = 0.01;     // MeV: photons below are absorbed (the Monte Carlo's cut-off)
-  int ordinates = 64;             // Gauss-Legendre ordinates (S_N order)
+  int ordinates = 96;             // Gauss-Legendre ordinates (S_N order)
   int legendreOrder = -1;         // of the transfer; -1: ordinates - 1
   int cellsPerDecade = 300;       // geometric radial mesh
   double innerRadius = 1.0;       // cm: first cell edge
@@ -43,6 +43,10 @@ struct AdjointOptions {
 
 struct AdjointRun {
   ResponseTable table;  // value = once-scattered + rest; relativeError 0; singleScattered = once-scattered
+  // Scattered response of an isotropic point source, (1/4 pi) times the
+  // integral of R over all directions, per energy and distance
+  // [e * distances + k]: the scalar adjoint flux, with no angular quadrature.
+  std::vector<double> pointSourceScattered;
   int nodes = 0, cells = 0;
   double seconds = 0;
 };

@@ -105,7 +105,9 @@ OnceCollidedMoments ComputeOnceCollidedMoments(const PhysicsTables& t, const Flu
   out.value.assign(nodes.size() * K * static_cast<std::size_t>(L + 1), 0.0);
   // Directions: theta graded towards 0, where the flux of rays passing the
   // source diverges like 1 / sin(theta) (integrable against sin(theta) dtheta).
-  const Quadrature q = GradedGauss(0.0, kPi, 2e-4, o.directionPanel);
+  // Panels of 8 points no wider than two half-waves of P_order.
+  const double panel = o.directionPanel > 0 ? o.directionPanel : std::min(0.2, 2.0 * kPi / (L + 1));
+  const Quadrature q = GradedGauss(0.0, kPi, 2e-4, panel);
   std::vector<double> legendre(q.x.size() * static_cast<std::size_t>(L + 1));
   for (std::size_t n = 0; n < q.x.size(); ++n) {
     LegendreValues(std::cos(q.x[n]), L, &legendre[n * static_cast<std::size_t>(L + 1)]);

@@ -40,7 +40,7 @@ struct OnceCollidedOptions {
   double outermost = 8e5;     // cm
   int radiiPerDecade = 12;
   int panelsPerSide = 10;     // of each ray quadrature
-  double directionPanel = 0.2;  // rad: widest panel of the direction quadrature
+  double directionPanel = 0;  // rad: widest panel of the direction quadrature; 0: 2 pi / (order + 1)
   int threads = 1;
 };
 

@@ -1,6 +1,7 @@
 // Quadrature of the twice-scattered response (see the header).
 #include "second_scatter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -41,9 +42,8 @@ std::vector<double> GeometricEdges(double smallest, double top, int panels) {
 }
 
 // Fractions of [0, 1] graded geometrically towards both ends.
-std::vector<double> TwoSidedEdges(int panelsPerSide) {
+std::vector<double> TwoSidedEdges(int panelsPerSide, double smallest = 1e-9) {
   std::vector<double> edges = {0.0};
-  const double smallest = 1e-9;
   const double ratio = std::pow(0.5 / smallest, 1.0 / panelsPerSide);
   for (int i = 0; i < panelsPerSide; ++i) {
     edges.push_back(smallest * std::pow(ratio, i));
@@ -101,13 +101,30 @@ double SecondScatterResponse(const PhysicsTables& t, double E, double phiDeg, do
   const double P[3] = {xCm * std::sin(phi), 0.0, xCm * std::cos(phi)};
   const double mu0 = Attenuation(t, E);
   const std::vector<Node> poles = PanelNodes(GeometricEdges(1e-7, 1.0, quadrature.poleCosinePanels));
+  // In the plane of the beam and P (w_y = 0) the rays from P that cross the
+  // beam lie between the direction to the source (azimuth gamma0) and +z
+  // (pi/2): the integrand has kinks there, so uniform azimuth panels get
+  // geometric edges towards both from either side.
+  const double gamma0 = std::atan2(-std::cos(phi), -std::sin(phi));
+  const double step = 2.0 * kPi / quadrature.azimuthPanels;
   std::vector<double> azimuthEdges;
   for (int i = 0; i <= quadrature.azimuthPanels; ++i) {
-    azimuthEdges.push_back(2.0 * kPi * i / quadrature.azimuthPanels);
+    azimuthEdges.push_back(-kPi + step * i);
   }
+  for (double kink : {gamma0, kPi / 2}) {
+    for (int i = 0; i < 8; ++i) {
+      const double offset = step * std::pow(1e-6, (i + 1) / 8.0);
+      for (double edge : {kink - offset, kink + offset}) {
+        azimuthEdges.push_back(edge < -kPi ? edge + 2.0 * kPi : edge > kPi ? edge - 2.0 * kPi : edge);
+      }
+    }
+    azimuthEdges.push_back(kink);
+  }
+  std::sort(azimuthEdges.begin(), azimuthEdges.end());
+  azimuthEdges.erase(std::unique(azimuthEdges.begin(), azimuthEdges.end()), azimuthEdges.end());
   const std::vector<Node> azimuths = PanelNodes(azimuthEdges);
   const std::vector<Node> lengths =
-      PanelNodes(GeometricEdges(1e-4 * xCm, 40.0 / mu0, quadrature.distancePanels));
+      PanelNodes(GeometricEdges(1e-3 * xCm, 40.0 / mu0, quadrature.distancePanels));
   const std::vector<double> angleEdges = TwoSidedEdges(quadrature.anglePanelsPerSide);
   double sum = 0;
   for (const Node& pole : poles) {

@@ -22,8 +22,8 @@ namespace talmero::lbrf {
 
 struct SecondScatterQuadrature {
   int poleCosinePanels = 14;  // geometric towards the plane of the beam and P
-  int azimuthPanels = 24;
-  int distancePanels = 18;    // geometric in L from 1e-4 x to 40 mean free paths
+  int azimuthPanels = 32;
+  int distancePanels = 40;    // geometric in L from 1e-3 x to 40 mean free paths
   int anglePanelsPerSide = 8; // theta1, graded towards both ends as for R1
 };
 
