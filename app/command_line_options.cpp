@@ -2,6 +2,7 @@
 // that does not start with "--" stays a name for blank file-name answers, in
 // the order given.
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 
 #include "app/command_line.h"
 
@@ -25,6 +26,20 @@ const CLI::Validator& PresentValue() {
                                                         : std::string();
       },
       "", "present value");
+  return validator;
+}
+
+// A number above 0 (an activity, a yield).
+const CLI::Validator& PositiveValue() {
+  static const CLI::Validator validator(
+      [](const std::string& value) {
+        char* end = nullptr;
+        const double number = std::strtod(value.c_str(), &end);
+        return !value.empty() && *end == '\0' && number > 0
+                   ? std::string()
+                   : "needs a positive number, not " + value;
+      },
+      "", "positive value");
   return validator;
 }
 
@@ -68,12 +83,12 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
   AddValueOption(app, "--activity", options.activity,
                  "Source activity BQ (Bq): the CSV, JSON and plot give dose rates per hour too",
                  "BQ")
-      ->check(CLI::PositiveNumber.description(""));
+      ->check(PositiveValue());
   AddValueOption(app, "--photons-per-decay", options.photonsPerDecay,
                  "Photons per decay Y with --activity (default: the group frequencies are per "
                  "decay)",
                  "Y")
-      ->check(CLI::PositiveNumber.description(""));
+      ->check(PositiveValue());
 #if TALMERO_WITH_JSON
   AddValueOption(app, "--json", options.json,
                  "Also write the cases and dose tables to FILE as JSON", "FILE");
