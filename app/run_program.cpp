@@ -205,10 +205,13 @@ CaseResult RunCaseOfGeometry(TextState& text, GeometryKind geometry, const CaseS
 
 // Loads the coefficient files from the first place that holds either of
 // them; when none does, the failure names every place tried.
-LbrfTables LoadCoefficients(const CoefficientSearch& search, RunState& run) {
+LbrfTables LoadCoefficients(const CoefficientSearch& search, DoseQuantity quantity,
+                            RunState& run) {
   if (!search.found) {
-    throw IoFailure("Coefficient files not found", "open", "LOWGAM.DAT",
-                    NotFoundDescription(search));
+    const std::string file = quantity == DoseQuantity::kAirDose
+                                 ? std::string("LOWGAM.DAT")
+                                 : std::string(QuantityName(quantity)) + "/LOWGAM.DAT";
+    throw IoFailure("Coefficient files not found", "open", file, NotFoundDescription(search));
   }
   run.lowGamFile = CoefficientFilePath(*search.found, "LOWGAM.DAT");
   run.highGamFile = CoefficientFilePath(*search.found, "HIGHGAM.DAT");
@@ -265,7 +268,9 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
     ShowBanner(text);
     ShowDescription(text);
   }
-  const LbrfTables tables = LoadCoefficients(search, run);
+  const LbrfTables tables = LoadCoefficients(search, options.quantity, run);
+  caseData.quantity = options.quantity;
+  caseData.photonsPerHour = PhotonsPerHour(options);
   run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode(text);
   if (run.entryMode == EntryMode::kDataFile) {
     OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));
@@ -315,7 +320,8 @@ int RunProgram(int argc, char** argv) {
     std::cout << UsageText(UsageFooter(CoefficientSearchPlaces()));
     return 0;
   }
-  const CoefficientSearch search = FindCoefficientFolder(CoefficientSearchPlaces());
+  const CoefficientSearch search =
+      FindCoefficientFolder(QuantityPlaces(CoefficientSearchPlaces(), options.quantity));
   if (options.version) {
     std::cout << VersionText(search);
     return 0;
