@@ -24,17 +24,17 @@
 #include "geometry/building/building_case.h"
 #include "geometry/silo/silo_case.h"
 #include "geometry/wall/wall_case.h"
-#include "physics/gauss_rule.h"
 #include "output/output_file.h"
+#include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
 #include "text/bad_data_stop.h"
 #include "text/channel.h"
 #include "text/console.h"
-#include "text/layout.h"
 #include "text/io_failure.h"
+#include "text/layout.h"
 #include "text/list_read.h"
-#include "text/text_line.h"
 #include "text/orderly_stop.h"
+#include "text/text_line.h"
 
 namespace talmero {
 namespace {
@@ -79,13 +79,12 @@ void ShowDescription(TextState& text) {
 EntryMode AskEntryMode(TextState& text) {
   std::int32_t code = 0;
   for (;;) {
-    AskListFromConsole(
-        text,
-        [&text] {
-          WriteConsoleList(text);
-          Prompt(text, "Enter type of data entry (=1 keyboard; =2 file) ==> ");
-        },
-        {&code});
+    AskListFromConsole(text,
+                       [&text] {
+                         WriteConsoleList(text);
+                         Prompt(text, "Enter type of data entry (=1 keyboard; =2 file) ==> ");
+                       },
+                       {&code});
     if (IsEntryModeCode(code)) {
       return EntryModeOfCode(code);
     }

@@ -95,8 +95,7 @@ void CheckGroup(const InputFile& file, std::span<const std::size_t, 4> lines, do
                    "the value " + Figure(angle) + " stands where the grid angle " +
                        Figure(gridAngle) + " degrees is expected (a value missing or extra?)");
   }
-  auto checkRange = [&](std::size_t line, const char* name, double value, double low,
-                        double high) {
+  auto checkRange = [&](std::size_t line, const char* name, double value, double low, double high) {
     // subtle: a NaN compares false, so it is refused too.
     if (!(value >= low && value <= high)) {
       throw Mismatch(file, line,

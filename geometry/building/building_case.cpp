@@ -49,10 +49,10 @@ BuildingGeometry ObtainBuildingGeometry(TextState& text, EntryMode entryMode) {
       {"Enter detector offset from normal to front wall (m) Yd ==> ", &g.Yd},
       {"Enter source-detector dist. along normal to front wall (m) Xd ==> ", &g.Xd},
   };
-  ObtainGeometry(text, 
-      entryMode, questions, [&g] { return IsValidBuilding(g); },
-      {BuildingGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR RECTANGULAR BUILDING...",
-       "building geometry", "Hs > 0, Xd > 0, X1, X2 > 0, Y1, Y2 > 0 and -Y2 < Yd < Y1"});
+  ObtainGeometry(text, entryMode, questions, [&g] { return IsValidBuilding(g); },
+                 {BuildingGeometryErrorBlock(),
+                  "RE-ENTER GEOMETRY DATA FOR RECTANGULAR BUILDING...", "building geometry",
+                  "Hs > 0, Xd > 0, X1, X2 > 0, Y1, Y2 > 0 and -Y2 < Yd < Y1"});
   return g;
 }
 

@@ -16,7 +16,7 @@ namespace talmero::lbrf {
 namespace {
 
 constexpr double kEnergies[] = {0.1, 1.0, 4.0};
-constexpr double kAngles[] = {15.0, 45.0, 90.0, 135.0};
+constexpr double kAngles[] = {15.0, 45.0, 95.0, 150.0};
 
 // The table's distance nearest 10 m, and the indices of an energy and angle
 // (npos when the table does not hold them).

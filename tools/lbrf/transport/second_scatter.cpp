@@ -112,8 +112,8 @@ double SecondScatterResponse(const PhysicsTables& t, double E, double phiDeg, do
     azimuthEdges.push_back(-kPi + step * i);
   }
   for (double kink : {gamma0, kPi / 2}) {
-    for (int i = 0; i < 8; ++i) {
-      const double offset = step * std::pow(1e-6, (i + 1) / 8.0);
+    for (int i = 0; i < quadrature.kinkPanels; ++i) {
+      const double offset = step * std::pow(1e-6, (i + 1.0) / quadrature.kinkPanels);
       for (double edge : {kink - offset, kink + offset}) {
         azimuthEdges.push_back(edge < -kPi ? edge + 2.0 * kPi : edge > kPi ? edge - 2.0 * kPi : edge);
       }
