@@ -127,7 +127,7 @@ TEST_F(AdjointAir, GivesTheSameTableForAnyThreadCount) {
 // uncollided dose against the G-P buildup factor of air) from the same solution.
 TEST_F(AdjointAir, AgreesWithTheMonteCarloTableAndTheBuildupFactorNearTheSource) {
   ResponseTable mc;
-  ASSERT_TRUE(ReadResponseTable(transport_test::AirDataFolder() + "/../response/air-response.txt", mc));
+  ASSERT_TRUE(ReadResponseTable(transport_test::AirDataFolder() + "/../response/air-response-mc.txt", mc));
   AdjointOptions o = Small({mc.energies[5], mc.energies[9]});  // 0.1, 1 MeV
   o.distances = {mc.distances[4], mc.distances[13], mc.distances[22]};  // 2.1, 10.6, 54.8 m
   const AdjointRun run = SolveAdjointResponse(o, *tables_);
@@ -139,8 +139,8 @@ TEST_F(AdjointAir, AgreesWithTheMonteCarloTableAndTheBuildupFactorNearTheSource)
       for (std::size_t x = 0; x < ad.distances.size(); ++x) {
         const std::size_t mx = 4 + 9 * x;
         SCOPED_TRACE(::testing::Message() << "E " << ad.energies[e] << " phi " << ad.angles[a] << " x " << ad.distances[x]);
-        // S16 and 20 nodes per decade against a table precise to 1 % here,
-        // but 1.5 % low at one mean free path (its averaging-radius bias).
+        // S16 and 20 nodes per decade against the bias-fixed Monte Carlo
+        // table, precise to 1 % here.
         EXPECT_NEAR(ad.value[ad.Index(e, a, x)] / mc.value[mc.Index(me, ma, mx)], 1.0, 0.05);
       }
     }
