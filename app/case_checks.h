@@ -49,8 +49,7 @@ inline constexpr ValueLimit kShieldCodeLimit{"Shield material", "0, 1, 2, 3 or 4
 [[nodiscard]] bool ShieldCodeAllowed(std::int32_t shieldCode);
 
 // A negative mass thickness would multiply the dose instead of attenuating it.
-inline constexpr ValueLimit kShieldThicknessLimit{"Shield mass thickness",
-                                                  "from 0 to 1e5 g/cm^2"};
+inline constexpr ValueLimit kShieldThicknessLimit{"Shield mass thickness", "from 0 to 1e5 g/cm^2"};
 [[nodiscard]] bool ShieldThicknessAllowed(double shieldThickness);
 
 // Air from a near vacuum to ten times sea level: wide enough for any use and

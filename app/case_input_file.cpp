@@ -70,14 +70,15 @@ void CheckCaseRecord(const CaseRecord& record) {
 // The codes are read as integers; a null value keeps the previous case's code.
 void ReadCaseRecord(TextState& text, CaseData& caseData, std::int32_t distancesOnNull) {
   Spectrum& spectrum = caseData.spectrum;
-  CaseRecord record{CodeOf(caseData.geometry), caseData.airDensity,     distancesOnNull,
-                    CodeOf(caseData.shieldMaterial), caseData.shieldThickness,
-                    caseData.gaussOrder,             spectrum.groupCount};
-  ApplyReadBranches(text, ReadListFromFile(text, ChannelNumber::kData,
-                                           {&record.geometryCode, &record.airDensity,
-                                            &record.distances, &record.shieldCode,
-                                            &record.shieldThickness, &record.gaussOrder,
-                                            &record.groupCount}));
+  CaseRecord record{CodeOf(caseData.geometry), caseData.airDensity,
+                    distancesOnNull,           CodeOf(caseData.shieldMaterial),
+                    caseData.shieldThickness,  caseData.gaussOrder,
+                    spectrum.groupCount};
+  ApplyReadBranches(text,
+                    ReadListFromFile(text, ChannelNumber::kData,
+                                     {&record.geometryCode, &record.airDensity, &record.distances,
+                                      &record.shieldCode, &record.shieldThickness,
+                                      &record.gaussOrder, &record.groupCount}));
   if (record.shieldCode == CodeOf(ShieldMaterial::kNone)) {
     record.shieldThickness = 0.0;
   }

@@ -91,8 +91,8 @@ void AskTitle(TextState& text, CaseData& caseData) {
 void AskGeometry(TextState& text, CaseData& caseData) {
   std::int32_t geometryCode = CodeOf(caseData.geometry);
   AskUntilAllowed(
-      text, [&text] { WriteConsole(text, GeometryQuestion()); }, geometryCode,
-      GeometryTypeAllowed, kGeometryTypeLimit);
+      text, [&text] { WriteConsole(text, GeometryQuestion()); }, geometryCode, GeometryTypeAllowed,
+      kGeometryTypeLimit);
   caseData.geometry = GeometryKindOfCode(geometryCode);
 }
 
@@ -105,9 +105,8 @@ void AskSpectrum(TextState& text, Spectrum& spectrum) {
     double& emid = spectrum.emid[group - 1];
     double& frequency = spectrum.frequency[group - 1];
     for (;;) {
-      AskListFromConsole(
-          text, [&text, group] { WriteConsole(text, GroupQuestion(), {group}); },
-          {&emid, &frequency});
+      AskListFromConsole(text, [&text, group] { WriteConsole(text, GroupQuestion(), {group}); },
+                         {&emid, &frequency});
       if (!EmidAllowed(emid)) {
         WriteConsoleList(text, RefusalMessage(kEmidLimit));
       } else if (!FrequencyAllowed(frequency)) {

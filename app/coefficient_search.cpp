@@ -58,6 +58,17 @@ CoefficientSearch FindCoefficientFolder(const std::vector<SearchPlace>& places) 
   return search;
 }
 
+std::vector<SearchPlace> QuantityPlaces(std::vector<SearchPlace> places, DoseQuantity quantity) {
+  if (quantity == DoseQuantity::kAirDose) {
+    return places;
+  }
+  const std::string name(QuantityName(quantity));
+  for (SearchPlace& place : places) {
+    place.folder = place.folder.empty() ? name : (fs::path(place.folder) / name).string();
+  }
+  return places;
+}
+
 std::string CoefficientFilePath(const SearchPlace& place, const std::string& name) {
   return place.folder.empty() ? name : (fs::path(place.folder) / name).string();
 }

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/dose_quantity.h"
+
 namespace talmero {
 
 // One place the files are looked for. folder is "" for the working folder, so
@@ -34,6 +36,12 @@ struct CoefficientSearch {
 // The places of this run: the environment's TALMERO_DATA and the installed
 // data folder of this program.
 [[nodiscard]] std::vector<SearchPlace> CoefficientSearchPlaces();
+
+// The places of a quantity's coefficient files: the places themselves for air
+// dose, the subfolder named after the quantity ("h10", "effective-ap",
+// "effective-iso") in each of them for the others.
+[[nodiscard]] std::vector<SearchPlace> QuantityPlaces(std::vector<SearchPlace> places,
+                                                      DoseQuantity quantity);
 
 // Tries the places in order; the first that holds LOWGAM.DAT or HIGHGAM.DAT
 // as a regular file (or a link to one) is found.

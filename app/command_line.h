@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/dose_quantity.h"
+
 namespace talmero {
 
 // The exit status of a command line that cannot be used.
@@ -21,8 +23,19 @@ struct CommandLine {
   std::optional<std::string> csv;    // --csv FILE
   std::optional<std::string> json;   // --json FILE
   std::optional<std::string> plot;   // --plot FILE (SVG, or PNG by its name)
+  // --quantity: the dose quantity of the tables (its own coefficient files).
+  DoseQuantity quantity = DoseQuantity::kAirDose;
+  // --activity BQ and --photons-per-decay Y: dose rates per hour in the
+  // machine-readable tables and the plot. Without Y the group frequencies are
+  // photons per decay.
+  std::optional<double> activity;
+  std::optional<double> photonsPerDecay;
   std::vector<std::string> names;    // arguments that are not options, in order
 };
+
+// Source photons per hour of the options' activity, if one is given:
+// activity x photons per decay (1 without it) x 3600 s.
+[[nodiscard]] std::optional<double> PhotonsPerHour(const CommandLine& options);
 
 // A parse gives the options or a one-line message saying what is wrong.
 struct CommandLineParse {

@@ -18,4 +18,11 @@ std::string UsageText(const std::string& footer) {
   return "Usage: talmero [NAME ...]\n\n" + footer;
 }
 
+std::optional<double> PhotonsPerHour(const CommandLine& options) {
+  if (!options.activity) {
+    return std::nullopt;
+  }
+  return *options.activity * options.photonsPerDecay.value_or(1.0) * 3600.0;
+}
+
 }  // namespace talmero

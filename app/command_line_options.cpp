@@ -2,6 +2,7 @@
 // that does not start with "--" stays a name for blank file-name answers, in
 // the order given.
 #include <CLI/CLI.hpp>
+#include <cstdlib>
 
 #include "app/command_line.h"
 
@@ -25,6 +26,20 @@ const CLI::Validator& PresentValue() {
                                                         : std::string();
       },
       "", "present value");
+  return validator;
+}
+
+// A number above 0 (an activity, a yield).
+const CLI::Validator& PositiveValue() {
+  static const CLI::Validator validator(
+      [](const std::string& value) {
+        char* end = nullptr;
+        const double number = std::strtod(value.c_str(), &end);
+        return !value.empty() && *end == '\0' && number > 0
+                   ? std::string()
+                   : "needs a positive number, not " + value;
+      },
+      "", "positive value");
   return validator;
 }
 
@@ -57,6 +72,23 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
   AddFlag(app, "--quiet", options.quiet,
           "Report only to the report file (console: prompts, errors)");
   AddValueOption(app, "--csv", options.csv, "Also write the dose tables to FILE as CSV", "FILE");
+  app.add_option_function<std::string>(
+         "--quantity",
+         [&options](const std::string& name) { options.quantity = *QuantityOfName(name); },
+         "Dose quantity of the tables: air-dose (rad, R; the default), h10 (ambient dose "
+         "equivalent H*(10)), effective-ap or effective-iso (effective dose), in Sv, each from "
+         "its own coefficient files")
+      ->type_name("Q")
+      ->check(CLI::IsMember({"air-dose", "h10", "effective-ap", "effective-iso"}).description(""));
+  AddValueOption(app, "--activity", options.activity,
+                 "Source activity BQ (Bq): the CSV, JSON and plot give dose rates per hour too",
+                 "BQ")
+      ->check(PositiveValue());
+  AddValueOption(app, "--photons-per-decay", options.photonsPerDecay,
+                 "Photons per decay Y with --activity (default: the group frequencies are per "
+                 "decay)",
+                 "Y")
+      ->check(PositiveValue());
 #if TALMERO_WITH_JSON
   AddValueOption(app, "--json", options.json,
                  "Also write the cases and dose tables to FILE as JSON", "FILE");
@@ -85,6 +117,10 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
     parse.error = error.what();
     return parse;
   }
+  if (parse.options.photonsPerDecay && !parse.options.activity) {
+    parse.error = "--photons-per-decay needs --activity";
+    return parse;
+  }
   bool afterSeparator = false;
   for (const std::string& argument : app.remaining()) {
     if (!afterSeparator && argument == "--") {
@@ -107,6 +143,13 @@ std::string UsageText(const std::string& footer) {
   DeclareOptions(app, options);
   app.footer(footer);
   return app.help();
+}
+
+std::optional<double> PhotonsPerHour(const CommandLine& options) {
+  if (!options.activity) {
+    return std::nullopt;
+  }
+  return *options.activity * options.photonsPerDecay.value_or(1.0) * 3600.0;
 }
 
 }  // namespace talmero

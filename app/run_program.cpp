@@ -24,17 +24,17 @@
 #include "geometry/building/building_case.h"
 #include "geometry/silo/silo_case.h"
 #include "geometry/wall/wall_case.h"
-#include "physics/gauss_rule.h"
 #include "output/output_file.h"
+#include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
 #include "text/bad_data_stop.h"
 #include "text/channel.h"
 #include "text/console.h"
-#include "text/layout.h"
 #include "text/io_failure.h"
+#include "text/layout.h"
 #include "text/list_read.h"
-#include "text/text_line.h"
 #include "text/orderly_stop.h"
+#include "text/text_line.h"
 
 namespace talmero {
 namespace {
@@ -79,13 +79,12 @@ void ShowDescription(TextState& text) {
 EntryMode AskEntryMode(TextState& text) {
   std::int32_t code = 0;
   for (;;) {
-    AskListFromConsole(
-        text,
-        [&text] {
-          WriteConsoleList(text);
-          Prompt(text, "Enter type of data entry (=1 keyboard; =2 file) ==> ");
-        },
-        {&code});
+    AskListFromConsole(text,
+                       [&text] {
+                         WriteConsoleList(text);
+                         Prompt(text, "Enter type of data entry (=1 keyboard; =2 file) ==> ");
+                       },
+                       {&code});
     if (IsEntryModeCode(code)) {
       return EntryModeOfCode(code);
     }
@@ -206,10 +205,13 @@ CaseResult RunCaseOfGeometry(TextState& text, GeometryKind geometry, const CaseS
 
 // Loads the coefficient files from the first place that holds either of
 // them; when none does, the failure names every place tried.
-LbrfTables LoadCoefficients(const CoefficientSearch& search, RunState& run) {
+LbrfTables LoadCoefficients(const CoefficientSearch& search, DoseQuantity quantity,
+                            RunState& run) {
   if (!search.found) {
-    throw IoFailure("Coefficient files not found", "open", "LOWGAM.DAT",
-                    NotFoundDescription(search));
+    const std::string file = quantity == DoseQuantity::kAirDose
+                                 ? std::string("LOWGAM.DAT")
+                                 : std::string(QuantityName(quantity)) + "/LOWGAM.DAT";
+    throw IoFailure("Coefficient files not found", "open", file, NotFoundDescription(search));
   }
   run.lowGamFile = CoefficientFilePath(*search.found, "LOWGAM.DAT");
   run.highGamFile = CoefficientFilePath(*search.found, "HIGHGAM.DAT");
@@ -266,7 +268,9 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
     ShowBanner(text);
     ShowDescription(text);
   }
-  const LbrfTables tables = LoadCoefficients(search, run);
+  const LbrfTables tables = LoadCoefficients(search, options.quantity, run);
+  caseData.quantity = options.quantity;
+  caseData.photonsPerHour = PhotonsPerHour(options);
   run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode(text);
   if (run.entryMode == EntryMode::kDataFile) {
     OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));
@@ -316,7 +320,8 @@ int RunProgram(int argc, char** argv) {
     std::cout << UsageText(UsageFooter(CoefficientSearchPlaces()));
     return 0;
   }
-  const CoefficientSearch search = FindCoefficientFolder(CoefficientSearchPlaces());
+  const CoefficientSearch search =
+      FindCoefficientFolder(QuantityPlaces(CoefficientSearchPlaces(), options.quantity));
   if (options.version) {
     std::cout << VersionText(search);
     return 0;

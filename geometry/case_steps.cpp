@@ -2,6 +2,7 @@
 // shared by the three case drivers.
 #include "geometry/case_steps.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,7 +37,9 @@ std::string_view Symbol(const GeometryQuestion& question) {
 
 // subtle: a NaN compares false, so it is refused too.
 bool LengthAllowed(double value) {
-  return value >= -kLargestGeometryLength && value <= kLargestGeometryLength;
+  const double magnitude = std::fabs(value);
+  return value == 0.0 ||
+         (magnitude >= kShortestGeometryLength && magnitude <= kLargestGeometryLength);
 }
 
 void AskGeometry(TextState& text, std::span<const GeometryQuestion> questions) {
@@ -44,8 +47,8 @@ void AskGeometry(TextState& text, std::span<const GeometryQuestion> questions) {
       "Geometry lengths must be " + std::string(kGeometryLengthAllowed) + ".";
   for (const GeometryQuestion& question : questions) {
     for (;;) {
-      AskListFromConsole(
-          text, [&] { PromptAfterEmptyLine(text, question.prompt); }, {question.value});
+      AskListFromConsole(text, [&] { PromptAfterEmptyLine(text, question.prompt); },
+                         {question.value});
       if (LengthAllowed(*question.value)) {
         break;
       }
@@ -63,8 +66,8 @@ void ReadGeometryRecord(TextState& text, std::span<const GeometryQuestion> quest
   }
   const ReadStatus status = ReadListFromFile(text, ChannelNumber::kData, values);
   if (status == ReadStatus::end) {
-    Refuse("the geometry record ends before its " + std::to_string(questions.size()) +
-           " values (" + symbols + ")");
+    Refuse("the geometry record ends before its " + std::to_string(questions.size()) + " values (" +
+           symbols + ")");
   }
   if (status == ReadStatus::malformed) {
     Refuse("the geometry record cannot be read: " +
@@ -82,8 +85,8 @@ void ReadGeometryRecord(TextState& text, std::span<const GeometryQuestion> quest
 std::string GeometryValues(std::span<const GeometryQuestion> questions) {
   std::string values;
   for (const GeometryQuestion& question : questions) {
-    values += (values.empty() ? "" : " ") + std::string(Symbol(question)) + "=" +
-              Shown(*question.value);
+    values +=
+        (values.empty() ? "" : " ") + std::string(Symbol(question)) + "=" + Shown(*question.value);
   }
   return values;
 }
@@ -117,8 +120,8 @@ void ObtainGeometry(TextState& text, EntryMode entryMode,
       Refuse(std::string(beyond->name) + " " + Shown(beyond->value) + " is refused; it must be " +
              std::string(beyond->allowed));
     }
-    WriteConsoleList(text, std::string(beyond->name) + " must be " +
-                               std::string(beyond->allowed) + ".");
+    WriteConsoleList(text,
+                     std::string(beyond->name) + " must be " + std::string(beyond->allowed) + ".");
     WriteConsoleList(text, refusal.reentryLine);
   }
 }

@@ -48,16 +48,19 @@ struct FurtherRefusal {
   double value = 0;
 };
 
-// Every length of a geometry, in metres, lies within 100 km in magnitude, so
-// that no distance, slant path or solid angle of a case leaves the range of a
-// double.
+// Every length of a geometry, in metres, is 0 or from 1 mm to 100 km in
+// magnitude: no distance, slant path or solid angle of a case then leaves the
+// range of a double, and the response's power of the scaled distance stays
+// finite at the shortest distance of a table (Xd over 10 001 rows).
+inline constexpr double kShortestGeometryLength = 1e-3;
 inline constexpr double kLargestGeometryLength = 1e5;
-inline constexpr std::string_view kGeometryLengthAllowed = "within 1e5 m (100 km) in magnitude";
+inline constexpr std::string_view kGeometryLengthAllowed =
+    "0 or from 1e-3 to 1e5 m (1 mm to 100 km) in magnitude";
 
 // Fills the geometry values. At the keyboard each question is an empty line,
 // the prompt and one list-directed value on the prompt's line; an answer that
-// is no number, or a length beyond 100 km, is named and the same question
-// asked again. While isValid() refuses the values, the error block and the
+// is no number, or a length outside kGeometryLengthAllowed, is named and the
+// same question asked again. While isValid() refuses the values, the error block and the
 // re-entry line are shown and every question is asked again (the refused
 // values stay as the starting values); so too, after its one-line message,
 // when further() returns a refusal. From the problem data file the values

@@ -56,4 +56,8 @@ std::string TrimmedTitle(const std::string& title) {
   return end == std::string::npos ? std::string() : title.substr(0, end + 1);
 }
 
+double DoseRatePerHour(double dosePerPhoton, DoseQuantity quantity, double photonsPerHour) {
+  return dosePerPhoton * SiPerTableUnit(quantity) * photonsPerHour;
+}
+
 }  // namespace talmero

@@ -20,6 +20,11 @@ namespace talmero {
 // or "detector_sees_source".
 [[nodiscard]] std::string_view RowWarningName(RowWarning warning);
 
+// The dose rate per hour (Gy/h for air dose, Sv/h otherwise) of a dose-table
+// value per source photon (rad, or Sv), for a source of `photonsPerHour`.
+[[nodiscard]] double DoseRatePerHour(double dosePerPhoton, DoseQuantity quantity,
+                                     double photonsPerHour);
+
 // The case title without the blanks that pad it to its field width.
 [[nodiscard]] std::string TrimmedTitle(const std::string& title);
 

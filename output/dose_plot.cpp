@@ -51,10 +51,15 @@ Curve CurveOf(const CaseResult& result) {
   if (curve.label.empty()) {
     curve.label = "Case " + std::to_string(result.caseNumber);
   }
+  const CaseData& input = result.input;
   for (const DoseRow& row : result.rows) {
-    if (row.distance > 0 && row.doseRad > 0) {
+    const double dose =
+        input.photonsPerHour
+            ? DoseRatePerHour(row.doseRad, input.quantity, *input.photonsPerHour)
+            : row.doseRad;
+    if (row.distance > 0 && dose > 0) {
       curve.logDistance.push_back(std::log10(row.distance));
-      curve.logDose.push_back(std::log10(row.doseRad));
+      curve.logDose.push_back(std::log10(dose));
     }
   }
   return curve;
@@ -163,6 +168,23 @@ std::span<const CurveColour> CurveColours() {
   return kCurveColours;
 }
 
+namespace {
+
+// The dose axis: the run's quantity, per source photon or, with an activity,
+// per hour.
+std::string DoseAxisLabel(std::span<const CaseResult> cases) {
+  const DoseQuantity quantity = cases.empty() ? DoseQuantity::kAirDose : cases.front().input.quantity;
+  const bool rate = !cases.empty() && cases.front().input.photonsPerHour.has_value();
+  const bool air = quantity == DoseQuantity::kAirDose;
+  if (!rate) {
+    return air ? "Dose (rad per source photon)"
+               : std::string(QuantityName(quantity)) + " (Sv per source photon)";
+  }
+  return air ? "Dose rate (Gy/h)" : std::string(QuantityName(quantity)) + " rate (Sv/h)";
+}
+
+}  // namespace
+
 void DrawDosePlot(std::span<const CaseResult> cases, const std::string& fileName) {
   CheckWritable(fileName);
   std::vector<Curve> curves;
@@ -180,7 +202,7 @@ void DrawDosePlot(std::span<const CaseResult> cases, const std::string& fileName
   pls.init();
   pls.col0(kInk);
   pls.env(x.low, x.high, y.low, y.high, 0, 31);  // 31: log x, log y, grid at the decades
-  pls.lab("Source-detector distance (m)", "Dose (rad per source photon)",
+  pls.lab("Source-detector distance (m)", DoseAxisLabel(cases).c_str(),
           PlotTitle(curves).c_str());
   DrawCurves(pls, curves);
   if (!curves.empty()) {

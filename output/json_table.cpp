@@ -42,6 +42,12 @@ ordered_json InputsJson(const CaseData& input) {
   inputs["air_density_g_cm3"] = input.airDensity;
   inputs["intermediate_distances"] = input.intermediateDistances;
   inputs["gauss_order"] = input.gaussOrder;
+  if (input.quantity != DoseQuantity::kAirDose) {
+    inputs["quantity"] = QuantityName(input.quantity);
+  }
+  if (input.photonsPerHour) {
+    inputs["source_photons_per_hour"] = *input.photonsPerHour;
+  }
   inputs["shield"] = {{"material", ShieldName(input.shieldMaterial)},
                       {"thickness_g_cm2", input.shieldThickness}};
   ordered_json groups = ordered_json::array();
@@ -53,7 +59,9 @@ ordered_json InputsJson(const CaseData& input) {
   return inputs;
 }
 
-ordered_json RowJson(std::size_t rowNumber, const DoseRow& row) {
+// Air dose: the classic fields; another quantity: one field named after it
+// (Sv per source photon). With an activity the dose rate per hour too.
+ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const CaseData& input) {
   ordered_json r;
   r["row"] = rowNumber;
   if (row.x) {
@@ -61,10 +69,20 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row) {
   }
   r["distance_m"] = row.distance;
   r["mass_distance_g_cm2"] = row.massDistance;
-  r["dose_rad_per_photon"] = row.doseRad;
-  r["dose_R_per_photon"] = row.exposureR;
-  if (row.exposureRm2PerSr) {
-    r["dose_R_m2_per_sr"] = *row.exposureRm2PerSr;
+  if (input.quantity == DoseQuantity::kAirDose) {
+    r["dose_rad_per_photon"] = row.doseRad;
+    r["dose_R_per_photon"] = row.exposureR;
+    if (row.exposureRm2PerSr) {
+      r["dose_R_m2_per_sr"] = *row.exposureRm2PerSr;
+    }
+  } else {
+    r[std::string(QuantityName(input.quantity))] = row.doseRad;
+  }
+  if (input.photonsPerHour) {
+    const std::string name = input.quantity == DoseQuantity::kAirDose
+                                 ? std::string("dose_rate_Gy_per_h")
+                                 : std::string(QuantityName(input.quantity)) + "_Sv_per_h";
+    r[name] = DoseRatePerHour(row.doseRad, input.quantity, *input.photonsPerHour);
   }
   ordered_json warnings = ordered_json::array();
   for (const RowWarning warning : row.warnings) {
@@ -85,7 +103,7 @@ ordered_json CaseJson(const CaseResult& result) {
   }
   ordered_json rows = ordered_json::array();
   for (std::size_t i = 0; i < result.rows.size(); ++i) {
-    rows.push_back(RowJson(i + 1, result.rows[i]));
+    rows.push_back(RowJson(i + 1, result.rows[i], result.input));
   }
   c["rows"] = std::move(rows);
   return c;

@@ -12,6 +12,7 @@
 #include "geometry/building/building_row_dose.h"
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
+#include "geometry/quantity_report.h"
 #include "text/console.h"
 #include "text/layout.h"
 #include "text/report_pair.h"
@@ -48,10 +49,10 @@ BuildingGeometry ObtainBuildingGeometry(TextState& text, EntryMode entryMode) {
       {"Enter detector offset from normal to front wall (m) Yd ==> ", &g.Yd},
       {"Enter source-detector dist. along normal to front wall (m) Xd ==> ", &g.Xd},
   };
-  ObtainGeometry(text, 
-      entryMode, questions, [&g] { return IsValidBuilding(g); },
-      {BuildingGeometryErrorBlock(), "RE-ENTER GEOMETRY DATA FOR RECTANGULAR BUILDING...",
-       "building geometry", "Hs > 0, Xd > 0, X1, X2 > 0, Y1, Y2 > 0 and -Y2 < Yd < Y1"});
+  ObtainGeometry(text, entryMode, questions, [&g] { return IsValidBuilding(g); },
+                 {BuildingGeometryErrorBlock(),
+                  "RE-ENTER GEOMETRY DATA FOR RECTANGULAR BUILDING...", "building geometry",
+                  "Hs > 0, Xd > 0, X1, X2 > 0, Y1, Y2 > 0 and -Y2 < Yd < Y1"});
   return g;
 }
 
@@ -77,13 +78,18 @@ void WriteBuildingHeader(TextState& text, const CaseData& caseData, const Buildi
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
-void WriteBuildingTableHead(TextState& text) {
+void WriteBuildingTableHead(TextState& text, DoseQuantity quantity) {
   static const Layout kHead =
       ParseLayout(R"~((/, 21X, "SKYSHINE DOSES", /, )~"
                   R"~(2X, 53("-"), /, )~"
                   R"~(8X, "X(m)", 6X, "S-D(m)", 5X, "rad/photon", 4X, "R/photon", /, )~"
                   R"~(2X, 53("-")))~");
-  WriteReport(text, kHead);
+  static const Layout kQuantityHead =
+      ParseLayout(R"~((/, 21X, "SKYSHINE DOSES", /, )~"
+                  R"~(2X, 53("-"), /, )~"
+                  R"~(8X, "X(m)", 6X, "S-D(m)", 6X, "Sv/photon", /, )~"
+                  R"~(2X, 53("-")))~");
+  WriteReport(text, quantity == DoseQuantity::kAirDose ? kHead : kQuantityHead);
 }
 
 void WriteInsideBuildingWarning(TextState& text) {
@@ -100,9 +106,14 @@ struct BuildingTableRow {
   double DR = 0;  // R/photon
 };
 
-void WriteBuildingRow(TextState& text, const BuildingTableRow& row) {
+void WriteBuildingRow(TextState& text, const BuildingTableRow& row, DoseQuantity quantity) {
   static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
-  WriteReport(text, kRow, {row.X, row.S, row.D, row.DR});
+  static const Layout kQuantityRow = ParseLayout("(2F12.1, 2X, 1P, E13.4)");
+  if (quantity == DoseQuantity::kAirDose) {
+    WriteReport(text, kRow, {row.X, row.S, row.D, row.DR});
+  } else {
+    WriteReport(text, kQuantityRow, {row.X, row.S, row.D});
+  }
 }
 
 void WriteBuildingClosingRule(TextState& text) {
@@ -135,8 +146,9 @@ CaseResult RunBuildingCase(TextState& text, const CaseSetup& setup) {
   result.geometry = g;
 
   WriteBuildingHeader(text, caseData, g);
+  WriteQuantityLine(text, caseData.quantity);
   WriteSpectrumBlock(text, caseData.spectrum);
-  WriteBuildingTableHead(text);
+  WriteBuildingTableHead(text, caseData.quantity);
 
   // Each row lays out its nodes for its corners and detector elevation. With
   // the detector on the front-wall normal every row has the same nodes and
@@ -183,12 +195,14 @@ CaseResult RunBuildingCase(TextState& text, const CaseSetup& setup) {
     row.S = distance;
     row.D = dose;
     row.DR = dose * kRoentgenPerRad;
-    WriteBuildingRow(text, row);
+    WriteBuildingRow(text, row, caseData.quantity);
     computed.x = row.X;
     computed.distance = row.S;
     computed.massDistance = row.S * caseData.airDensity * 100;
     computed.doseRad = row.D;
-    computed.exposureR = row.DR;
+    if (caseData.quantity == DoseQuantity::kAirDose) {
+      computed.exposureR = row.DR;
+    }
   }
   WriteBuildingClosingRule(text);
   return result;

@@ -9,6 +9,7 @@
 
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
+#include "geometry/quantity_report.h"
 #include "geometry/silo/silo_row_dose.h"
 #include "text/console.h"
 #include "text/layout.h"
@@ -81,13 +82,18 @@ void WriteSiloHeader(TextState& text, const CaseData& caseData, const SiloGeomet
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
-void WriteSiloTableHead(TextState& text) {
+void WriteSiloTableHead(TextState& text, DoseQuantity quantity) {
   static const Layout kHead = ParseLayout(
       R"~((/, 27X, "SKYSHINE DOSES", /, )~"
       R"~(2X, 66("-"), /, )~"
       R"~(6X, "S-D(m)", 6X, "g/cm^2", 5X, "rad/photon", 4X, "R/photon", 5X, "R m^2/sr", /, )~"
       R"~(2X, 66("-")))~");
-  WriteReport(text, kHead);
+  static const Layout kQuantityHead = ParseLayout(
+      R"~((/, 27X, "SKYSHINE DOSES", /, )~"
+      R"~(2X, 66("-"), /, )~"
+      R"~(6X, "S-D(m)", 6X, "g/cm^2", 6X, "Sv/photon", /, )~"
+      R"~(2X, 66("-")))~");
+  WriteReport(text, quantity == DoseQuantity::kAirDose ? kHead : kQuantityHead);
 }
 
 void WriteInsideSiloWarning(TextState& text) {
@@ -105,9 +111,14 @@ struct SiloTableRow {
   double Q = 0;   // R m^2/sr
 };
 
-void WriteSiloRow(TextState& text, const SiloTableRow& row) {
+void WriteSiloRow(TextState& text, const SiloTableRow& row, DoseQuantity quantity) {
   static const Layout kRow = ParseLayout("(F12.0, F12.2, 2X, 3(1P, E13.4))");
-  WriteReport(text, kRow, {row.S, row.M, row.D, row.DR, row.Q});
+  static const Layout kQuantityRow = ParseLayout("(F12.0, F12.2, 2X, 1P, E13.4)");
+  if (quantity == DoseQuantity::kAirDose) {
+    WriteReport(text, kRow, {row.S, row.M, row.D, row.DR, row.Q});
+  } else {
+    WriteReport(text, kQuantityRow, {row.S, row.M, row.D});
+  }
 }
 
 void WriteSiloClosingRule(TextState& text) {
@@ -135,8 +146,9 @@ CaseResult RunSiloCase(TextState& text, const CaseSetup& setup) {
   result.collimationSolidAngle = Omega;
 
   WriteSiloHeader(text, caseData, g, Omega);
+  WriteQuantityLine(text, caseData.quantity);
   WriteSpectrumBlock(text, caseData.spectrum);
-  WriteSiloTableHead(text);
+  WriteSiloTableHead(text, caseData.quantity);
 
   // The cone's nodes and their slab transmissions are the same for every row;
   // each row places the nodes' scattering angles for its elevation.
@@ -173,12 +185,14 @@ CaseResult RunSiloCase(TextState& text, const CaseSetup& setup) {
     row.D = dose;
     row.DR = dose * kRoentgenPerRad;
     row.Q = distance * distance * dose * kRoentgenPerRad / Omega;
-    WriteSiloRow(text, row);
+    WriteSiloRow(text, row, caseData.quantity);
     computed.distance = row.S;
     computed.massDistance = row.M;
     computed.doseRad = row.D;
-    computed.exposureR = row.DR;
-    computed.exposureRm2PerSr = row.Q;
+    if (caseData.quantity == DoseQuantity::kAirDose) {
+      computed.exposureR = row.DR;
+      computed.exposureRm2PerSr = row.Q;
+    }
   }
   WriteSiloClosingRule(text);
   return result;

@@ -8,6 +8,7 @@
 
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
+#include "geometry/quantity_report.h"
 #include "geometry/wall/wall_row_dose.h"
 #include "text/console.h"
 #include "text/layout.h"
@@ -63,13 +64,18 @@ void WriteWallHeader(TextState& text, const CaseData& caseData, const WallGeomet
                         caseData.shieldThickness, caseData.gaussOrder});
 }
 
-void WriteWallTableHead(TextState& text) {
+void WriteWallTableHead(TextState& text, DoseQuantity quantity) {
   static const Layout kHead =
       ParseLayout(R"~((/, 21X, "SKYSHINE DOSES", /, )~"
                   R"~(2X, 53("-"), /, )~"
                   R"~(8X, "X(m)", 6X, "S-D(m)", 5X, "rad/photon", 4X, "R/photon", /, )~"
                   R"~(2X, 53("-")))~");
-  WriteReport(text, kHead);
+  static const Layout kQuantityHead =
+      ParseLayout(R"~((/, 21X, "SKYSHINE DOSES", /, )~"
+                  R"~(2X, 53("-"), /, )~"
+                  R"~(8X, "X(m)", 6X, "S-D(m)", 6X, "Sv/photon", /, )~"
+                  R"~(2X, 53("-")))~");
+  WriteReport(text, quantity == DoseQuantity::kAirDose ? kHead : kQuantityHead);
 }
 
 void WriteSourceSideWarning(TextState& text) {
@@ -86,9 +92,14 @@ struct WallTableRow {
   double DR = 0;  // R/photon
 };
 
-void WriteWallRow(TextState& text, const WallTableRow& row) {
+void WriteWallRow(TextState& text, const WallTableRow& row, DoseQuantity quantity) {
   static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
-  WriteReport(text, kRow, {row.X, row.S, row.D, row.DR});
+  static const Layout kQuantityRow = ParseLayout("(2F12.1, 2X, 1P, E13.4)");
+  if (quantity == DoseQuantity::kAirDose) {
+    WriteReport(text, kRow, {row.X, row.S, row.D, row.DR});
+  } else {
+    WriteReport(text, kQuantityRow, {row.X, row.S, row.D});
+  }
 }
 
 void WriteWallClosingRule(TextState& text) {
@@ -109,8 +120,9 @@ CaseResult RunWallCase(TextState& text, const CaseSetup& setup) {
   result.geometry = g;
 
   WriteWallHeader(text, caseData, g);
+  WriteQuantityLine(text, caseData.quantity);
   WriteSpectrumBlock(text, caseData.spectrum);
-  WriteWallTableHead(text);
+  WriteWallTableHead(text, caseData.quantity);
 
   // Each row lays out its nodes for its detector azimuth and elevation. The
   // away side's polar nodes, and so their slab transmissions, are the same
@@ -153,12 +165,14 @@ CaseResult RunWallCase(TextState& text, const CaseSetup& setup) {
     row.S = distance;
     row.D = dose;
     row.DR = dose * kRoentgenPerRad;
-    WriteWallRow(text, row);
+    WriteWallRow(text, row, caseData.quantity);
     computed.x = row.X;
     computed.distance = row.S;
     computed.massDistance = row.S * caseData.airDensity * 100;
     computed.doseRad = row.D;
-    computed.exposureR = row.DR;
+    if (caseData.quantity == DoseQuantity::kAirDose) {
+      computed.exposureR = row.DR;
+    }
   }
   WriteWallClosingRule(text);
   return result;

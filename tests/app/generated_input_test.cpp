@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "tests/app/input_generator.h"
@@ -14,11 +15,6 @@
 
 namespace talmero::testing {
 namespace {
-
-// The seeds of each kind of input; fixed, so that a failure can be rerun.
-constexpr std::uint64_t kProblemFileSeed = 0x5eed0001;
-constexpr std::uint64_t kKeyboardSeed = 0x5eed0002;
-constexpr std::uint64_t kCoefficientSeed = 0x5eed0003;
 
 // A run that loops or computes for ever is killed after this and fails.
 constexpr int kCpuSecondsLimit = 20;
@@ -63,16 +59,22 @@ protected:
   bool RunAndCheck(const std::string& what, ProgramRun run) {
     run.cpuSecondsLimit = kCpuSecondsLimit;
     const ProgramResult result = RunProgram(run);
-    std::string inputs = "input: " + Shown(run.input);
-    for (const auto& [name, bytes] : run.files) {
-      if (bytes != ReadSourceFile("tests/fixtures/" + name)) {
-        inputs += "\n" + name + ":\n" + Shown(bytes);
+    // The failure shows what was typed and every input file but the
+    // unchanged test fixtures.
+    auto inputs = [&run] {
+      std::string shown = "input: " + Shown(run.input);
+      for (const auto& [name, bytes] : run.files) {
+        if (bytes != ReadSourceFile("tests/fixtures/" + name)) {
+          shown += "\n" + name + ":\n" + Shown(bytes);
+        }
       }
-    }
+      return shown;
+    };
     bool sound = true;
     auto fail = [&](const std::string& claim) {
       ADD_FAILURE() << what << ": " << claim << "\nexit status " << result.status << "\nstderr:\n"
-                    << result.err << "\n" << inputs;
+                    << result.err << "\n"
+                    << inputs();
       sound = false;
     };
     if (result.status != 0 && result.status != 1) {
@@ -105,58 +107,86 @@ protected:
   }
 };
 
-TEST_F(GeneratedInput, ProblemDataFiles) {
-  InputGenerator generator(kProblemFileSeed);
-  for (int n = 0; n < 1500; ++n) {
-    ProgramRun run;
-    run.input = "2\nproblem.inp\n";
-    run.files["problem.inp"] = generator.ProblemDataFile();
-    run.files["LOWGAM.DAT"] = ReadSourceFile("tests/fixtures/LOWGAM.DAT");
-    run.files["HIGHGAM.DAT"] = ReadSourceFile("tests/fixtures/HIGHGAM.DAT");
-    if (!Keep(RunAndCheck("problem data file " + std::to_string(n), run))) {
-      break;
-    }
-  }
+// One batch of generated inputs: its kind, its seed and how many. The
+// batches are small enough that each runs in a few seconds and ctest can run
+// them side by side.
+enum class InputKind { kProblemDataFile, kKeyboardStream, kCoefficientFiles };
+
+struct Batch {
+  const char* name;
+  InputKind kind;
+  std::uint64_t seed;
+  int count;
+};
+
+const Batch kBatches[] = {
+    {"ProblemDataFiles1", InputKind::kProblemDataFile, 0x5eed0001, 500},
+    {"ProblemDataFiles2", InputKind::kProblemDataFile, 0x5eed0011, 500},
+    {"ProblemDataFiles3", InputKind::kProblemDataFile, 0x5eed0021, 500},
+    {"KeyboardStreams1", InputKind::kKeyboardStream, 0x5eed0002, 500},
+    {"KeyboardStreams2", InputKind::kKeyboardStream, 0x5eed0012, 500},
+    {"CoefficientFiles", InputKind::kCoefficientFiles, 0x5eed0003, 600},
+};
+
+// How ctest lists a batch.
+void PrintTo(const Batch& batch, std::ostream* out) {
+  *out << batch.name << " (" << batch.count << " inputs)";
 }
 
-TEST_F(GeneratedInput, KeyboardStreams) {
-  InputGenerator generator(kKeyboardSeed);
-  const std::string low = ReadSourceFile("tests/fixtures/LOWGAM.DAT");
-  const std::string high = ReadSourceFile("tests/fixtures/HIGHGAM.DAT");
-  for (int n = 0; n < 1000; ++n) {
-    ProgramRun run;
-    run.input = generator.KeyboardStream();
-    run.files["LOWGAM.DAT"] = low;
-    run.files["HIGHGAM.DAT"] = high;
-    if (!Keep(RunAndCheck("keyboard stream " + std::to_string(n), run))) {
-      break;
-    }
-  }
-}
+class GeneratedBatch : public GeneratedInput, public ::testing::WithParamInterface<Batch> {};
 
-TEST_F(GeneratedInput, CoefficientFiles) {
-  InputGenerator generator(kCoefficientSeed);
-  const std::string files[2][2] = {
+// The input of one run of a batch.
+ProgramRun MakeRun(InputKind kind, InputGenerator& generator) {
+  static const std::string kFixtures[2][2] = {
       {ReadSourceFile("tests/fixtures/LOWGAM.DAT"), ReadSourceFile("tests/fixtures/HIGHGAM.DAT")},
       {ReadSourceFile("data/LOWGAM.DAT"), ReadSourceFile("data/HIGHGAM.DAT")},
   };
-  for (int n = 0; n < 600; ++n) {
-    const int set = generator.Pick(2);
+  ProgramRun run;
+  run.fixtureCoefficients = false;  // the run's own copies, compared afterwards
+  run.files["LOWGAM.DAT"] = kFixtures[0][0];
+  run.files["HIGHGAM.DAT"] = kFixtures[0][1];
+  switch (kind) {
+  case InputKind::kProblemDataFile:
+    run.input = "2\nproblem.inp\n";
+    run.files["problem.inp"] = generator.ProblemDataFile();
+    break;
+  case InputKind::kKeyboardStream:
+    run.input = generator.KeyboardStream();
+    break;
+  case InputKind::kCoefficientFiles: {
+    const int set = generator.Pick(2);  // the test fixtures or the shipped files
     const bool mutateLow = generator.Pick(3) != 0;
-    ProgramRun run;
     run.input = "2\nproblem.inp\n";
     std::string problem = "out.txt\n";
     for (const std::string& line : generator.SoundCaseLines()) {
       problem += line + "\n";
     }
     run.files["problem.inp"] = problem;
-    run.files["LOWGAM.DAT"] = mutateLow ? generator.CoefficientFile(files[set][0]) : files[set][0];
-    run.files["HIGHGAM.DAT"] = mutateLow ? files[set][1] : generator.CoefficientFile(files[set][1]);
-    if (!Keep(RunAndCheck("coefficient files " + std::to_string(n), run))) {
+    run.files["LOWGAM.DAT"] =
+        mutateLow ? generator.CoefficientFile(kFixtures[set][0]) : kFixtures[set][0];
+    run.files["HIGHGAM.DAT"] =
+        mutateLow ? kFixtures[set][1] : generator.CoefficientFile(kFixtures[set][1]);
+    break;
+  }
+  }
+  return run;
+}
+
+TEST_P(GeneratedBatch, EndsCleanly) {
+  const Batch& batch = GetParam();
+  InputGenerator generator(batch.seed);
+  for (int n = 0; n < batch.count; ++n) {
+    const ProgramRun run = MakeRun(batch.kind, generator);
+    if (!Keep(RunAndCheck(std::string(batch.name) + " input " + std::to_string(n), run))) {
       break;
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Seeded, GeneratedBatch, ::testing::ValuesIn(kBatches),
+                         [](const ::testing::TestParamInfo<Batch>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace talmero::testing

@@ -150,7 +150,7 @@ private:
 
   std::string ReportName() {
     static const std::vector<std::string> kNames = {
-        "",         "problem.inp", "LOWGAM.DAT", " ./HIGHGAM.DAT ", std::string("out\0.txt", 8),
+        "",          "problem.inp", "LOWGAM.DAT", " ./HIGHGAM.DAT ", std::string("out\0.txt", 8),
         "out\t.txt", ".",           "out.txt",    "report.txt",
     };
     return Pick(5) == 0 ? kNames[static_cast<std::size_t>(Pick(static_cast<int>(kNames.size())))]
@@ -195,8 +195,12 @@ private:
     default: {
       const double Y1 = length();
       const double Y2 = length();
-      c.geometryValues = {Number(Hs),      Number(Hd), Number(length()),
-                          Number(length()), Number(Y1), Number(Y2),
+      c.geometryValues = {Number(Hs),
+                          Number(Hd),
+                          Number(length()),
+                          Number(length()),
+                          Number(Y1),
+                          Number(Y2),
                           Number(Uniform(-0.99, 0.99) * (Pick(2) == 0 ? Y1 : Y2)),
                           Number(length() * Uniform(0.1, 40.0))};
       break;
@@ -212,23 +216,23 @@ private:
   // two times in three a number, else any token.
   std::string InterestingToken() {
     static const std::vector<std::string> kNumbers = {
-        "-1e300", "1e300",  "-1e5",  "1e5",   "-1e308", "1e308", "-60",    "-1",
-        "0",      "1e-300", "1e-8",  "1.2",   "10001",  "1e-400", "4.9e-324",
-        "-0.5",   "1e20",   "1.1e20", "-1e-300", "100001", "1e-7", "0.01",  "2147483646",
+        "-1e300", "1e300",  "-1e5",    "1e5",    "-1e308", "1e308",  "-60",        "-1",
+        "0",      "1e-300", "1e-8",    "1.2",    "10001",  "1e-400", "4.9e-324",   "-0.5",
+        "1e20",   "1.1e20", "-1e-300", "100001", "1e-7",   "0.01",   "2147483646",
+        "1e-3",   "-1e-3",  "9e-4",    "9e4",
     };
     if (Pick(3) != 0) {
       return kNumbers[static_cast<std::size_t>(Pick(static_cast<int>(kNumbers.size())))];
     }
     static const std::vector<std::string> kTokens = {
-        "-1",     "0",          "-0",          "1e-400",      "1e400",       "1e308",
-        "-1e308", "4.9e-324",   "1e-300",      "2147483647",  "-2147483648", "2147483648",
-        "10001",  "-60",        "-1e5",        "1e5",         "1.00001e5",   "100001",
-        "1.2",    "1e-8",       "0.011",       "7",           "4",           "5",
-        "-7",     "nan",        "inf",         "infinity",    "3.5",         "2m",
-        "abc",    ",",          "/",           "2*",          "0*1",         "3*1",
-        "",       "1d300",      "+",           "-",           ".",           "1e",
-        "1.2.3",  "12",         "0.0012",      "1e-5",        "100",         "0.02",
-        "10.5",   "15",         "99",          "100",         "1e-30",       "y",
+        "-1",       "0",      "-0",         "1e-400",      "1e400",      "1e308", "-1e308",
+        "4.9e-324", "1e-300", "2147483647", "-2147483648", "2147483648", "10001", "-60",
+        "-1e5",     "1e5",    "1.00001e5",  "100001",      "1.2",        "1e-8",  "0.011",
+        "7",        "4",      "5",          "-7",          "nan",        "inf",   "infinity",
+        "3.5",      "2m",     "abc",        ",",           "/",          "2*",    "0*1",
+        "3*1",      "",       "1d300",      "+",           "-",          ".",     "1e",
+        "1.2.3",    "12",     "0.0012",     "1e-5",        "100",        "0.02",  "10.5",
+        "15",       "99",     "100",        "1e-30",       "y",
     };
     return kTokens[static_cast<std::size_t>(Pick(static_cast<int>(kTokens.size())))];
   }
@@ -281,9 +285,11 @@ private:
     if (numeric.empty()) {
       return;
     }
-    std::string& line = lines[numeric[static_cast<std::size_t>(Pick(static_cast<int>(numeric.size())))]];
+    std::string& line =
+        lines[numeric[static_cast<std::size_t>(Pick(static_cast<int>(numeric.size())))]];
     const auto tokens = Tokens(line);
-    const auto [start, size] = tokens[static_cast<std::size_t>(Pick(static_cast<int>(tokens.size())))];
+    const auto [start, size] =
+        tokens[static_cast<std::size_t>(Pick(static_cast<int>(tokens.size())))];
     line.replace(start, size, InterestingToken());
   }
 
@@ -299,7 +305,8 @@ private:
     case 1:
     case 2:  // a value replaced by an interesting one
       if (!tokens.empty()) {
-        const auto [start, size] = tokens[static_cast<std::size_t>(Pick(static_cast<int>(tokens.size())))];
+        const auto [start, size] =
+            tokens[static_cast<std::size_t>(Pick(static_cast<int>(tokens.size())))];
         line.replace(start, size, InterestingToken());
         break;
       }
@@ -307,18 +314,22 @@ private:
       break;
     case 3:  // a value missing
       if (!tokens.empty()) {
-        const auto [start, size] = tokens[static_cast<std::size_t>(Pick(static_cast<int>(tokens.size())))];
+        const auto [start, size] =
+            tokens[static_cast<std::size_t>(Pick(static_cast<int>(tokens.size())))];
         line.erase(start, size);
       }
       break;
     case 4:  // a value extra
-      line.insert(tokens.empty() ? line.size() : tokens[static_cast<std::size_t>(Pick(static_cast<int>(tokens.size())))].first,
-                  InterestingToken() + " ");
+      line.insert(
+          tokens.empty()
+              ? line.size()
+              : tokens[static_cast<std::size_t>(Pick(static_cast<int>(tokens.size())))].first,
+          InterestingToken() + " ");
       break;
     case 5: {  // a control character
       static const char kControls[] = {'\0', '\t', '\r', '\x1b', '\x7f', '\x01', '\f'};
-      line.insert(line.empty() ? 0 : static_cast<std::size_t>(Pick(static_cast<int>(line.size()))), 1,
-                  kControls[Pick(7)]);
+      line.insert(line.empty() ? 0 : static_cast<std::size_t>(Pick(static_cast<int>(line.size()))),
+                  1, kControls[Pick(7)]);
       break;
     }
     case 6: {  // a line lost

@@ -150,7 +150,8 @@ TEST(KeyboardSession, MalformedAnswerIsNamedAndAskedAgain) {
   };
   const std::string entryQuestion = "\r\nEnter type of data entry (=1 keyboard; =2 file) ==> ";
   const Case kCases[] = {
-      {"real for the entry mode", {"3.5"},
+      {"real for the entry mode",
+       {"3.5"},
        StartupText() + "Expected a whole number, not \"3.5\".\r\n" + entryQuestion},
       {"letters for the air density",
        {"1", "out.txt", "t", "1", "0", "0.0O12"},

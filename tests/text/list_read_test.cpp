@@ -52,12 +52,15 @@ const ListCase kListCases[] = {
     {"1.5D2 2d-1 3E+1\n", "rrr", ReadStatus::ok, {150.0, 0.2, 30.0}},
     {"7 .5 5.\n", "rrr", ReadStatus::ok, {7.0, 0.5, 5.0}},
     {"-1.25e-3\n", "r", ReadStatus::ok, {-1.25e-3}},
+    // Too small for a double: the nearest double, zero or a subnormal.
+    {"1e-400 -1D-400 4.9e-324\n", "rrr", ReadStatus::ok, {0.0, -0.0, 0x1p-1074}},
     // Malformed values and zero repeats.
     {"3.5\n", "i", ReadStatus::malformed, {kKept}},
     {"1e3\n", "i", ReadStatus::malformed, {kKept}},
     {"99999999999\n", "i", ReadStatus::malformed, {kKept}},
     {"1.2.3\n", "r", ReadStatus::malformed, {kKept}},
     {"1e\n", "r", ReadStatus::malformed, {kKept}},
+    {"1e400\n", "r", ReadStatus::malformed, {kKept}},  // too large: no finite value
     {".\n", "r", ReadStatus::malformed, {kKept}},
     {"abc\n", "r", ReadStatus::malformed, {kKept}},
     {"1.0q5\n", "r", ReadStatus::malformed, {kKept}},
