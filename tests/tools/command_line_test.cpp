@@ -155,7 +155,7 @@ TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
        {"--histories", "--more-histories", "--detector-roulette", "--threads", "--quantity"}},
       {"fit --help",
        {"--quantity air-dose|h10|effective-ap|effective-iso=air-dose", "--table", "--output-dir", "--report", "--objective minimax|least-squares=minimax",
-        "--c-bound FLOAT:POSITIVE=1.5", "--off-grid-table"}},
+        "--c-bound FLOAT:POSITIVE=2", "--off-grid-table"}},
       {"validate --help",
        {"--table", "--no-bremsstrahlung-table", "--data", "--out", "--coefficients TEXT=data",
         "--histories", "--threads", "--skip-single-scattering", "--skip-second-scatter"}},

@@ -46,7 +46,8 @@ TEST(SelectFitDistances, KeepsOnlyPreciseValuesInsideTheRange) {
 }
 
 // Where the precise values end before the range does, c is held at most at
-// mu(E0): a response made to fall twice as fast is fitted with c on the bound;
+// a few times mu(E0): a response made to fall three times as fast is fitted
+// with c on the bound;
 // with the values reaching the end of the range the same response is free.
 TEST(FitGridPoint, BoundsCAboveWhereThePreciseValuesEndEarly) {
   const double E = 1.0;
@@ -59,7 +60,7 @@ TEST(FitGridPoint, BoundsCAboveWhereThePreciseValuesEndEarly) {
     for (std::size_t x = 0; x < table.distances.size(); ++x) {
       const double d = table.distances[x];
       table.value[table.Index(e, a, x)] =
-          LbrfKappa() * E * std::pow(d, -1.0) * std::exp(-2.0 * d / mfp);
+          LbrfKappa() * E * std::pow(d, -1.0) * std::exp(-3.0 * d / mfp);
       if (endsEarly && d > 3.0 * mfp) {
         table.relativeError[table.Index(e, a, x)] = 0.3;
       }
@@ -72,7 +73,7 @@ TEST(FitGridPoint, BoundsCAboveWhereThePreciseValuesEndEarly) {
       EXPECT_NEAR(fit.coefficients.c, kFitUpperBoundOfC / mfp, 1e-8 / mfp);
       EXPECT_LE(fit.lastDistance, 3.0 * mfp);
     } else {
-      EXPECT_NEAR(fit.coefficients.c, 2.0 / mfp, 1e-7 / mfp);
+      EXPECT_NEAR(fit.coefficients.c, 3.0 / mfp, 1e-7 / mfp);
       EXPECT_LT(fit.largestDeviation, 1e-6);
     }
   }

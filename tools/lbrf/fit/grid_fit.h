@@ -28,13 +28,14 @@ inline constexpr double kFitWantedReach = 3.0;
 // many times mu(E0), the attenuation coefficient of the source photons: far out
 // the scattered response falls about as fast as the photons that feed it, and
 // an extrapolated steeper fall loses orders of magnitude at kilometres. Not
-// exactly 1: nearer the source the response of degraded photons falls faster,
-// and from 7 to 100 MeV, where the precise values end at 1 to 2 mean free
-// paths, c <= mu(E0) pulls the form off them (on the response table of
-// 2026-12-22 the point-source dose by up to 35% at 10 m); 1.5 halves that and
-// keeps the sum rule of the fitted files at 4 to 10 MeV within 11% (19 to 27%
-// with 1). `talmero-lbrf fit --c-bound` sets another factor.
-inline constexpr double kFitUpperBoundOfC = 1.5;
+// exactly 1: nearer the source the response of degraded photons falls faster.
+// On the adjoint response table, precise out to min(3000 m, 20 mean free
+// paths) except at 130-170 degrees from 1 to 10 MeV beyond 1.5-2.5 km, the
+// bound holds c at 5 grid points and changes no dose of the dose check; 1.5
+// raised the largest deviation of the 10-degree cone at 3 MeV from 71% to
+// 216%, 1 every cone's by factors 1.4 to 7. `talmero-lbrf fit --c-bound` sets
+// another factor.
+inline constexpr double kFitUpperBoundOfC = 2.0;
 // Where the values used reach less than this many mean free paths they cannot
 // fix the attenuation term, and c is held at least at 1 / LongestMeanFreePathUpTo(E):
 // far out the scattered response falls at least that fast.
