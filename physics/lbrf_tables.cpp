@@ -34,7 +34,10 @@ constexpr double kGridTolerance = 1e-4;
 // stay finite. The fitted files lie well inside (|a| < 20, |b| < 2, c < 0.2).
 constexpr double kLargestA = 100.0;  // |a|
 constexpr double kLargestB = 10.0;   // |b|
-constexpr double kLargestC = 10.0;   // 0 <= c, per metre
+constexpr double kLargestC = 10.0;   // per metre
+// A slightly negative c, as a fit may give where the response hardly falls
+// off, grows as exp(1e-4 x') = exp(140) at most over the scaled distances.
+constexpr double kSmallestC = -1e-4;
 
 bool MatchesGrid(double value, float gridValue) {
   const double grid = gridValue;
@@ -105,7 +108,7 @@ void CheckGroup(const InputFile& file, std::span<const std::size_t, 4> lines, do
   };
   checkRange(lines[1], "a", a, -kLargestA, kLargestA);
   checkRange(lines[2], "b", b, -kLargestB, kLargestB);
-  checkRange(lines[3], "c", c, 0.0, kLargestC);
+  checkRange(lines[3], "c", c, kSmallestC, kLargestC);
 }
 
 // Reads the energy blocks of one set. None of these reads has an end or an

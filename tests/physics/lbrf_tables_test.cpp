@@ -272,7 +272,7 @@ TEST_F(LoadLbrfTablesTest, FaultyFileEndsTheRunNamingIt) {
        negativeC,
        true,
        true,
-       "HIGHGAM\\.DAT\n- line 2: .*c = -0.001 lies outside 0 to 10"},
+       "HIGHGAM\\.DAT\n- line 2: .*c = -0.001 lies outside -0.0001 to 10"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);

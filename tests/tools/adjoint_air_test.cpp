@@ -2,11 +2,13 @@
 // conserves the number of scattered photons and gives two annihilation
 // photons per pair; the once-scattered flux is the Monte Carlo's
 // first-collision quadrature; a pure absorber has no collided flux; and near
-// the source the solution agrees with the Monte Carlo table.
+// the source the solution agrees with the Monte Carlo table and the G-P
+// buildup factor; the table does not depend on the thread count.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "physics/slab_buildup.h"
 #include "tools/lbrf/adjoint/adjoint_response.h"
 #include "tools/lbrf/adjoint/energy_grid.h"
 #include "tools/lbrf/adjoint/transfer_kernel.h"
@@ -121,7 +123,9 @@ TEST_F(AdjointAir, GivesTheSameTableForAnyThreadCount) {
   }
 }
 
-TEST_F(AdjointAir, AgreesWithTheMonteCarloTableNearTheSource) {
+// The table near the source, and the point-source sum rule (scattered over
+// uncollided dose against the G-P buildup factor of air) from the same solution.
+TEST_F(AdjointAir, AgreesWithTheMonteCarloTableAndTheBuildupFactorNearTheSource) {
   ResponseTable mc;
   ASSERT_TRUE(ReadResponseTable(transport_test::AirDataFolder() + "/../response/air-response-mc.txt", mc));
   AdjointOptions o = Small({mc.energies[5], mc.energies[9]});  // 0.1, 1 MeV
@@ -139,6 +143,16 @@ TEST_F(AdjointAir, AgreesWithTheMonteCarloTableNearTheSource) {
         // table, precise to 1 % here.
         EXPECT_NEAR(ad.value[ad.Index(e, a, x)] / mc.value[mc.Index(me, ma, mx)], 1.0, 0.05);
       }
+    }
+    const double E = ad.energies[e];
+    const double mu = AttenuationAt(*tables_, E).total;
+    const double dose = tables_->air.At(tables_->air.doseFactor, tables_->air.Locate(E));
+    for (std::size_t x = 0; x < ad.distances.size(); ++x) {
+      const double r = 100.0 * ad.distances[x];
+      const double uncollided = dose * std::exp(-mu * r) / (4.0 * 3.14159265358979323846 * r * r);
+      const double buildup = 1.0 + run.pointSourceScattered[e * ad.distances.size() + x] / uncollided;
+      SCOPED_TRACE(::testing::Message() << "E " << E << " x " << ad.distances[x] << " t " << mu * r);
+      EXPECT_NEAR(buildup / GpBuildupFactor(InterpolateGpParameters(1, E), mu * r), 1.0, 0.04);
     }
   }
 }

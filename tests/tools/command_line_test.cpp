@@ -92,6 +92,11 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"simulate --quantity",
        "talmero-lbrf simulate: --quantity: 1 required air-dose|h10|effective-ap|effective-iso "
        "missing (see --help).\n"},
+      {"simulate --energy-window 0.2:0.1",
+       "talmero-lbrf simulate: --energy-window: needs E1:E2, energies in MeV with 0 < E1 < E2, "
+       "not 0.2:0.1 (see --help).\n"},
+      {"ratios --air nowhere.txt",
+       "talmero-lbrf ratios: --air: File does not exist: nowhere.txt (see --help).\n"},
       {"rebuild --quantity effective-pa",
        "talmero-lbrf rebuild: --quantity: effective-pa not in "
        "{air-dose,h10,effective-ap,effective-iso} (see --help).\n"},

@@ -15,6 +15,7 @@
 #include "tools/lbrf/fit/grid_fit.h"
 #include "tools/lbrf/option_checks.h"
 #include "tools/lbrf/response_table.h"
+#include "tools/lbrf/adjoint/adjoint_command.h"
 #include "tools/lbrf/simulate.h"
 
 namespace talmero::lbrf {
@@ -67,12 +68,18 @@ void AddFitOptions(CLI::App& app, FitOptions& options) {
          "--quantity",
          [&options](const std::string& name) {
            const DoseQuantity quantity = *ParseDoseQuantity(name);
-           options.table = ResponseTablePath(quantity);
            options.outputDirectory = CoefficientFolder(quantity);
+           if (quantity == DoseQuantity::kAirDose) {
+             options.table = ResponseTablePath(quantity);
+           } else {
+             options.table = AdjointTablePath(quantity);
+             options.offGridTables = {AdjointOffGridTablePath(quantity)};
+           }
          },
-         "dose quantity of the response: sets the defaults of --table "
-         "(data/response/QUANTITY-response.txt) and --output-dir (data/QUANTITY); air-dose: "
-         "the classic files")
+         "dose quantity of the response: sets the defaults of --table, --off-grid-table "
+         "(data/response/QUANTITY-response-adjoint.txt and "
+         "QUANTITY-response-offgrid-adjoint.txt, the shipped tables) and --output-dir "
+         "(data/QUANTITY); air-dose: the classic files")
       ->check(CLI::IsMember({"air-dose", "h10", "effective-ap", "effective-iso"}).description(""))
       ->type_name("air-dose|h10|effective-ap|effective-iso")
       ->default_str("air-dose");

@@ -29,7 +29,7 @@ namespace {
 constexpr double kPiValue = 3.14159265358979323846;
 constexpr double kRadPerGray = 100.0;
 constexpr double kFromDistance = 50.0;   // m
-constexpr double kToDistance = 1000.0;   // m
+constexpr double kToDistance = 1010.0;   // m: the grid distance nearest 1000 m (1006.9) included
 constexpr double kDensity = 0.0012;      // g/cm^3
 // Distances of the spectrum listing (the nearest table distances).
 constexpr double kSpectrumDistances[] = {50.0, 300.0, 1000.0};
@@ -163,7 +163,7 @@ int WriteQuantityRatios(const QuantityRatioOptions& o) {
   std::string text =
       "# Ratios of ambient dose equivalent and effective dose to the absorbed dose in air,\n"
       "# isotropic point source in infinite air at 0.0012 g/cm3, Sv/Gy.\n"
-      "# MC: the quantity's Monte Carlo table over the air-dose table (same histories);\n"
+      "# table: the quantity's response table over the air-dose response table (same method);\n"
       "# fit: the quantity's coefficient files over the air-dose files, as the program evaluates\n"
       "#      them (energy interpolation included);\n"
       "# spec: the scattered spectrum at the detector (air-dose runs in energy windows) folded\n"
@@ -192,7 +192,7 @@ int WriteQuantityRatios(const QuantityRatioOptions& o) {
       std::snprintf(buffer, sizeof buffer, "%8s %6s %5s", "x(m)", "t", "sc");
       text += buffer;
       for (const Quantity& Q : quantities) {
-        std::snprintf(buffer, sizeof buffer, " | %-7s %6s %6s %6s", Q.label, "MC", "fit", "spec");
+        std::snprintf(buffer, sizeof buffer, " | %-7s %6s %6s %6s", Q.label, "table", "fit", "spec");
         text += buffer;
       }
       text += "\n";
@@ -224,7 +224,7 @@ int WriteQuantityRatios(const QuantityRatioOptions& o) {
           double folded = 0;
           for (const Window& w : windows) {
             const double top = std::min(w.high, E0);
-            if (top <= w.low) {
+            if (top < w.low) {
               continue;
             }
             const double mid = std::sqrt(w.low * top);
@@ -277,7 +277,7 @@ int WriteQuantityRatios(const QuantityRatioOptions& o) {
       }
       for (const Window& w : windows) {
         const double top = std::min(w.high, E0);
-        if (top <= w.low) {
+        if (top < w.low) {
           continue;
         }
         std::snprintf(buffer, sizeof buffer, "%10.4g %10.4g", w.low, w.high);

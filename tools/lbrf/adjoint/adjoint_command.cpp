@@ -88,9 +88,37 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
   app.add_option("--comparison-out", c.comparisonOut, "where the comparison with --compare-with is written")
       ->needs(app.get_option("--compare-with"));
   app.get_option("--compare-with")->needs(app.get_option("--comparison-out"));
+  app.add_option("--compare-table", c.compareTable,
+                 "compare this adjoint table with --compare-with instead of solving")
+      ->needs(app.get_option("--compare-with"));
   app.add_option("--sum-rule-out", c.sumRuleOut, "point-source sum rule against the G-P buildup factor of air");
   app.add_flag("--quiet", [&o](std::int64_t) { o.progress = false; }, "no progress lines");
 }
+
+namespace {
+
+bool WriteText(const std::string& path, const std::string& text) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  const bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
+  return (f == nullptr || std::fclose(f) == 0) && ok;
+}
+
+// The comparison of an adjoint table with a Monte Carlo table; exit status.
+int Compare(const ResponseTable& adjointTable, const std::string& adjointName, const AdjointCommand& c,
+            const PhysicsTables& tables) {
+  ResponseTable mc;
+  if (!ReadResponseTable(c.compareWith, mc)) {
+    std::fprintf(stderr, "talmero-lbrf adjoint: cannot read the response table %s.\n", c.compareWith.c_str());
+    return 1;
+  }
+  if (!WriteText(c.comparisonOut, adjoint::CompareWithMonteCarlo(adjointTable, mc, tables, adjointName, c.compareWith))) {
+    std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.comparisonOut.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace
 
 int RunAdjointCommand(const AdjointCommand& command) {
   AdjointCommand c = command;
@@ -123,6 +151,14 @@ int RunAdjointCommand(const AdjointCommand& command) {
     std::fprintf(stderr, "talmero-lbrf adjoint: %s\n", error.c_str());
     return 1;
   }
+  if (!c.compareTable.empty()) {
+    ResponseTable given;
+    if (!ReadResponseTable(c.compareTable, given)) {
+      std::fprintf(stderr, "talmero-lbrf adjoint: cannot read the response table %s.\n", c.compareTable.c_str());
+      return 1;
+    }
+    return Compare(given, c.compareTable, c, tables);
+  }
   adjoint::AdjointRun run = adjoint::SolveAdjointResponse(o, tables);
   double seconds = run.seconds;
   if (c.errorRun) {
@@ -149,23 +185,10 @@ int RunAdjointCommand(const AdjointCommand& command) {
     std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.offGridOut.c_str());
     return 1;
   }
-  auto writeText = [](const std::string& path, const std::string& text) {
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    const bool ok = f != nullptr && std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    return (f == nullptr || std::fclose(f) == 0) && ok;
-  };
-  if (!c.compareWith.empty()) {
-    ResponseTable mc;
-    if (!ReadResponseTable(c.compareWith, mc)) {
-      std::fprintf(stderr, "talmero-lbrf adjoint: cannot read the response table %s.\n", c.compareWith.c_str());
-      return 1;
-    }
-    if (!writeText(c.comparisonOut, adjoint::CompareWithMonteCarlo(written, mc, tables, c.out, c.compareWith))) {
-      std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.comparisonOut.c_str());
-      return 1;
-    }
+  if (!c.compareWith.empty() && Compare(written, c.out, c, tables) != 0) {
+    return 1;
   }
-  if (!c.sumRuleOut.empty() && !writeText(c.sumRuleOut, adjoint::PointSourceSumRule(run, tables))) {
+  if (!c.sumRuleOut.empty() && !WriteText(c.sumRuleOut, adjoint::PointSourceSumRule(run, tables))) {
     std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.sumRuleOut.c_str());
     return 1;
   }
