@@ -47,8 +47,7 @@ int ReportParseError(const CLI::App& app, const CLI::ParseError& e) {
 int RunRebuild(const AdjointCommand& command) {
   AdjointCommand solve = command;
   if (!solve.outGiven) {
-    solve.out = solve.quantity == DoseQuantity::kAirDose ? kResponseTablePath
-                                                          : AdjointTablePath(solve.quantity);
+    solve.out = AdjointTablePath(solve.quantity);
     solve.outGiven = true;
   }
   if (!solve.offGridOutGiven) {
@@ -90,7 +89,6 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   AddValidateOptions(*validateApp, validate);
 
   AdjointCommand rebuild;
-  rebuild.out = kResponseTablePath;
   CLI::App* rebuildApp = app.add_subcommand(
       "rebuild", "adjoint solve with the shipped settings (the defaults below), then fit with the "
                  "off-grid dose check into data/ (other quantities: data/QUANTITY/): rebuilds both "
@@ -104,7 +102,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
 
   AdjointCommand adjointCommand;
   CLI::App* adjointApp = app.add_subcommand(
-      "adjoint", "deterministic adjoint response of air -> data/response/air-response-adjoint.txt "
+      "adjoint", "deterministic adjoint response of air -> data/response/air-response.txt "
                  "and air-response-offgrid-adjoint.txt");
   AddAdjointOptions(*adjointApp, adjointCommand);
 
