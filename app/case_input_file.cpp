@@ -19,10 +19,10 @@ namespace {
 // The end branch of every case read is the orderly stop, without a message;
 // there is no error branch, so a malformed value is the read's failure.
 void ApplyReadBranches(TextState& text, ReadStatus status) {
-  if (status == ReadStatus::end) {
+  if (status == ReadStatus::kEnd) {
     throw OrderlyStop();
   }
-  if (status == ReadStatus::malformed) {
+  if (status == ReadStatus::kMalformed) {
     throw ReadFailure(text, ChannelNumber::kData, status);
   }
 }
