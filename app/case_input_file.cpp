@@ -111,7 +111,7 @@ void ReadSpectrumRecords(TextState& text, Spectrum& spectrum) {
 // With a shield the run stops on the first group above 10 MeV.
 void CheckShieldedEnergies(const CaseData& caseData) {
   const std::optional<std::int32_t> group =
-      ShieldedGroupAboveTenMeV(caseData.spectrum, IsShielded(caseData.shieldMaterial));
+      ShieldedGroupAboveTenMeV(caseData.spectrum, caseData.shieldMaterial);
   if (group) {
     throw BadDataStop(std::string(kShieldedEnergyStop),
                       "Emid " + ShownValue(caseData.spectrum.emid[*group - 1]) + " of group " +
