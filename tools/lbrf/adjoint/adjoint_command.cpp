@@ -1,13 +1,15 @@
-// The "adjoint" command (see the header). Two solutions: the one written, and
+// The "adjoint" command (see the header). Three solutions: the one written,
 // one on a refined discretisation (10/7 the energy nodes and 4/3 the radial
-// cells per decade, 4/3 the ordinates) whose relative difference is written
-// as the discretisation error estimate.
+// cells per decade, 4/3 the ordinates) and one with 2/3 the ordinates; the
+// larger relative difference to them is written as the discretisation error
+// estimate.
 #include "adjoint_command.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "adjoint_validation.h"
 #include "physics/lbrf_grid.h"
@@ -86,7 +88,7 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
       ->check(CLI::Range(0.0, 1000.0))
       ->capture_default_str();
   app.add_flag("--no-error-run", [&c](std::int64_t) { c.errorRun = false; },
-               "skip the refined solution (error column 0)");
+               "skip the refined and coarser solutions (error column 0)");
   app.add_flag("--no-bremsstrahlung", [&o](std::int64_t) { o.bremsstrahlung = false; },
                "leave out the bremsstrahlung of secondary electrons");
   app.add_option("--compare-with", c.compareWith, "Monte Carlo response table to compare with");
@@ -180,6 +182,18 @@ int RunAdjointCommand(const AdjointCommand& command) {
     adjoint::SetDiscretisationError(run.table, other.table);
     const std::string& p = other.table.provenance;
     run.table.provenance += "; error column: relative difference to " + p.substr(p.find("response"));
+    // The ordinates converge slowly at backward angles far out, and not
+    // always from one side: the difference to 2/3 the ordinates as well.
+    adjoint::AdjointOptions coarser = o;
+    coarser.ordinates = (o.ordinates * 2 / 3) / 2 * 2;
+    coarser.legendreOrder = -1;
+    if (o.progress) {
+      std::fprintf(stderr, "talmero-lbrf adjoint: the solution with S%d for the error estimate\n", coarser.ordinates);
+    }
+    const adjoint::AdjointRun fewer = adjoint::SolveAdjointResponse(coarser, tables);
+    seconds += fewer.seconds;
+    adjoint::WidenDiscretisationError(run.table, fewer.table);
+    run.table.provenance += ", or to S" + std::to_string(coarser.ordinates) + " if larger";
   }
   const ResponseTable written = adjoint::SelectEnergies(run.table, grid);
   if (!WriteResponseTable(c.out, written)) {

@@ -446,6 +446,14 @@ void SetDiscretisationError(ResponseTable& table, const ResponseTable& other) {
   }
 }
 
+void WidenDiscretisationError(ResponseTable& table, const ResponseTable& other) {
+  for (std::size_t i = 0; i < table.value.size(); ++i) {
+    if (table.value[i] > 0) {
+      table.relativeError[i] = std::max(table.relativeError[i], std::fabs(table.value[i] - other.value[i]) / table.value[i]);
+    }
+  }
+}
+
 ResponseTable SelectEnergies(const ResponseTable& table, const std::vector<double>& energies) {
   ResponseTable out;
   out.provenance = table.provenance;

@@ -161,12 +161,15 @@ double BackwardRayIntegral(const std::vector<double>& radius, const std::vector<
     };
     return (1.0 - fr) * at(k) + fr * at(k + 1);
   };
-  const double panel = 0.2 / sigma;
-  const int panels = 250;  // 50 mean free paths at the node's energy
+  // Panels growing by 1.3 from x / 20 (the source's scale near the point
+  // source) to 0.2 mean free paths at the node's energy, then uniform to 50.
+  const double widest = 0.2 / sigma;
+  const double reach = 50.0 / sigma;
   double sum = 0;
-  for (int p = 0; p < panels; ++p) {
-    const double mid = (p + 0.5) * panel;
-    const double half = 0.5 * panel;
+  double width = std::min(0.05 * x, widest);
+  for (double a = 0; a < reach; a += width, width = std::min(1.3 * width, widest)) {
+    const double mid = a + 0.5 * width;
+    const double half = 0.5 * width;
     for (int k = 0; k < 4; ++k) {
       const double s1 = mid - half * kNode[k], s2 = mid + half * kNode[k];
       sum += half * kWeight[k] * (std::exp(-sigma * s1) * S(s1) + std::exp(-sigma * s2) * S(s2));
