@@ -1,8 +1,8 @@
 // The "adjoint" command (see the header). Three solutions: the one written,
 // one on a refined discretisation (10/7 the energy nodes and 4/3 the radial
-// cells per decade, 4/3 the ordinates) and one with 2/3 the ordinates; the
-// larger relative difference to them is written as the discretisation error
-// estimate.
+// cells per decade, 4/3 the ordinates) whose relative difference is the
+// discretisation error estimate, and, at the last collision's backward
+// angles, one with 2/3 the ordinates, whose difference counts where larger.
 #include "adjoint_command.h"
 
 #include <CLI/CLI.hpp>
@@ -182,8 +182,9 @@ int RunAdjointCommand(const AdjointCommand& command) {
     adjoint::SetDiscretisationError(run.table, other.table);
     const std::string& p = other.table.provenance;
     run.table.provenance += "; error column: relative difference to " + p.substr(p.find("response"));
-    // The ordinates converge slowly at backward angles far out, and not
-    // always from one side: the difference to 2/3 the ordinates as well.
+    // At the backward angles of the last collision the ordinates converge
+    // slowly far out, and not always from one side: there the difference to
+    // 2/3 the ordinates as well.
     adjoint::AdjointOptions coarser = o;
     coarser.ordinates = (o.ordinates * 2 / 3) / 2 * 2;
     coarser.legendreOrder = -1;
@@ -192,8 +193,11 @@ int RunAdjointCommand(const AdjointCommand& command) {
     }
     const adjoint::AdjointRun fewer = adjoint::SolveAdjointResponse(coarser, tables);
     seconds += fewer.seconds;
-    adjoint::WidenDiscretisationError(run.table, fewer.table);
-    run.table.provenance += ", or to S" + std::to_string(coarser.ordinates) + " if larger";
+    adjoint::WidenDiscretisationError(run.table, fewer.table, o.lastCollisionFrom);
+    char from[32];
+    std::snprintf(from, sizeof from, "%g", o.lastCollisionFrom);
+    run.table.provenance += ", or from " + std::string(from) + " degrees on to S" + std::to_string(coarser.ordinates) +
+                            " if larger";
   }
   const ResponseTable written = adjoint::SelectEnergies(run.table, grid);
   if (!WriteResponseTable(c.out, written)) {

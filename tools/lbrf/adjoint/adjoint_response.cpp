@@ -446,10 +446,19 @@ void SetDiscretisationError(ResponseTable& table, const ResponseTable& other) {
   }
 }
 
-void WidenDiscretisationError(ResponseTable& table, const ResponseTable& other) {
-  for (std::size_t i = 0; i < table.value.size(); ++i) {
-    if (table.value[i] > 0) {
-      table.relativeError[i] = std::max(table.relativeError[i], std::fabs(table.value[i] - other.value[i]) / table.value[i]);
+void WidenDiscretisationError(ResponseTable& table, const ResponseTable& other, double fromAngle) {
+  for (std::size_t e = 0; e < table.energies.size(); ++e) {
+    for (std::size_t a = 0; a < table.angles.size(); ++a) {
+      if (table.angles[a] < fromAngle) {
+        continue;
+      }
+      for (std::size_t k = 0; k < table.distances.size(); ++k) {
+        const std::size_t i = table.Index(e, a, k);
+        if (table.value[i] > 0) {
+          table.relativeError[i] =
+              std::max(table.relativeError[i], std::fabs(table.value[i] - other.value[i]) / table.value[i]);
+        }
+      }
     }
   }
 }

@@ -63,8 +63,9 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& options, const PhysicsTabl
 // the discretisation error estimate from a run on a coarser or finer discretisation.
 void SetDiscretisationError(ResponseTable& table, const ResponseTable& other);
 
-// Raises each relative error to |value - other| / value where that is larger.
-void WidenDiscretisationError(ResponseTable& table, const ResponseTable& other);
+// Raises each relative error at the angles from `fromAngle` (degrees) on to
+// |value - other| / value where that is larger.
+void WidenDiscretisationError(ResponseTable& table, const ResponseTable& other, double fromAngle);
 
 // The energies of `table` in `energies` (exact matches), as a table of their own.
 ResponseTable SelectEnergies(const ResponseTable& table, const std::vector<double>& energies);
