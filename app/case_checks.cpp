@@ -67,8 +67,9 @@ bool FrequencyAllowed(double frequency) {
   return frequency >= 0.0 && frequency <= 1e20;
 }
 
-std::optional<std::int32_t> ShieldedGroupAboveTenMeV(const Spectrum& spectrum, bool shielded) {
-  if (!shielded) {
+std::optional<std::int32_t> ShieldedGroupAboveTenMeV(const Spectrum& spectrum,
+                                                     ShieldMaterial material) {
+  if (!IsShielded(material)) {
     return std::nullopt;
   }
   // Every group is compared: an earlier group above 10 MeV would otherwise

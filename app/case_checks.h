@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/shield_material.h"
 #include "core/spectrum.h"
 
 namespace talmero {
@@ -73,9 +74,10 @@ inline constexpr ValueLimit kFrequencyLimit{"Frequency", "from 0 to 1e20"};
 
 // The slab buildup and attenuation data end at 10 MeV: with a shield every
 // group must lie at or below it (exactly 10 MeV passes). Returns the first
-// group (1-based) above 10 MeV of a shielded spectrum, if any.
+// group (1-based) above 10 MeV of a spectrum behind the shield material, if
+// any (none without a shield).
 [[nodiscard]] std::optional<std::int32_t> ShieldedGroupAboveTenMeV(const Spectrum& spectrum,
-                                                                   bool shielded);
+                                                                   ShieldMaterial material);
 
 // The message of that check, at the keyboard and in the problem data file.
 inline constexpr std::string_view kShieldedEnergyMessage =

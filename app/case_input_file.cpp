@@ -19,10 +19,10 @@ namespace {
 // The end branch of every case read is the orderly stop, without a message;
 // there is no error branch, so a malformed value is the read's failure.
 void ApplyReadBranches(TextState& text, ReadStatus status) {
-  if (status == ReadStatus::end) {
+  if (status == ReadStatus::kEnd) {
     throw OrderlyStop();
   }
-  if (status == ReadStatus::malformed) {
+  if (status == ReadStatus::kMalformed) {
     throw ReadFailure(text, ChannelNumber::kData, status);
   }
 }
@@ -111,7 +111,7 @@ void ReadSpectrumRecords(TextState& text, Spectrum& spectrum) {
 // With a shield the run stops on the first group above 10 MeV.
 void CheckShieldedEnergies(const CaseData& caseData) {
   const std::optional<std::int32_t> group =
-      ShieldedGroupAboveTenMeV(caseData.spectrum, IsShielded(caseData.shieldMaterial));
+      ShieldedGroupAboveTenMeV(caseData.spectrum, caseData.shieldMaterial);
   if (group) {
     throw BadDataStop(std::string(kShieldedEnergyStop),
                       "Emid " + ShownValue(caseData.spectrum.emid[*group - 1]) + " of group " +

@@ -140,8 +140,7 @@ void AskShieldMaterial(TextState& text, CaseData& caseData) {
     AskUntilAllowed(
         text, [&text] { WriteConsole(text, ShieldQuestion()); }, shieldCode, ShieldCodeAllowed,
         kShieldCodeLimit);
-    if (!ShieldedGroupAboveTenMeV(caseData.spectrum,
-                                  IsShielded(ShieldMaterialOfCode(shieldCode)))) {
+    if (!ShieldedGroupAboveTenMeV(caseData.spectrum, ShieldMaterialOfCode(shieldCode))) {
       break;
     }
     WriteConsoleList(text, kShieldedEnergyMessage);

@@ -153,7 +153,7 @@ void OpenProblemDataFile(TextState& text, RunState& run, const std::string& answ
   run.dataFileName = ResolveFileName(text, ChannelNumber::kData, answer);
   OpenInputChannel(text, ChannelNumber::kData, run.dataFileName);
   if (ReadLineFromFile(text, ChannelNumber::kData, kFileNameWidth, run.reportFileName) !=
-      ReadStatus::ok) {
+      ReadStatus::kOk) {
     throw OrderlyStop();
   }
   if (IsBlank(run.reportFileName)) {
@@ -333,7 +333,8 @@ int RunProgram(int argc, char** argv) {
 
   TextState text(std::cin, std::cout, std::cerr);
   SetCommandLineNames(text, options.names);
-  SetQuietConsole(text, options.quiet);
+  SetConsoleReportCopy(text,
+                       options.quiet ? ConsoleReportCopy::kHidden : ConsoleReportCopy::kShown);
   return RunToEnd(text, [&] { RunSession(text, options, search); });
 }
 

@@ -65,11 +65,11 @@ void ReadGeometryRecord(TextState& text, std::span<const GeometryQuestion> quest
     symbols += (symbols.empty() ? "" : ", ") + std::string(Symbol(question));
   }
   const ReadStatus status = ReadListFromFile(text, ChannelNumber::kData, values);
-  if (status == ReadStatus::end) {
+  if (status == ReadStatus::kEnd) {
     Refuse("the geometry record ends before its " + std::to_string(questions.size()) + " values (" +
            symbols + ")");
   }
-  if (status == ReadStatus::malformed) {
+  if (status == ReadStatus::kMalformed) {
     Refuse("the geometry record cannot be read: " +
            ReadFailure(text, ChannelNumber::kData, status).description());
   }

@@ -125,7 +125,7 @@ void ReadCoefficientSet(InputFile& file, std::int32_t s, std::int32_t energyCoun
   std::array<std::size_t, 4 * kLbrfLowAngleCount> lines{};
   for (std::int32_t i = 0; i < energyCount; ++i) {
     const ReadStatus labelStatus = file.ReadLine(kLabelWidth, label);
-    if (labelStatus != ReadStatus::ok) {
+    if (labelStatus != ReadStatus::kOk) {
       throw file.ReadFailure(labelStatus);
     }
     CheckLabelEnergy(file, label, grid.energies[static_cast<std::size_t>(i)]);
@@ -142,7 +142,7 @@ void ReadCoefficientSet(InputFile& file, std::int32_t s, std::int32_t energyCoun
     const ReadStatus valueStatus =
         file.ReadList(std::span<const ListTarget>(targets.data(), valueCount),
                       std::span<std::size_t>(lines.data(), valueCount));
-    if (valueStatus != ReadStatus::ok) {
+    if (valueStatus != ReadStatus::kOk) {
       throw file.ReadFailure(valueStatus);
     }
     for (std::size_t k = 0; k < valueCount; ++k) {

@@ -55,8 +55,8 @@ void RenderConsoleRecord(TextState& text, std::string_view record, LineEnd lineE
 
 }  // namespace
 
-void SetQuietConsole(TextState& text, bool quiet) {
-  text.quietConsole = quiet;
+void SetConsoleReportCopy(TextState& text, ConsoleReportCopy copy) {
+  text.consoleReportCopy = copy;
 }
 
 void WriteConsoleRecords(TextState& text, const FormattedRecords& formatted) {

@@ -15,9 +15,8 @@
 
 namespace talmero {
 
-// A quiet console shows no report block and no stop line: the report goes to
-// the report file only, while prompts and messages still show.
-void SetQuietConsole(TextState& text, bool quiet);
+// Whether report blocks and the stop line also show on the console.
+void SetConsoleReportCopy(TextState& text, ConsoleReportCopy copy);
 
 // Formatted write of a layout to the console.
 void WriteConsole(TextState& text, const Layout& layout, std::span<const Item> items);

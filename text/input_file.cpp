@@ -81,21 +81,21 @@ ReadStatus InputFile::ReadLine(std::size_t width, std::string& field) {
   std::string line;
   if (!NextLine(line)) {
     lastFailure_ = "the file ends before the line that was expected";
-    return ReadStatus::end;
+    return ReadStatus::kEnd;
   }
   field = FixedField(line, width);
-  return ReadStatus::ok;
+  return ReadStatus::kOk;
 }
 
 IoFailure InputFile::ReadFailure(ReadStatus status) const {
   switch (status) {
-  case ReadStatus::end:
+  case ReadStatus::kEnd:
     return IoFailure("End of file", "read", name_,
                      lastFailure_.empty() ? "the file holds fewer values than expected"
                                           : lastFailure_);
-  case ReadStatus::malformed:
+  case ReadStatus::kMalformed:
     return IoFailure("Malformed value", "read", name_, lastFailure_);
-  case ReadStatus::ok:
+  case ReadStatus::kOk:
     break;
   }
   throw InternalFault("a read that succeeded was treated as a failure");

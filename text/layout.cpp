@@ -100,7 +100,11 @@ std::string ReadLiteral(LayoutCursor &cursor) {
   }
 }
 
-std::vector<EditDescriptor> ParseList(LayoutCursor &cursor, bool topLevel);
+// Where a list of nodes ends: at its closing parenthesis, or at the end of the
+// notation (a layout written without its outer parentheses).
+enum class ListEnd { kClosingParenthesis, kEndOfNotation };
+
+std::vector<EditDescriptor> ParseList(LayoutCursor &cursor, ListEnd listEnd);
 
 // One node: [n] ( list ), [n] "literal", nX, [n]/, \, $, kP, [n]Iw, [n]Fw.d,
 // [n]Ew.d, [n]Gw.d, [n]A[w].
@@ -118,7 +122,7 @@ EditDescriptor ParseNode(LayoutCursor &cursor) {
   case '(':
     ++cursor.pos;
     node.letter = '(';
-    node.group = ParseList(cursor, false);
+    node.group = ParseList(cursor, ListEnd::kClosingParenthesis);
     return node;
   case '"':
   case '\'':
@@ -187,20 +191,20 @@ EditDescriptor ParseNode(LayoutCursor &cursor) {
 // notation for a layout written without its outer parentheses. Commas separate
 // the nodes; as in the usual notation they may be left out around "/", "\",
 // "$" and after a scale factor.
-std::vector<EditDescriptor> ParseList(LayoutCursor &cursor, bool topLevel) {
+std::vector<EditDescriptor> ParseList(LayoutCursor &cursor, ListEnd listEnd) {
   std::vector<EditDescriptor> nodes;
   bool commaAllowed = false;  // a node precedes: a comma may follow it
   bool commaRequired = false; // ... and must, before another node
   while (true) {
     if (AtEnd(cursor)) {
-      if (topLevel) {
+      if (listEnd == ListEnd::kEndOfNotation) {
         return nodes;
       }
       FailLayout(cursor, "lacks a closing parenthesis");
     }
     const char c = Peek(cursor);
     if (c == ')') {
-      if (topLevel) {
+      if (listEnd == ListEnd::kEndOfNotation) {
         FailLayout(cursor, "has an unmatched closing parenthesis");
       }
       ++cursor.pos;
@@ -233,12 +237,12 @@ Layout ParseLayout(std::string_view notation) {
   Layout layout;
   if (Peek(cursor) == '(') {
     ++cursor.pos;
-    layout.nodes = ParseList(cursor, false);
+    layout.nodes = ParseList(cursor, ListEnd::kClosingParenthesis);
     if (!AtEnd(cursor)) {
       FailLayout(cursor, "has text after its closing parenthesis");
     }
   } else {
-    layout.nodes = ParseList(cursor, true);
+    layout.nodes = ParseList(cursor, ListEnd::kEndOfNotation);
   }
   // A final "\" or "$" marks the statement as no-advance; elsewhere it has no effect.
   if (!layout.nodes.empty() && layout.nodes.back().letter == '\\') {

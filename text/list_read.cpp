@@ -46,11 +46,11 @@ void ReadListFromConsole(TextState& text, std::span<const ListTarget> targets) {
   auto nextLine = [&text](std::string& line) { return ReadConsoleLine(text, line); };
   std::string failure;
   switch (ReadListValues(nextLine, targets, failure)) {
-  case ReadStatus::ok:
+  case ReadStatus::kOk:
     return;
-  case ReadStatus::end:
+  case ReadStatus::kEnd:
     throw KeyboardEnded();
-  case ReadStatus::malformed:
+  case ReadStatus::kMalformed:
     break;
   }
   throw IoFailure("Malformed value", "read", kKeyboardName, failure);
@@ -73,11 +73,11 @@ void AskListFromConsole(TextState& text, const std::function<void()>& ask,
     std::string failure;
     std::string refusal;
     switch (ReadListValues(nextLine, targets, failure, {}, &refusal)) {
-    case ReadStatus::ok:
+    case ReadStatus::kOk:
       return;
-    case ReadStatus::end:
+    case ReadStatus::kEnd:
       throw KeyboardEnded();
-    case ReadStatus::malformed:
+    case ReadStatus::kMalformed:
       break;
     }
     for (std::size_t k = 0; k < targets.size(); ++k) {

@@ -161,7 +161,7 @@ ReadStatus ReadListValues(const std::function<bool(std::string &)> &nextLine,
     if (answerRefusal != nullptr) {
       *answerRefusal = AnswerRefusal(targets[item], token);
     }
-    return ReadStatus::malformed;
+    return ReadStatus::kMalformed;
   };
   std::string line;
   std::size_t pos = 0;
@@ -190,11 +190,11 @@ ReadStatus ReadListValues(const std::function<bool(std::string &)> &nextLine,
   while (item < targets.size()) {
     if (!skipToValue()) {
       failure = "the file holds fewer values than expected";
-      return ReadStatus::end;
+      return ReadStatus::kEnd;
     }
     const char c = line[pos];
     if (c == '/') {
-      return ReadStatus::ok; // the remaining targets keep their values
+      return ReadStatus::kOk;  // the remaining targets keep their values
     }
     if (c == ',') {
       ++pos;
@@ -237,7 +237,7 @@ ReadStatus ReadListValues(const std::function<bool(std::string &)> &nextLine,
       consumed(item++);
     }
   }
-  return ReadStatus::ok;
+  return ReadStatus::kOk;
 }
 
 

@@ -15,9 +15,9 @@ namespace talmero {
 using ListTarget = std::variant<std::int32_t*, double*>;
 
 enum class ReadStatus {
-  ok,         // every target handled
-  end,        // the end of the input came before all targets were filled
-  malformed,  // a value could not be read (or a repeat count of zero)
+  kOk,         // every target handled
+  kEnd,        // the end of the input came before all targets were filled
+  kMalformed,  // a value could not be read (or a repeat count of zero)
 };
 
 // Reads values into the targets from the lines nextLine gives (false at the

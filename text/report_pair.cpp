@@ -13,7 +13,7 @@ void WriteReport(TextState& text, const Layout& layout, std::span<const Item> it
   for (std::size_t i = 0; i < count; ++i) {
     WriteReportRecord(text, formatted.records[i], LineEndOfRecord(formatted.noAdvance, i, count));
   }
-  if (!text.quietConsole) {
+  if (text.consoleReportCopy == ConsoleReportCopy::kShown) {
     WriteConsoleRecords(text, formatted);
   }
 }

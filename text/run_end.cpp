@@ -13,7 +13,7 @@ void WriteOrderlyStop(TextState& text, const OrderlyStop& stop) {
     WriteConsoleList(text, stop.consoleLine());
   }
   EndConsoleLine(text);
-  if (!text.quietConsole) {
+  if (text.consoleReportCopy == ConsoleReportCopy::kShown) {
     *text.screen << "Stop - Program terminated.\r\n";
   }
   text.screen->flush();

@@ -17,6 +17,11 @@
 
 namespace talmero {
 
+// Whether report blocks and the stop line are copied to the console. Hidden
+// (the quiet run): the report goes to the report file only, while prompts and
+// messages still show.
+enum class ConsoleReportCopy { kShown, kHidden };
+
 struct ChannelRecord {
   ChannelNumber number = ChannelNumber::kReport;
   std::string name;  // as opened, blanks trimmed
@@ -41,8 +46,7 @@ public:
   // continued: the last console statement ended with "\" or "$".
   bool continued = false;
   bool keyboardPendingLineFeed = false;
-  // quiet: report blocks and the stop line are not shown on the console.
-  bool quietConsole = false;
+  ConsoleReportCopy consoleReportCopy = ConsoleReportCopy::kShown;
   std::vector<std::string> commandLineNames;
   std::size_t nextCommandLineName = 0;
   std::array<ChannelRecord, 2> channels;

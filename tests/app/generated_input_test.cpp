@@ -184,8 +184,8 @@ TEST_P(GeneratedBatch, EndsCleanly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeded, GeneratedBatch, ::testing::ValuesIn(kBatches),
-                         [](const ::testing::TestParamInfo<Batch>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Batch>& paramInfo) {
+                           return std::string(paramInfo.param.name);
                          });
 
 }  // namespace

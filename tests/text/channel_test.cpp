@@ -47,7 +47,7 @@ TEST_F(ConsoleTest, ReadOfAnUnopenedChannelTakesItsNameByTheBlankRule) {
   testing::WriteBytes(path, "REPORT.OUT\n");
   Bind(path + "\n");
   std::string field;
-  ASSERT_EQ(ReadLineFromFile(text(), ChannelNumber::kData, 4, field), ReadStatus::ok);
+  ASSERT_EQ(ReadLineFromFile(text(), ChannelNumber::kData, 4, field), ReadStatus::kOk);
   EXPECT_EQ(field, "REPO");
   EXPECT_EQ(Screen(), kAsk + "UNIT 18? ");
   EXPECT_EQ(ChannelFileName(text(), ChannelNumber::kData), path);

@@ -26,51 +26,51 @@ struct ListCase {
 };
 
 const ListCase kListCases[] = {
-    {"2 7\n", "i", ReadStatus::ok, {2}},
-    {"2,7\n", "ii", ReadStatus::ok, {2, 7}},
-    {"  2 ,  7  \n", "ii", ReadStatus::ok, {2, 7}},
-    {"\t3\t4\n", "ii", ReadStatus::ok, {3, 4}},
-    {"+5 -5\n", "ii", ReadStatus::ok, {5, -5}},
-    {"1\n\n   \n2\n", "ii", ReadStatus::ok, {1, 2}},
-    {"1,\n3\n", "ii", ReadStatus::ok, {1, 3}},
-    {"1\r\n2\r\n", "ii", ReadStatus::ok, {1, 2}},
-    {"1, 0.0012, 9, 0, 0., 8, 2\n", "iriirii", ReadStatus::ok, {1, 0.0012, 9, 0, 0, 8, 2}},
+    {"2 7\n", "i", ReadStatus::kOk, {2}},
+    {"2,7\n", "ii", ReadStatus::kOk, {2, 7}},
+    {"  2 ,  7  \n", "ii", ReadStatus::kOk, {2, 7}},
+    {"\t3\t4\n", "ii", ReadStatus::kOk, {3, 4}},
+    {"+5 -5\n", "ii", ReadStatus::kOk, {5, -5}},
+    {"1\n\n   \n2\n", "ii", ReadStatus::kOk, {1, 2}},
+    {"1,\n3\n", "ii", ReadStatus::kOk, {1, 3}},
+    {"1\r\n2\r\n", "ii", ReadStatus::kOk, {1, 2}},
+    {"1, 0.0012, 9, 0, 0., 8, 2\n", "iriirii", ReadStatus::kOk, {1, 0.0012, 9, 0, 0, 8, 2}},
     // Slash and nulls keep the targets.
-    {"1.0 /\n", "rr", ReadStatus::ok, {1.0, kKept}},
-    {"1.0/ 2.0\n", "rr", ReadStatus::ok, {1.0, kKept}},
-    {"/\n", "r", ReadStatus::ok, {kKept}},
-    {",5\n", "ii", ReadStatus::ok, {kKept, 5}},
-    {"1,,3\n", "iii", ReadStatus::ok, {1, kKept, 3}},
-    {"1, ,3\n", "iii", ReadStatus::ok, {1, kKept, 3}},
+    {"1.0 /\n", "rr", ReadStatus::kOk, {1.0, kKept}},
+    {"1.0/ 2.0\n", "rr", ReadStatus::kOk, {1.0, kKept}},
+    {"/\n", "r", ReadStatus::kOk, {kKept}},
+    {",5\n", "ii", ReadStatus::kOk, {kKept, 5}},
+    {"1,,3\n", "iii", ReadStatus::kOk, {1, kKept, 3}},
+    {"1, ,3\n", "iii", ReadStatus::kOk, {1, kKept, 3}},
     // Repeats.
-    {"3*2.5\n", "rrr", ReadStatus::ok, {2.5, 2.5, 2.5}},
-    {"2*4 9\n", "iii", ReadStatus::ok, {4, 4, 9}},
-    {"2* 9\n", "iii", ReadStatus::ok, {kKept, kKept, 9}},
-    {"2*,9\n", "iii", ReadStatus::ok, {kKept, kKept, 9}},
-    {"4*1\n", "ii", ReadStatus::ok, {1, 1}},
+    {"3*2.5\n", "rrr", ReadStatus::kOk, {2.5, 2.5, 2.5}},
+    {"2*4 9\n", "iii", ReadStatus::kOk, {4, 4, 9}},
+    {"2* 9\n", "iii", ReadStatus::kOk, {kKept, kKept, 9}},
+    {"2*,9\n", "iii", ReadStatus::kOk, {kKept, kKept, 9}},
+    {"4*1\n", "ii", ReadStatus::kOk, {1, 1}},
     // Real forms.
-    {"1.5D2 2d-1 3E+1\n", "rrr", ReadStatus::ok, {150.0, 0.2, 30.0}},
-    {"7 .5 5.\n", "rrr", ReadStatus::ok, {7.0, 0.5, 5.0}},
-    {"-1.25e-3\n", "r", ReadStatus::ok, {-1.25e-3}},
+    {"1.5D2 2d-1 3E+1\n", "rrr", ReadStatus::kOk, {150.0, 0.2, 30.0}},
+    {"7 .5 5.\n", "rrr", ReadStatus::kOk, {7.0, 0.5, 5.0}},
+    {"-1.25e-3\n", "r", ReadStatus::kOk, {-1.25e-3}},
     // Too small for a double: the nearest double, zero or a subnormal.
-    {"1e-400 -1D-400 4.9e-324\n", "rrr", ReadStatus::ok, {0.0, -0.0, 0x1p-1074}},
+    {"1e-400 -1D-400 4.9e-324\n", "rrr", ReadStatus::kOk, {0.0, -0.0, 0x1p-1074}},
     // Malformed values and zero repeats.
-    {"3.5\n", "i", ReadStatus::malformed, {kKept}},
-    {"1e3\n", "i", ReadStatus::malformed, {kKept}},
-    {"99999999999\n", "i", ReadStatus::malformed, {kKept}},
-    {"1.2.3\n", "r", ReadStatus::malformed, {kKept}},
-    {"1e\n", "r", ReadStatus::malformed, {kKept}},
-    {"1e400\n", "r", ReadStatus::malformed, {kKept}},  // too large: no finite value
-    {".\n", "r", ReadStatus::malformed, {kKept}},
-    {"abc\n", "r", ReadStatus::malformed, {kKept}},
-    {"1.0q5\n", "r", ReadStatus::malformed, {kKept}},
-    {"'x'\n", "r", ReadStatus::malformed, {kKept}},
-    {"0*5\n", "i", ReadStatus::malformed, {kKept}},
-    {"*5\n", "i", ReadStatus::malformed, {kKept}},
+    {"3.5\n", "i", ReadStatus::kMalformed, {kKept}},
+    {"1e3\n", "i", ReadStatus::kMalformed, {kKept}},
+    {"99999999999\n", "i", ReadStatus::kMalformed, {kKept}},
+    {"1.2.3\n", "r", ReadStatus::kMalformed, {kKept}},
+    {"1e\n", "r", ReadStatus::kMalformed, {kKept}},
+    {"1e400\n", "r", ReadStatus::kMalformed, {kKept}},  // too large: no finite value
+    {".\n", "r", ReadStatus::kMalformed, {kKept}},
+    {"abc\n", "r", ReadStatus::kMalformed, {kKept}},
+    {"1.0q5\n", "r", ReadStatus::kMalformed, {kKept}},
+    {"'x'\n", "r", ReadStatus::kMalformed, {kKept}},
+    {"0*5\n", "i", ReadStatus::kMalformed, {kKept}},
+    {"*5\n", "i", ReadStatus::kMalformed, {kKept}},
     // The end of the input before all targets are filled.
-    {"1\n", "ii", ReadStatus::end, {1, kKept}},
-    {"", "i", ReadStatus::end, {kKept}},
-    {"\n  \n", "r", ReadStatus::end, {kKept}},
+    {"1\n", "ii", ReadStatus::kEnd, {1, kKept}},
+    {"", "i", ReadStatus::kEnd, {kKept}},
+    {"\n  \n", "r", ReadStatus::kEnd, {kKept}},
 };
 
 TEST_F(ConsoleTest, ListDirectedFileReads) {
@@ -106,8 +106,8 @@ TEST_F(ConsoleTest, EachFileReadStartsOnANewLine) {
   OpenInputChannel(text(), ChannelNumber::kData, path);
   std::int32_t a = 0;
   std::int32_t b = 0;
-  ASSERT_EQ(ReadListFromFile(text(), ChannelNumber::kData, {&a}), ReadStatus::ok);
-  ASSERT_EQ(ReadListFromFile(text(), ChannelNumber::kData, {&b}), ReadStatus::ok);
+  ASSERT_EQ(ReadListFromFile(text(), ChannelNumber::kData, {&a}), ReadStatus::kOk);
+  ASSERT_EQ(ReadListFromFile(text(), ChannelNumber::kData, {&b}), ReadStatus::kOk);
   EXPECT_EQ(a, 5);
   EXPECT_EQ(b, 7);
   // Line reads: the first n characters, padded with blanks, without CR LF.
@@ -115,10 +115,10 @@ TEST_F(ConsoleTest, EachFileReadStartsOnANewLine) {
   const char *kFields[] = {"s", "Title", "     ", "xy   "};
   const std::size_t kWidths[] = {1, 5, 5, 5};
   for (std::size_t i = 0; i < 4; ++i) {
-    ASSERT_EQ(ReadLineFromFile(text(), ChannelNumber::kData, kWidths[i], field), ReadStatus::ok);
+    ASSERT_EQ(ReadLineFromFile(text(), ChannelNumber::kData, kWidths[i], field), ReadStatus::kOk);
     EXPECT_EQ(field, kFields[i]);
   }
-  EXPECT_EQ(ReadLineFromFile(text(), ChannelNumber::kData, 5, field), ReadStatus::end);
+  EXPECT_EQ(ReadLineFromFile(text(), ChannelNumber::kData, 5, field), ReadStatus::kEnd);
 }
 
 TEST_F(ConsoleTest, KeyboardReadWaitsThroughBlankLines) {

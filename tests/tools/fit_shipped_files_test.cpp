@@ -206,8 +206,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ShippedSet{"h10", "h10-response-adjoint.txt"},
                       ShippedSet{"effective-ap", "effective-ap-response-adjoint.txt"},
                       ShippedSet{"effective-iso", "effective-iso-response-adjoint.txt"}),
-    [](const ::testing::TestParamInfo<ShippedSet>& info) {
-      std::string name = *info.param.folder == '\0' ? "AirDose" : info.param.folder;
+    [](const ::testing::TestParamInfo<ShippedSet>& paramInfo) {
+      std::string name = *paramInfo.param.folder == '\0' ? "AirDose" : paramInfo.param.folder;
       std::erase(name, '-');
       return name;
     });

@@ -20,7 +20,7 @@ namespace talmero::lbrf {
 
 std::string AdjointTablePath(DoseQuantity quantity) {
   return quantity == DoseQuantity::kAirDose
-             ? "data/response/air-response-adjoint.txt"
+             ? "data/response/air-response.txt"
              : "data/response/" + std::string(DoseQuantityName(quantity)) + "-response-adjoint.txt";
 }
 

@@ -12,9 +12,11 @@
 //
 // Near collisions: the ring azimuth is sampled in proportion to 1/L^2 (see
 // ForDetectorsInReach), which turns the point singularity of the estimator
-// into the mild logarithmic one of a ring, bounded by the averaging radius;
-// near the source, flights that pass close to a detector point score the
-// expectation along their ray instead (see ScoreFlight).
+// into the mild logarithmic one of a ring, bounded by the averaging tube whose
+// mean of 1/L^2 is scored inside it (ring_point.h); near the source, flights
+// that pass close to a detector point score the expectation along their ray
+// instead (see ScoreFlight). Scores whose bound lies below the detector's
+// target are played for by roulette (ForDetectorsInReach).
 #include "history.h"
 
 #include <algorithm>

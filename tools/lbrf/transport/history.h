@@ -9,7 +9,10 @@
 // electrons) score at their point of emission with their own angular
 // densities, and are then transported like any photon. Radial splitting and
 // roulette (with detector roulette of the split photons for inner detectors),
-// a biased first-collision depth and weight roulette reduce the variance.
+// a biased first-collision depth and weight roulette reduce the variance;
+// next-event roulette by contribution and bremsstrahlung emission roulette
+// make histories cheaper, and the uncollided annihilation photons of the first
+// collision can be left to a quadrature along the beam.
 #pragma once
 
 #include <vector>
