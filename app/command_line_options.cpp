@@ -75,9 +75,8 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
   app.add_option_function<std::string>(
          "--quantity",
          [&options](const std::string& name) { options.quantity = *QuantityOfName(name); },
-         "Dose quantity of the tables: air-dose (rad, R; the default), h10 (ambient dose "
-         "equivalent H*(10)), effective-ap or effective-iso (effective dose), in Sv, each from "
-         "its own coefficient files")
+         "Dose quantity: air-dose (rad and R, the default), h10 (H*(10)), effective-ap or "
+         "effective-iso (effective dose), in Sv")
       ->type_name("Q")
       ->check(CLI::IsMember({"air-dose", "h10", "effective-ap", "effective-iso"}).description(""));
   AddValueOption(app, "--activity", options.activity,

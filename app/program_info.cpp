@@ -18,7 +18,7 @@ std::string UsageFooter(const std::vector<SearchPlace>& places) {
          "these folders that holds either of them:\n" +
          DescribePlaces(places) +
          "(the environment variable TALMERO_DATA names a folder to try after the working\n"
-         "folder)\n";
+         "folder); with --quantity Q, from the subfolder Q of each of them\n";
 }
 
 std::string VersionText(const CoefficientSearch& search) {

@@ -51,12 +51,21 @@ std::vector<std::string> CsvFields(const std::string& line) {
   return fields;
 }
 
-TEST(QuantitySession, ReportAndConsoleOfAnAmbientDoseEquivalentRun) {
-  const ProgramResult result = RunSilo({"--input", "silo.inp", "--quantity", "h10"});
-  EXPECT_EQ(result.status, 0);
-  EXPECT_EQ(result.err, "");
-  EXPECT_EQ(result.files.at("silo.out"), ReadSourceFile("tests/app/golden/silo-h10.out"));
-  EXPECT_EQ(result.out, ReadSourceFile("tests/app/golden/silo-h10.console"));
+TEST(QuantitySession, ReportAndConsoleOfAmbientDoseEquivalentRunsOfEveryGeometry) {
+  for (const char* example : {"silo", "wall-lead-shield", "building-groups"}) {
+    SCOPED_TRACE(example);
+    const std::string name = example;
+    ProgramRun run;
+    run.arguments = {"--input", name + ".inp", "--quantity", "h10"};
+    run.files[name + ".inp"] = ReadSourceFile("examples/" + name + ".inp");
+    run.environment["TALMERO_DATA"] = kQuantityFixtures;
+    const ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.files.at(name + ".out"),
+              ReadSourceFile("tests/app/golden/" + name + "-h10.out"));
+    EXPECT_EQ(result.out, ReadSourceFile("tests/app/golden/" + name + "-h10.console"));
+  }
 }
 
 TEST(QuantitySession, AirDoseIsTheClassicRunByteForByte) {

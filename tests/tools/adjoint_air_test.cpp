@@ -3,7 +3,10 @@
 // photons per pair; the once-scattered flux is the Monte Carlo's
 // first-collision quadrature; a pure absorber has no collided flux; and near
 // the source the solution agrees with the Monte Carlo table and the G-P
-// buildup factor; the table does not depend on the thread count.
+// buildup factor; the table does not depend on the thread count. The
+// exact-kernel last collision keeps the kernel's photons and its first
+// angular moment in every direction, and reproduces the ordinates' flux where
+// the scattering is broad.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,6 +14,7 @@
 #include "physics/slab_buildup.h"
 #include "tools/lbrf/adjoint/adjoint_response.h"
 #include "tools/lbrf/adjoint/energy_grid.h"
+#include "tools/lbrf/adjoint/last_collision.h"
 #include "tools/lbrf/adjoint/transfer_kernel.h"
 #include "tools/lbrf/response_table.h"
 #include "tools/lbrf/transport/first_collision.h"
@@ -82,6 +86,58 @@ TEST_F(AdjointAir, KernelConservesScatteredPhotonsAndCountsTwoAnnihilationPhoton
     if (mu.pair > 0) {
       EXPECT_DOUBLE_EQ(secondary.m[static_cast<std::size_t>((annihilation - secondary.lowest) * 16)], 2.0 * mu.pair);
     }
+  }
+}
+
+// Per source node the weights on a flux of 1 at every ordinate are the
+// kernel's scattered photons (the same scattering-angle quadrature), and on
+// the flux mu they give T_1 mu (Funk-Hecke) to the accuracy of the linear
+// interpolation between ordinates.
+TEST_F(AdjointAir, LastCollisionKeepsTheKernelsPhotonsAndFirstMomentInEveryDirection) {
+  const EnergyGrid grid = MakeEnergyGrid(0.01, 10.0, 30, {0.51099895, 0.1, 1.0, 10.0});
+  const TransferKernel k = BuildTransferKernel(*tables_, grid, KernelOptions{1, false});
+  const Ordinates ord = MakeOrdinates(64);
+  const std::vector<double> theta = {0.0, 1.2, 2.0, 2.6, 3.14159265358979323846};
+  for (double E : {0.1, 1.0, 10.0}) {
+    const int i = grid.NodeOf(E);
+    const CollisionWeights w = BuildCollisionWeights(*tables_, grid, i, ord, theta);
+    const KernelRow& all = k.all[static_cast<std::size_t>(i)];
+    const KernelRow& secondary = k.secondary[static_cast<std::size_t>(i)];
+    for (std::size_t q = 0; q < theta.size(); ++q) {
+      SCOPED_TRACE(::testing::Message() << "E " << E << " theta " << theta[q]);
+      double first = 0, firstExact = 0, total = 0;
+      for (int j = all.lowest; j <= i; ++j) {
+        double photons = 0, linear = 0;
+        if (j >= w.lowest) {
+          for (int m = 0; m < ord.Count(); ++m) {
+            photons += w.At(static_cast<int>(q), j, m);
+            linear += w.At(static_cast<int>(q), j, m) * ord.mu[static_cast<std::size_t>(m)];
+          }
+        }
+        const double* t = &all.m[static_cast<std::size_t>((j - all.lowest) * 2)];
+        const double* ts = &secondary.m[static_cast<std::size_t>((j - secondary.lowest) * 2)];
+        EXPECT_NEAR(photons, t[0] - ts[0], 1e-12 * AttenuationAt(*tables_, E).total) << "node " << j;
+        first += linear;
+        firstExact += (t[1] - ts[1]) * std::cos(theta[q]);
+        total += t[0] - ts[0];
+      }
+      EXPECT_NEAR(first, firstExact, 1e-3 * total);
+    }
+  }
+}
+
+// At 0.1 MeV the scattering is broad, so the ordinates resolve the source and
+// the last collision must give their flux at backward angles.
+TEST_F(AdjointAir, LastCollisionReproducesTheOrdinatesWhereTheScatteringIsBroad) {
+  AdjointOptions o = Small({0.1});
+  o.angles = {95.0, 130.0, 170.0};
+  o.ordinates = 32;
+  AdjointOptions ordinates = o;
+  ordinates.lastCollisionFrom = 999;
+  const ResponseTable a = SolveAdjointResponse(o, *tables_).table;
+  const ResponseTable b = SolveAdjointResponse(ordinates, *tables_).table;
+  for (std::size_t i = 0; i < a.value.size(); ++i) {
+    EXPECT_NEAR(a.value[i] / b.value[i], 1.0, 0.01) << i;
   }
 }
 

@@ -103,8 +103,8 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"fit --quantity effective",
        "talmero-lbrf fit: --quantity: effective not in {air-dose,h10,effective-ap,effective-iso} "
        "(see --help).\n"},
-      {"rebuild --histories 0",
-       "talmero-lbrf rebuild: --histories: needs a whole number of at least 1, not 0 (see "
+      {"rebuild --threads 0",
+       "talmero-lbrf rebuild: --threads: needs a whole number of at least 1, not 0 (see "
        "--help).\n"},
       {"validate --histories 1",
        "talmero-lbrf validate: --histories: needs a whole number of at least 2, not 1 (see "
@@ -152,7 +152,8 @@ TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
         "--quantity air-dose|h10|effective-ap|effective-iso=air-dose",
         "--conversion-data TEXT=data/conversion"}},
       {"rebuild --help",
-       {"--histories", "--more-histories", "--detector-roulette", "--threads", "--quantity"}},
+       {"--nodes-per-decade INT:WHOLE>=4=70", "--ordinates INT:WHOLE>=4:EVEN=96",
+        "--out TEXT=data/response/air-response.txt", "--no-error-run", "--threads", "--quantity"}},
       {"fit --help",
        {"--quantity air-dose|h10|effective-ap|effective-iso=air-dose", "--table", "--output-dir", "--report", "--objective minimax|least-squares=minimax",
         "--c-bound FLOAT:POSITIVE=2", "--off-grid-table"}},

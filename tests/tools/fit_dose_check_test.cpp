@@ -176,5 +176,49 @@ TEST(CompareDoses, EvaluatesTheProgramAtTheTablesOffGridEnergies) {
   }
 }
 
+// The program's energy interpolation applied to the grid table: an off-grid
+// table made of the grid values interpolated linearly in energy between the
+// low set's neighbouring energies is matched exactly; the same table 10 %
+// higher is 1/1.1 - 1 off at every distance of the range.
+TEST(CompareInterpolatedTable, MeasuresTheEnergyInterpolationAlone) {
+  const ResponseTable grid = testing::MakeSyntheticTable();
+  const auto at = [&](double E) {
+    std::size_t e = 0;
+    while (std::fabs(grid.energies[e] - E) > 1e-6 * E) {
+      ++e;
+    }
+    return e;
+  };
+  struct Case {
+    double E, below, above;
+  };
+  const Case cases[] = {{0.662, 0.4, 0.7}, {1.25, 1.0, 2.0}, {3.0, 2.0, 4.0}};
+  for (double scale : {1.0, 1.1}) {
+    ResponseTable offGrid;
+    offGrid.angles = grid.angles;
+    offGrid.distances = grid.distances;
+    for (const Case& c : cases) {
+      offGrid.energies.push_back(c.E);
+      const std::size_t e0 = at(c.below), e1 = at(c.above);
+      const double t = (c.E - grid.energies[e0]) / (grid.energies[e1] - grid.energies[e0]);
+      for (std::size_t a = 0; a < grid.angles.size(); ++a) {
+        for (std::size_t x = 0; x < grid.distances.size(); ++x) {
+          offGrid.value.push_back(scale * ((1.0 - t) * grid.value[grid.Index(e0, a, x)] +
+                                           t * grid.value[grid.Index(e1, a, x)]));
+          offGrid.relativeError.push_back(0.0);
+          offGrid.singleScattered.push_back(0.0);
+        }
+      }
+    }
+    SCOPED_TRACE(scale);
+    const std::vector<DosePoint> points = CompareInterpolatedTable(grid, offGrid, PointSource());
+    ASSERT_FALSE(points.empty());
+    for (const DosePoint& p : points) {
+      EXPECT_NEAR(p.deviation, 1.0 / scale - 1.0, 1e-9)
+          << p.energy << " MeV, " << p.distance << " m";
+    }
+  }
+}
+
 }  // namespace
 }  // namespace talmero::lbrf

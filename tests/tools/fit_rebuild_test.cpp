@@ -1,7 +1,7 @@
 // The one rebuild command: "talmero-lbrf rebuild", run as documented from a
-// repository-like folder (data/xs and data/response), with the histories cut
-// down to a few, must leave the response table, both coefficient files and the
-// fit report in data/.
+// repository-like folder (data/xs and data/response), with the adjoint solve
+// cut down to a coarse mesh, must leave the response tables, both coefficient
+// files and the fit report with its off-grid dose check in data/.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -19,22 +19,25 @@ using testing::ReadText;
 using testing::ScratchFolder;
 
 #ifdef TALMERO_LBRF_BINARY
-TEST(RebuildCommand, SimulatesAndFitsIntoTheDataFolder) {
+TEST(RebuildCommand, SolvesAndFitsIntoTheDataFolder) {
   ScratchFolder folder("talmero-lbrf-rebuild");
   fs::create_directories(folder.path() / "data" / "response");
   fs::copy(fs::path(TALMERO_SOURCE_DIR) / "data" / "xs", folder.path() / "data" / "xs");
   const std::string command = "cd '" + folder.path().string() +
                               "' && '" TALMERO_LBRF_BINARY
-                              "' rebuild --histories 20 --chunk 20 --distances 12 --threads 2 "
+                              "' rebuild --nodes-per-decade 8 --ordinates 8 --cells-per-decade 20 "
+                              "--once-radii-per-decade 3 --no-error-run --threads 2 "
                               "--quiet > rebuild.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(folder.File("rebuild.log"));
   const fs::path data = folder.path() / "data";
   EXPECT_TRUE(fs::exists(data / "response" / "air-response.txt"));
+  EXPECT_TRUE(fs::exists(data / "response" / "air-response-offgrid-adjoint.txt"));
   const std::vector<CoefficientSet> sets = CoefficientSets();
   ExpectCoefficientFileLayout(ReadText((data / "LOWGAM.DAT").string()), sets[0]);
   ExpectCoefficientFileLayout(ReadText((data / "HIGHGAM.DAT").string()), sets[1]);
   const std::string report = ReadText((data / "fit-report.txt").string());
-  EXPECT_NE(report.find("20 histories per energy"), std::string::npos) << report.substr(0, 400);
+  EXPECT_NE(report.find("talmero-lbrf adjoint"), std::string::npos) << report.substr(0, 400);
+  EXPECT_NE(report.find("energies off the grid"), std::string::npos);
 }
 #endif
 

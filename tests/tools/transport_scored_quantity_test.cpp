@@ -69,7 +69,7 @@ TEST(ScoredQuantity, RatioToAirDoseLiesWithinTheResponseFunctionsRatio) {
   std::string error;
   ASSERT_TRUE(BuildPhysicsTables(transport_test::AirDataFolder(), 0.0012, tables, error)) << error;
   const FluenceResponse air = FluenceResponse::AirDose(tables.air);
-  for (DoseQuantity quantity : {DoseQuantity::kAmbientDose, DoseQuantity::kEffectiveDoseAp}) {
+  for (DoseQuantity quantity : {DoseQuantity::kAmbientDoseEquivalent, DoseQuantity::kEffectiveDoseAp}) {
     const FluenceResponse f = FluenceResponse::FromConversionTables(quantity, ConversionFolder());
     for (double E0 : {0.1, 1.25}) {
       SCOPED_TRACE(::testing::Message() << DoseQuantityName(quantity) << " at " << E0 << " MeV");

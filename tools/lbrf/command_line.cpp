@@ -1,6 +1,6 @@
 // The command tree of talmero-lbrf (see the header). Each command registers
 // its own options (simulate.cpp, fit.cpp, validate.cpp); rebuild takes the
-// options of simulate with the shipped full run's values as defaults.
+// options of the adjoint solve, whose defaults are the shipped run's.
 #include "tools/lbrf/command_line.h"
 
 #include <CLI/CLI.hpp>
@@ -41,6 +41,32 @@ int ReportParseError(const CLI::App& app, const CLI::ParseError& e) {
   return 2;
 }
 
+// The shipped route: the adjoint solve (air dose into
+// data/response/air-response.txt, other quantities into their adjoint tables),
+// then the fit of its grid table with the dose check of its off-grid table.
+int RunRebuild(const AdjointCommand& command) {
+  AdjointCommand solve = command;
+  if (!solve.outGiven) {
+    solve.out = AdjointTablePath(solve.quantity);
+    solve.outGiven = true;
+  }
+  if (!solve.offGridOutGiven) {
+    solve.offGridOut = AdjointOffGridTablePath(solve.quantity);
+    solve.offGridOutGiven = true;
+  }
+  const int solved = RunAdjointCommand(solve);
+  if (solved != 0) {
+    return solved;
+  }
+  FitOptions fit;
+  fit.table = solve.out;
+  if (solve.energies.empty()) {
+    fit.offGridTables = {solve.offGridOut};
+  }
+  fit.outputDirectory = CoefficientFolder(solve.quantity);
+  return FitResponseTable(fit);
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& arguments) {
@@ -62,11 +88,12 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       "validate", "checks of the simulated response (single scattering, sum rule, statistics)");
   AddValidateOptions(*validateApp, validate);
 
-  SimulateCommand rebuild = FullRunCommand();
+  AdjointCommand rebuild;
   CLI::App* rebuildApp = app.add_subcommand(
-      "rebuild", "simulate with the full-run settings (the defaults below), then fit into data/ "
-                 "(other quantities: data/QUANTITY/): rebuilds both coefficient files");
-  AddSimulateOptions(*rebuildApp, rebuild);
+      "rebuild", "adjoint solve with the shipped settings (the defaults below), then fit with the "
+                 "off-grid dose check into data/ (other quantities: data/QUANTITY/): rebuilds both "
+                 "coefficient files");
+  AddAdjointOptions(*rebuildApp, rebuild);
 
   AssembleOptions assemble;
   CLI::App* assembleApp = app.add_subcommand(
@@ -75,7 +102,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
 
   AdjointCommand adjointCommand;
   CLI::App* adjointApp = app.add_subcommand(
-      "adjoint", "deterministic adjoint response of air -> data/response/air-response-adjoint.txt "
+      "adjoint", "deterministic adjoint response of air -> data/response/air-response.txt "
                  "and air-response-offgrid-adjoint.txt");
   AddAdjointOptions(*adjointApp, adjointCommand);
 
@@ -119,14 +146,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   if (adjointApp->parsed()) {
     return RunAdjointCommand(adjointCommand);
   }
-  const int simulated = RunSimulation(rebuild);
-  if (simulated != 0) {
-    return simulated;
-  }
-  FitOptions rebuildFit;
-  rebuildFit.table = ResponseTableOut(rebuild);
-  rebuildFit.outputDirectory = CoefficientFolder(rebuild.options.quantity);
-  return FitResponseTable(rebuildFit);
+  return RunRebuild(rebuild);
 }
 
 int RunCommandLine(int argc, char** argv) {

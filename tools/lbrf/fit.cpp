@@ -50,7 +50,7 @@ int FitResponseTable(const FitOptions& options) {
       std::fprintf(stderr, "talmero-lbrf fit: cannot read the response table %s.\n", path.c_str());
       return 1;
     }
-    appendix += DoseCheckText(offGrid, tables, path + ", energies off the grid");
+    appendix += DoseCheckText(offGrid, tables, path + ", energies off the grid", &table);
   }
   const std::string report =
       options.report.empty() ? options.outputDirectory + "/fit-report.txt" : options.report;

@@ -118,7 +118,7 @@ int WriteQuantityRatios(const QuantityRatioOptions& o) {
     return 1;
   }
   std::vector<Quantity> quantities(3);
-  quantities[0] = {DoseQuantity::kAmbientDose, "H*(10)/D", {}, {}, {}};
+  quantities[0] = {DoseQuantity::kAmbientDoseEquivalent, "H*(10)/D", {}, {}, {}};
   quantities[1] = {DoseQuantity::kEffectiveDoseAp, "E_AP/D", {}, {}, {}};
   quantities[2] = {DoseQuantity::kEffectiveDoseIso, "E_ISO/D", {}, {}, {}};
   const std::string paths[3] = {o.h10Table, o.apTable, o.isoTable};

@@ -86,16 +86,6 @@ void AddQuantityOption(CLI::App& app, DoseQuantity& quantity, const std::string&
       ->default_str("air-dose");
 }
 
-SimulateCommand FullRunCommand() {
-  SimulateCommand c;
-  c.options.histories = 45000;
-  c.options.moreHistoriesEnergy = 2;
-  c.options.moreHistoriesFactor = 2.5;
-  c.options.detectorRoulette = true;
-  c.options.seed = 20261222;
-  return c;
-}
-
 void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
   SimulationOptions& o = c.options;
   o.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));

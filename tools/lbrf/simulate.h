@@ -33,10 +33,6 @@ struct SimulateCommand {
   bool noSplit = false;
 };
 
-// The command as the shipped table was run (data/response/README.md): the
-// defaults of "rebuild".
-SimulateCommand FullRunCommand();
-
 // The response table written: --out, or the quantity's default.
 std::string ResponseTableOut(const SimulateCommand& command);
 

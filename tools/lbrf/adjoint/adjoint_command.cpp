@@ -20,7 +20,7 @@ namespace talmero::lbrf {
 
 std::string AdjointTablePath(DoseQuantity quantity) {
   return quantity == DoseQuantity::kAirDose
-             ? "data/response/air-response-adjoint.txt"
+             ? "data/response/air-response.txt"
              : "data/response/" + std::string(DoseQuantityName(quantity)) + "-response-adjoint.txt";
 }
 
@@ -80,6 +80,11 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
          "--outer-radius", [&o](double m) { o.outerRadius = 100.0 * m; },
          "vacuum boundary in m (default 8000; beyond 3000)")
       ->check(CLI::Range(3000.0, 1e6));
+  app.add_option("--last-collision-from", o.lastCollisionFrom,
+                 "angles (degrees) from which the response is an exact-kernel last collision on the converged "
+                 "flux rather than read from the ordinates (above 180: never)")
+      ->check(CLI::Range(0.0, 1000.0))
+      ->capture_default_str();
   app.add_flag("--no-error-run", [&c](std::int64_t) { c.errorRun = false; },
                "skip the refined solution (error column 0)");
   app.add_flag("--no-bremsstrahlung", [&o](std::int64_t) { o.bremsstrahlung = false; },

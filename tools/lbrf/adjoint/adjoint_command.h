@@ -17,7 +17,7 @@ namespace talmero::lbrf {
 
 struct AdjointCommand {
   adjoint::AdjointOptions options;
-  std::string out = "data/response/air-response-adjoint.txt";
+  std::string out = "data/response/air-response.txt";
   std::string offGridOut = "data/response/air-response-offgrid-adjoint.txt";
   std::vector<double> energies;  // empty: both coefficient grids, and the off-grid file
   bool errorRun = true;
@@ -32,9 +32,10 @@ struct AdjointCommand {
   bool outGiven = false, offGridOutGiven = false;
 };
 
-// The default tables of a quantity: data/response/air-response-adjoint.txt and
-// air-response-offgrid-adjoint.txt for air dose, QUANTITY-response-adjoint.txt
-// and QUANTITY-response-offgrid-adjoint.txt for the others.
+// The default tables of a quantity: data/response/air-response.txt (the shipped
+// response) and air-response-offgrid-adjoint.txt for air dose,
+// QUANTITY-response-adjoint.txt and QUANTITY-response-offgrid-adjoint.txt for
+// the others.
 std::string AdjointTablePath(DoseQuantity quantity);
 std::string AdjointOffGridTablePath(DoseQuantity quantity);
 

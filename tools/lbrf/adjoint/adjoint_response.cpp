@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "energy_grid.h"
+#include "last_collision.h"
 #include "legendre.h"
 #include "nodal_solver.h"
 #include "parallel_for.h"
@@ -161,6 +162,108 @@ double FixedSourceRayIntegral(const CoarseSource& Q, int node, int L, double sig
   return sum / h;
 }
 
+// The source of the table's nodes for the exact-kernel last collision, on
+// the cell centres from just inside the nearest table distance outwards and
+// on polar angles from lastCollisionFrom to 180 degrees in half degrees:
+// coherent and incoherent scattering of the whole collided flux (the
+// discrete solution plus the once-scattered flux, at the ordinates) by the
+// exact kernels, and the bremsstrahlung and annihilation photons of every
+// collision, uncollided ones included, from their Legendre moments as in the
+// discrete solution.
+struct LastCollisionSources {
+  std::vector<double> radius, theta;
+  std::vector<std::vector<double>> source;  // per table energy: [cell * theta.size() + q]
+};
+
+LastCollisionSources LastCollisionSourcesOf(const AdjointOptions& o, const PhysicsTables& t, const EnergyGrid& grid,
+                                            const TransferKernel& kernel, const NodalProblem& p,
+                                            const NodalSolution& solution, const CoarseSource& onceScattered,
+                                            const std::vector<double>& response, const std::vector<double>& sigma,
+                                            const ResponseTable& table) {
+  LastCollisionSources out;
+  const int L = kernel.order;
+  const std::size_t L1 = static_cast<std::size_t>(L + 1);
+  const int N = p.ordinates.Count();
+  const int I = p.mesh.Cells();
+  const double from = o.lastCollisionFrom * kPi / 180.0;
+  const int Q = std::max(2, static_cast<int>(std::ceil((180.0 - o.lastCollisionFrom) / 0.5)) + 1);
+  for (int q = 0; q < Q; ++q) {
+    out.theta.push_back(from + (kPi - from) * q / (Q - 1));
+  }
+  const double nearest = 100.0 * *std::min_element(table.distances.begin(), table.distances.end());
+  int first = 0;
+  while (first + 1 < I && p.mesh.Centre(first + 1) <= nearest) {
+    ++first;
+  }
+  for (int c = first; c < I; ++c) {
+    out.radius.push_back(p.mesh.Centre(c));
+  }
+  const std::size_t C = out.radius.size();
+  std::vector<double> ordinateRows(static_cast<std::size_t>(N) * L1), angleRows(static_cast<std::size_t>(Q) * L1);
+  for (int m = 0; m < N; ++m) {
+    LegendreValues(p.ordinates.mu[static_cast<std::size_t>(m)], L, &ordinateRows[static_cast<std::size_t>(m) * L1]);
+  }
+  for (int q = 0; q < Q; ++q) {
+    LegendreValues(std::cos(out.theta[static_cast<std::size_t>(q)]), L, &angleRows[static_cast<std::size_t>(q) * L1]);
+  }
+  for (double E : table.energies) {
+    const int node = grid.NodeOf(E);
+    const CollisionWeights w = BuildCollisionWeights(t, grid, node, p.ordinates, out.theta);
+    const KernelRow& secondary = kernel.secondary[static_cast<std::size_t>(node)];
+    const int lowest = std::min(w.lowest, secondary.lowest);
+    std::vector<double> S(C * static_cast<std::size_t>(Q), 0.0);
+    ParallelFor(C, o.threads, [&](std::size_t k) {
+      const int c = first + static_cast<int>(k);
+      const double r = out.radius[k];
+      std::vector<double> moments(L1), once(L1), flux(static_cast<std::size_t>(N)), sec(L1, 0.0);
+      double* s = &S[k * static_cast<std::size_t>(Q)];
+      for (int j = lowest; j <= node; ++j) {
+        const double* sn = &solution.moments[(static_cast<std::size_t>(j) * I + static_cast<std::size_t>(c)) * L1];
+        onceScattered.At(j, r, once.data());
+        for (std::size_t l = 0; l < L1; ++l) {
+          moments[l] = sn[l] + once[l];
+        }
+        if (j >= secondary.lowest) {
+          const double uncollided =
+              response[static_cast<std::size_t>(j)] * std::exp(-sigma[static_cast<std::size_t>(j)] * r) / (r * r);
+          const double* ts = &secondary.m[static_cast<std::size_t>(j - secondary.lowest) * L1];
+          for (std::size_t l = 0; l < L1; ++l) {
+            sec[l] += ts[l] * (moments[l] + uncollided);
+          }
+        }
+        if (j < w.lowest) {
+          continue;
+        }
+        for (int m = 0; m < N; ++m) {
+          const double* P = &ordinateRows[static_cast<std::size_t>(m) * L1];
+          double v = 0;
+          for (std::size_t l = 0; l < L1; ++l) {
+            v += (2.0 * static_cast<double>(l) + 1.0) / (4.0 * kPi) * P[l] * moments[l];
+          }
+          flux[static_cast<std::size_t>(m)] = v;
+        }
+        for (int q = 0; q < Q; ++q) {
+          double v = 0;
+          for (int m = 0; m < N; ++m) {
+            v += w.At(q, j, m) * flux[static_cast<std::size_t>(m)];
+          }
+          s[q] += v;
+        }
+      }
+      for (int q = 0; q < Q; ++q) {
+        const double* P = &angleRows[static_cast<std::size_t>(q) * L1];
+        double v = 0;
+        for (std::size_t l = 0; l < L1; ++l) {
+          v += (2.0 * static_cast<double>(l) + 1.0) / (4.0 * kPi) * P[l] * sec[l];
+        }
+        s[q] += v;
+      }
+    });
+    out.source.push_back(std::move(S));
+  }
+  return out;
+}
+
 }  // namespace
 
 AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t) {
@@ -243,6 +346,14 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
   progress("discrete ordinates");
   const std::size_t nA = table.angles.size();
   const std::size_t nX = table.distances.size();
+  const LastCollisionSources last = o.lastCollisionFrom <= 180.0 &&
+                                            *std::max_element(table.angles.begin(), table.angles.end()) >= o.lastCollisionFrom
+                                        ? LastCollisionSourcesOf(o, t, grid, kernel, p, solution, onceScattered, response,
+                                                                 sigma, table)
+                                        : LastCollisionSources{};
+  if (!last.source.empty()) {
+    progress("last collision");
+  }
   const std::size_t count = table.energies.size() * nA * nX;
   table.value.assign(count, 0.0);
   table.relativeError.assign(count, 0.0);
@@ -267,6 +378,12 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
       // The discrete field of the fixed source's uncollided photons is
       // replaced by its ray integral (the rays that pass the centre make it
       // singular towards phi = 0, which the ordinates cannot resolve).
+      if (!last.source.empty() && table.angles[a] >= o.lastCollisionFrom) {
+        table.value[i] = std::max(
+            0.0, single + BackwardRayIntegral(last.radius, last.theta, last.source[e],
+                                              sigma[static_cast<std::size_t>(node)], x, phi));
+        continue;
+      }
       const double mu = std::cos(phi);
       const double rest = AngularFluxAt(p.mesh, p.ordinates, edges, x, mu) -
                           AngularFluxAt(p.mesh, p.ordinates, externalEdges, x, mu);
@@ -296,13 +413,17 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
     }
   }
   progress("table");
-  char provenance[512];
+  char lastNote[96] = "";
+  if (!last.source.empty()) {
+    std::snprintf(lastNote, sizeof lastNote, ", exact-kernel last collision from %g degrees", o.lastCollisionFrom);
+  }
+  char provenance[640];
   std::snprintf(provenance, sizeof provenance,
                 "talmero-lbrf adjoint: dry air %.4f g/cm3, XCOM C N O Ar by mass fraction, xraylib S and F, "
                 "response %s, %d energy nodes (%d per decade, from %g MeV), S%d, P%d transfer, %d radial cells "
-                "(%d per decade, %g to %g m), bremsstrahlung %s",
+                "(%d per decade, %g to %g m), bremsstrahlung %s%s",
                 t.density, o.responseName.c_str(), G, o.nodesPerDecade, o.lowestEnergy, N, L, I, o.cellsPerDecade,
-                o.innerRadius / 100.0, o.outerRadius / 100.0, o.bremsstrahlung ? "on" : "off");
+                o.innerRadius / 100.0, o.outerRadius / 100.0, o.bremsstrahlung ? "on" : "off", lastNote);
   table.provenance = provenance;
   run.nodes = G;
   run.cells = I;

@@ -35,6 +35,9 @@ struct AdjointOptions {
   int onceRadiiPerDecade = 12;    // radial grid of the once-scattered moments
   double maxMeanFreePaths = 30;   // distances beyond, at the source energy, are not filled (0)
   bool bremsstrahlung = true;
+  // Angles (degrees) from which the table is read by an exact-kernel last
+  // collision on the converged flux instead of from the ordinates; above 180: never.
+  double lastCollisionFrom = 90;
   FluenceResponse response;       // empty: absorbed dose in air
   std::string responseName = "absorbed dose in air";
   int threads = 1;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <span>
 
 #include "physics/lbrf.h"
 #include "physics/lbrf_grid.h"
@@ -129,6 +130,66 @@ double UpperDistance(double E, double to) {
   return to > 0.0 ? to : FitRangeForEnergy(E).upper;
 }
 
+// The index of the table energy equal to E, or the table's size.
+std::size_t EnergyIndex(const ResponseTable& table, double E) {
+  std::size_t e = 0;
+  while (e < table.energies.size() && !Matches(table.energies[e], E)) {
+    ++e;
+  }
+  return e;
+}
+
+// The grid table's values at energy E (inside the low-energy set) and
+// distance index x, interpolated linearly in energy at every table angle.
+ResponseTable InterpolatedInEnergy(const ResponseTable& grid, double E, std::size_t x) {
+  const std::span<const float> energies = kLbrfSetGrids[0].energies;
+  std::size_t i = 0;
+  while (i + 2 < energies.size() && E >= static_cast<double>(energies[i + 1])) {
+    ++i;
+  }
+  const double E0 = static_cast<double>(energies[i]);
+  const double E1 = static_cast<double>(energies[i + 1]);
+  const std::size_t e0 = EnergyIndex(grid, E0);
+  const std::size_t e1 = EnergyIndex(grid, E1);
+  ResponseTable one;
+  one.energies = {E};
+  one.angles = grid.angles;
+  one.distances = {grid.distances[x]};
+  if (e0 == grid.energies.size() || e1 == grid.energies.size()) {
+    return one;
+  }
+  const double t = (E - E0) / (E1 - E0);
+  for (std::size_t a = 0; a < grid.angles.size(); ++a) {
+    one.value.push_back((1.0 - t) * grid.value[grid.Index(e0, a, x)] +
+                        t * grid.value[grid.Index(e1, a, x)]);
+    one.relativeError.push_back(0.0);
+    one.singleScattered.push_back(0.0);
+  }
+  return one;
+}
+
+// RMS / max % of the interpolated table per off-grid energy, with the
+// distance of the largest.
+std::string InterpolationText(const ResponseTable& grid, const ResponseTable& offGrid) {
+  std::string text =
+      "\n  The program's energy interpolation alone: the grid table's values interpolated\n"
+      "  linearly in energy (as the program interpolates), point source, against this table\n"
+      "  (no fit involved): RMS % / max % from 10 m to the range end, and where the largest is:\n";
+  const std::vector<DosePoint> points = CompareInterpolatedTable(grid, offGrid, PointSource());
+  char buffer[120];
+  for (double E : offGrid.energies) {
+    const DoseStatistics s = AtEnergy(points, E);
+    if (s.count == 0) {
+      continue;
+    }
+    std::snprintf(buffer, sizeof buffer, "  %8.4f %8.1f %s/%s  at %7.1f m\n", E,
+                  FitRangeForEnergy(E).upper, Percent(s.rms).c_str(), Percent(s.largest).c_str(),
+                  s.worst.distance);
+    text += buffer;
+  }
+  return text;
+}
+
 }  // namespace
 
 std::vector<DoseGoal> DoseGoals() {
@@ -196,6 +257,35 @@ std::vector<DosePoint> CompareDoses(const ResponseTable& table, const LbrfTables
   return points;
 }
 
+std::vector<DosePoint> CompareInterpolatedTable(const ResponseTable& grid,
+                                                const ResponseTable& offGrid,
+                                                const SourceGeometry& geometry) {
+  std::vector<DosePoint> points;
+  const std::span<const float> low = kLbrfSetGrids[0].energies;
+  for (std::size_t e = 0; e < offGrid.energies.size(); ++e) {
+    const double E = offGrid.energies[e];
+    if (E <= static_cast<double>(low.front()) || E >= static_cast<double>(low.back())) {
+      continue;
+    }
+    const double upperDistance = FitRangeForEnergy(E).upper;
+    for (std::size_t x = 0; x < offGrid.distances.size() && x < grid.distances.size(); ++x) {
+      const double d = offGrid.distances[x];
+      if (d < kFitLowerDistance * (1.0 - 1.0e-9) || d > upperDistance * (1.0 + 1.0e-9) ||
+          !Matches(grid.distances[x], d)) {
+        continue;
+      }
+      const double measured = TableDirectionIntegral(offGrid, e, x, geometry);
+      const ResponseTable interpolated = InterpolatedInEnergy(grid, E, x);
+      if (!(measured > 0.0) || interpolated.value.empty()) {
+        continue;
+      }
+      const double D = TableDirectionIntegral(interpolated, 0, 0, geometry);
+      points.push_back({E, d, D / measured - 1.0, 0.0});
+    }
+  }
+  return points;
+}
+
 DoseStatistics SummariseDoses(const std::vector<DosePoint>& points, double lowestE,
                               double highestE) {
   DoseStatistics s;
@@ -216,7 +306,7 @@ DoseStatistics SummariseDoses(const std::vector<DosePoint>& points, double lowes
 }
 
 std::string DoseCheckText(const ResponseTable& table, const LbrfTables& tables,
-                          const std::string& title) {
+                          const std::string& title, const ResponseTable* grid) {
   std::string text;
   text +=
       "\nDose check (" + title + "): D = (1/4 pi) integral of R over the source's directions,\n";
@@ -269,6 +359,9 @@ std::string DoseCheckText(const ResponseTable& table, const LbrfTables& tables,
                         "Per energy, every point: RMS % / max % from 10 m to the range end");
   text += PerEnergyText(table.energies, precise, near[0],
                         "Per energy, only where MC % <= 5: RMS % / max % from 10 m on");
+  if (grid != nullptr) {
+    text += InterpolationText(*grid, table);
+  }
   return text;
 }
 

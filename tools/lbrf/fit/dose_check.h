@@ -76,10 +76,24 @@ struct DoseStatistics {
 [[nodiscard]] DoseStatistics SummariseDoses(const std::vector<DosePoint>& points, double lowestE,
                                             double highestE);
 
+// The program's energy interpolation applied to the grid table itself: at
+// each off-grid energy of `offGrid` (inside the low-energy set), R at every
+// table angle interpolated linearly in energy between the grid table's values
+// at the set's neighbouring grid energies, as the program interpolates its
+// responses, then integrated like the table (ln R linear in phi); deviation
+// D_interpolated / D_offGrid - 1 at every distance from 10 m to the range end.
+// No fit is involved: what remains is the interpolation's own error.
+[[nodiscard]] std::vector<DosePoint> CompareInterpolatedTable(const ResponseTable& grid,
+                                                              const ResponseTable& offGrid,
+                                                              const SourceGeometry& geometry);
+
 // The report section: per geometry and energy range the statistics against
 // the goals, then per energy the RMS and largest from 10 m and from 1 to 10 m.
-// `title` names the table compared.
+// `title` names the table compared. Given `grid` (the table of the grid
+// energies, `table` being off the grid), also the point source of
+// CompareInterpolatedTable per energy.
 [[nodiscard]] std::string DoseCheckText(const ResponseTable& table, const LbrfTables& tables,
-                                        const std::string& title);
+                                        const std::string& title,
+                                        const ResponseTable* grid = nullptr);
 
 }  // namespace talmero::lbrf

@@ -1,0 +1,178 @@
+// Exact-kernel last collision (see the header). The scattering angle is
+// integrated with the same composite Gauss panels as the Legendre moments of
+// the transfer (split where the scattered energy crosses a node, graded
+// towards the forward peak); about each outgoing direction the incoming
+// directions of one scattering angle are averaged over the azimuth by the
+// midpoint rule, and the flux there is linear in the polar angle between the
+// ordinates (flat beyond the outermost, the flux being even about the axis).
+#include "last_collision.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "legendre.h"
+#include "transfer_kernel.h"
+#include "tools/lbrf/transport/scattering.h"
+
+namespace talmero::lbrf::adjoint {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kPanelWidth = 0.02;
+
+// One point of the scattering-angle quadrature: its cosine, and the source
+// weight (1/cm, per unit flux averaged over the azimuth) on the nodes.
+struct KernelPoint {
+  double c;
+  Stencil s;
+  double weight;
+};
+
+std::vector<KernelPoint> KernelPoints(const PhysicsTables& t, const EnergyGrid& grid, int i) {
+  std::vector<KernelPoint> points;
+  const double E = grid.energy[static_cast<std::size_t>(i)];
+  const Attenuation mu = AttenuationAt(t, E);
+  const EnergyNode node = t.air.Locate(E);
+  const ScatteringData& sc = t.scattering;
+  const double alpha = E / kElectronMass;
+  {
+    const double norm = t.air.At(sc.coherentNorm, node);
+    const double width = kHcKevAngstrom / (1e3 * E);
+    const Quadrature q = GradedGauss(0.0, kPi, std::min(0.01 * width, 0.01), kPanelWidth);
+    for (std::size_t n = 0; n < q.x.size(); ++n) {
+      const double c = std::cos(q.x[n]);
+      Stencil s;
+      s.first = i;
+      s.count = 1;
+      s.weight[0] = 1.0;
+      points.push_back({c, s, mu.coherent * CoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n]});
+    }
+  }
+  const double norm = t.air.At(sc.incoherentNorm, node);
+  std::vector<double> edges = {0.0};
+  for (int j = i - 1; j >= 0; --j) {
+    const double c = 1.0 - (E / grid.energy[static_cast<std::size_t>(j)] - 1.0) / alpha;
+    if (c <= -1.0) {
+      break;
+    }
+    edges.push_back(std::acos(c));
+  }
+  if (!(E / (1.0 + 2.0 * alpha) < grid.energy.front())) {
+    edges.push_back(kPi);
+  }
+  for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+    const double a = edges[e];
+    const double b = edges[e + 1];
+    const double first = e == 0 ? std::min(1e-3 / (1.0 + alpha), b - a) : b - a;
+    const Quadrature q = GradedGauss(a, b, first, kPanelWidth);
+    for (std::size_t n = 0; n < q.x.size(); ++n) {
+      const double c = std::cos(q.x[n]);
+      const double Ep = E * ComptonEnergyRatio(alpha, c);
+      const double weight = mu.incoherent * IncoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n];
+      points.push_back({c, InterpolationStencil(grid, std::max(Ep, grid.energy.front()), i), weight});
+    }
+  }
+  return points;
+}
+
+}  // namespace
+
+CollisionWeights BuildCollisionWeights(const PhysicsTables& t, const EnergyGrid& grid, int node, const Ordinates& ord,
+                                       std::vector<double> theta, int azimuths) {
+  const std::vector<KernelPoint> points = KernelPoints(t, grid, node);
+  const int N = ord.Count();
+  CollisionWeights out;
+  out.lowest = node;
+  for (const KernelPoint& p : points) {
+    if (p.s.count > 0) {
+      out.lowest = std::min(out.lowest, p.s.first);
+    }
+  }
+  out.span = node - out.lowest + 1;
+  out.ordinates = N;
+  out.theta = std::move(theta);
+  const std::size_t Q = out.theta.size();
+  out.w.assign(Q * static_cast<std::size_t>(out.span) * static_cast<std::size_t>(N), 0.0);
+  // Ordinates by increasing polar angle (the sweep's mu ascend).
+  std::vector<double> angle(static_cast<std::size_t>(N));
+  for (int k = 0; k < N; ++k) {
+    angle[static_cast<std::size_t>(k)] = std::acos(ord.mu[static_cast<std::size_t>(N - 1 - k)]);
+  }
+  std::vector<double> cosAzimuth(static_cast<std::size_t>(azimuths));
+  for (int k = 0; k < azimuths; ++k) {
+    cosAzimuth[static_cast<std::size_t>(k)] = std::cos((k + 0.5) * kPi / azimuths);
+  }
+  std::vector<double> hat(static_cast<std::size_t>(N));
+  for (std::size_t q = 0; q < Q; ++q) {
+    const double muQ = std::cos(out.theta[q]);
+    const double sinQ = std::sin(out.theta[q]);
+    for (const KernelPoint& p : points) {
+      std::fill(hat.begin(), hat.end(), 0.0);
+      const double sinC = std::sqrt(std::max(0.0, 1.0 - p.c * p.c));
+      for (int k = 0; k < azimuths; ++k) {
+        const double muIn = std::clamp(muQ * p.c + sinQ * sinC * cosAzimuth[static_cast<std::size_t>(k)], -1.0, 1.0);
+        const double a = std::acos(muIn);
+        const std::size_t hi = static_cast<std::size_t>(std::upper_bound(angle.begin(), angle.end(), a) - angle.begin());
+        if (hi == 0) {
+          hat[static_cast<std::size_t>(N - 1)] += 1.0;
+        } else if (hi == angle.size()) {
+          hat[0] += 1.0;
+        } else {
+          const double f = (a - angle[hi - 1]) / (angle[hi] - angle[hi - 1]);
+          hat[static_cast<std::size_t>(N) - hi] += 1.0 - f;  // ordinate of angle[hi - 1]
+          hat[static_cast<std::size_t>(N) - 1 - hi] += f;    // ordinate of angle[hi]
+        }
+      }
+      for (int s = 0; s < p.s.count; ++s) {
+        const double g = p.weight * p.s.weight[s] / azimuths;
+        double* w = &out.w[(q * static_cast<std::size_t>(out.span) + static_cast<std::size_t>(p.s.first + s - out.lowest)) *
+                           static_cast<std::size_t>(N)];
+        for (int m = 0; m < N; ++m) {
+          w[m] += g * hat[static_cast<std::size_t>(m)];
+        }
+      }
+    }
+  }
+  return out;
+}
+
+double BackwardRayIntegral(const std::vector<double>& radius, const std::vector<double>& theta,
+                           const std::vector<double>& source, double sigma, double x, double theta0) {
+  static constexpr double kNode[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
+                                      0.9602898564975363};
+  static constexpr double kWeight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
+                                        0.1012285362903763};
+  const std::size_t Q = theta.size();
+  const double dTheta = (theta.back() - theta.front()) / static_cast<double>(Q - 1);
+  const double mu0 = std::cos(theta0);
+  auto S = [&](double s) {
+    const double r = std::sqrt(std::max(0.0, x * x + s * s - 2.0 * x * s * mu0));
+    if (r < radius.front() || r >= radius.back()) {
+      return 0.0;
+    }
+    const std::size_t k = static_cast<std::size_t>(std::upper_bound(radius.begin(), radius.end(), r) - radius.begin()) - 1;
+    const double fr = (r - radius[k]) / (radius[k + 1] - radius[k]);
+    const double a = std::acos(std::clamp((x * mu0 - s) / r, -1.0, 1.0));
+    const double u = std::clamp((a - theta.front()) / dTheta, 0.0, static_cast<double>(Q - 1));
+    const std::size_t q = std::min(static_cast<std::size_t>(u), Q - 2);
+    const double fq = u - static_cast<double>(q);
+    auto at = [&](std::size_t kk) {
+      return (1.0 - fq) * source[kk * Q + q] + fq * source[kk * Q + q + 1];
+    };
+    return (1.0 - fr) * at(k) + fr * at(k + 1);
+  };
+  const double panel = 0.2 / sigma;
+  const int panels = 250;  // 50 mean free paths at the node's energy
+  double sum = 0;
+  for (int p = 0; p < panels; ++p) {
+    const double mid = (p + 0.5) * panel;
+    const double half = 0.5 * panel;
+    for (int k = 0; k < 4; ++k) {
+      const double s1 = mid - half * kNode[k], s2 = mid + half * kNode[k];
+      sum += half * kWeight[k] * (std::exp(-sigma * s1) * S(s1) + std::exp(-sigma * s2) * S(s2));
+    }
+  }
+  return sum;
+}
+
+}  // namespace talmero::lbrf::adjoint
