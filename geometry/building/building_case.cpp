@@ -8,8 +8,8 @@
 #include <cmath>
 #include <cstddef>
 
-#include "geometry/building/building_walls.h"
 #include "geometry/building/building_row_dose.h"
+#include "geometry/building/building_walls.h"
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
 #include "geometry/quantity_report.h"
@@ -73,9 +73,10 @@ void WriteBuildingHeader(TextState& text, const CaseData& caseData, const Buildi
                   R"~("  Shield mass thickness (g/cm^2)  =", F10.2, /, )~"
                   R"~("  Gauss quadrature order          =", I10, /, )~"
                   R"~("  3-parm. approx. LBRF used ", /))~");
-  WriteReport(text, kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.X1,
-                        g.X2, g.Y1, g.Y2, g.Yd, g.Xd, ShieldLabel(caseData.shieldMaterial),
-                        caseData.shieldThickness, caseData.gaussOrder});
+  WriteReport(text, kHeader,
+              {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.X1, g.X2, g.Y1,
+               g.Y2, g.Yd, g.Xd, ShieldLabel(caseData.shieldMaterial), caseData.shieldThickness,
+               caseData.gaussOrder});
 }
 
 void WriteBuildingTableHead(TextState& text, DoseQuantity quantity) {
@@ -188,7 +189,8 @@ CaseResult RunBuildingCase(TextState& text, const CaseSetup& setup) {
     }
     const double dose =
         SpectrumWeightedDose(caseData, distance, [&](std::int32_t K, const GroupAtRow& group) {
-          return BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
+          return BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
+                                       group);
         });
     BuildingTableRow row;
     row.X = X;

@@ -59,9 +59,10 @@ void WriteWallHeader(TextState& text, const CaseData& caseData, const WallGeomet
                                             R"~("  Shield thickness (g/cm^2)  =", F10.2, /, )~"
                                             R"~("  Gauss quadrature order     =", I10, /, )~"
                                             R"~("  3-parm. approx. LBRF used ", /))~");
-  WriteReport(text, kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
-                        g.Zd, g.Xd, ShieldLabel(caseData.shieldMaterial),
-                        caseData.shieldThickness, caseData.gaussOrder});
+  WriteReport(text, kHeader,
+              {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R, g.Zd, g.Xd,
+               ShieldLabel(caseData.shieldMaterial), caseData.shieldThickness,
+               caseData.gaussOrder});
 }
 
 void WriteWallTableHead(TextState& text, DoseQuantity quantity) {

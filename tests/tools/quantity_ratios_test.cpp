@@ -86,7 +86,8 @@ TEST(QuantityRatios, TablesAndTheFoldedSpectrumAgree) {
   std::string error;
   ASSERT_TRUE(BuildPhysicsTables(o.dataFolder, 0.0012, physics, error)) << error;
   const FluenceResponse air = FluenceResponse::AirDose(physics.air);
-  const DoseQuantity quantities[] = {DoseQuantity::kAmbientDoseEquivalent, DoseQuantity::kEffectiveDoseAp,
+  const DoseQuantity quantities[] = {DoseQuantity::kAmbientDoseEquivalent,
+                                     DoseQuantity::kEffectiveDoseAp,
                                      DoseQuantity::kEffectiveDoseIso};
   std::vector<std::pair<double, double>> range;
   for (DoseQuantity q : quantities) {

@@ -88,10 +88,10 @@ TEST(FluenceResponse, InterpolatesLogLogBetweenTableEnergies) {
     double E, pSvCm2;
   };
   const Case kCases[] = {
-      {DoseQuantity::kAmbientDoseEquivalent, 0.662, 3.7361204352337976},      // 0.6 3.44, 0.8 4.38
-      {DoseQuantity::kAmbientDoseEquivalent, 1.25, 6.07589467581339},         // 1 5.20, 1.5 6.90
-      {DoseQuantity::kEffectiveDoseAp, 1.25, 5.340421143489579},    // 1.117 4.90, 1.33 5.60
-      {DoseQuantity::kEffectiveDoseIso, 1.25, 3.9821681043605124},  // 1.117 3.60, 1.33 4.21
+      {DoseQuantity::kAmbientDoseEquivalent, 0.662, 3.7361204352337976},  // 0.6 3.44, 0.8 4.38
+      {DoseQuantity::kAmbientDoseEquivalent, 1.25, 6.07589467581339},     // 1 5.20, 1.5 6.90
+      {DoseQuantity::kEffectiveDoseAp, 1.25, 5.340421143489579},          // 1.117 4.90, 1.33 5.60
+      {DoseQuantity::kEffectiveDoseIso, 1.25, 3.9821681043605124},        // 1.117 3.60, 1.33 4.21
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << DoseQuantityName(c.quantity) << " E " << c.E);
@@ -138,8 +138,9 @@ TEST(FluenceResponse, ContinuesAmbientDoseAbove10MeVAlongIsotropicEffectiveDose)
 
 TEST(FluenceResponse, ContinuesTheFirstSegmentBelowTheTables) {
   // 5 keV: 0.061 (0.5)^s, s = ln(0.83/0.061) / ln 1.5, the 10-15 keV slope.
-  EXPECT_NEAR(ResponseOf(DoseQuantity::kAmbientDoseEquivalent).At(0.005) / 0.0007033546896693762e-12, 1.0,
-              1e-12);
+  EXPECT_NEAR(ResponseOf(DoseQuantity::kAmbientDoseEquivalent).At(0.005) /
+                  0.0007033546896693762e-12,
+              1.0, 1e-12);
   const double slopeAp = std::log(0.156 / 0.0685) / std::log(1.5);
   EXPECT_NEAR(ResponseOf(DoseQuantity::kEffectiveDoseAp).At(0.005) /
                   (0.0685e-12 * std::pow(0.5, slopeAp)),

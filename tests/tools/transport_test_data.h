@@ -8,7 +8,9 @@
 namespace talmero::lbrf::transport_test {
 
 inline std::string AirDataFolder() {
-  return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "xs").lexically_normal().string();
+  return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "xs")
+      .lexically_normal()
+      .string();
 }
 
 }  // namespace talmero::lbrf::transport_test

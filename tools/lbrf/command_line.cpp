@@ -116,7 +116,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
       app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == arguments[0]; })
           .empty()) {
     std::fprintf(stderr,
-                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild, assemble, adjoint, ratios; "
+                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild, "
+                 "assemble, adjoint, ratios; "
                  "see --help).\n",
                  arguments[0].c_str());
     return 2;

@@ -16,7 +16,8 @@ std::string_view DoseQuantityDescription(DoseQuantity quantity) {
   case DoseQuantity::kAirDose:
     return "absorbed dose in air (rad; E mu_en/rho of air)";
   case DoseQuantity::kAmbientDoseEquivalent:
-    return "ambient dose equivalent H*(10) (Sv; ICRP 74, above 10 MeV (25.6/19.7) E_ISO of ICRP 116)";
+    return "ambient dose equivalent H*(10) (Sv; ICRP 74, above 10 MeV (25.6/19.7) E_ISO of ICRP "
+           "116)";
   case DoseQuantity::kEffectiveDoseAp:
     return "effective dose, AP irradiation (Sv; ICRP 116)";
   case DoseQuantity::kEffectiveDoseIso:

@@ -32,21 +32,22 @@ double Integrand(const PhysicsTables& t, double E, double x, double phi, double 
   if (beamSurvival == 0) {
     return 0;
   }
-  const double coherent = rho * air.At(air.coherent, n) *
-                          CoherentDensity(t.scattering, E, mu, air.At(t.scattering.coherentNorm, n)) *
-                          std::exp(-total * L) * air.At(air.doseFactor, n);
+  const double coherent =
+      rho * air.At(air.coherent, n) *
+      CoherentDensity(t.scattering, E, mu, air.At(t.scattering.coherentNorm, n)) *
+      std::exp(-total * L) * air.At(air.doseFactor, n);
   const double Ep = E * ComptonEnergyRatio(E / kElectronMass, mu);
   const EnergyNode np = air.Locate(Ep);
-  const double incoherent = rho * air.At(air.incoherent, n) *
-                            IncoherentDensity(t.scattering, E, mu, air.At(t.scattering.incoherentNorm, n)) *
-                            std::exp(-rho * air.At(air.total, np) * L) * air.At(air.doseFactor, np);
+  const double incoherent =
+      rho * air.At(air.incoherent, n) *
+      IncoherentDensity(t.scattering, E, mu, air.At(t.scattering.incoherentNorm, n)) *
+      std::exp(-rho * air.At(air.total, np) * L) * air.At(air.doseFactor, np);
   return beamSurvival * (coherent + incoherent) / (2.0 * kPi);
 }
 
 // Integral over theta in [phi, pi] of f(theta), composite 8-point
 // Gauss-Legendre on panels graded geometrically towards both ends.
-template <typename F>
-double IntegrateOverScatteringAngle(double phi, int panelsPerSide, F f) {
+template <typename F> double IntegrateOverScatteringAngle(double phi, int panelsPerSide, F f) {
   const double span = kPi - phi;
   // Panel edges as fractions of [phi, pi], geometric towards both ends.
   std::vector<double> edges = {0.0};
@@ -67,7 +68,8 @@ double IntegrateOverScatteringAngle(double phi, int panelsPerSide, F f) {
     const double mid = 0.5 * (a + b);
     const double half = 0.5 * (b - a);
     for (int k = 0; k < 4; ++k) {
-      sum += half * kGauss8Weight[k] * (f(mid - half * kGauss8Node[k]) + f(mid + half * kGauss8Node[k]));
+      sum += half * kGauss8Weight[k] *
+             (f(mid - half * kGauss8Node[k]) + f(mid + half * kGauss8Node[k]));
     }
   }
   return sum;
@@ -75,16 +77,17 @@ double IntegrateOverScatteringAngle(double phi, int panelsPerSide, F f) {
 
 }  // namespace
 
-double FirstCollisionResponse(const PhysicsTables& t, double E, double phiDeg, double xCm, int panelsPerSide) {
+double FirstCollisionResponse(const PhysicsTables& t, double E, double phiDeg, double xCm,
+                              int panelsPerSide) {
   const double phi = phiDeg * kPi / 180.0;
   const double h = xCm * std::sin(phi);
-  return IntegrateOverScatteringAngle(phi, panelsPerSide,
-                                      [&](double theta) { return Integrand(t, E, xCm, phi, theta); }) /
+  return IntegrateOverScatteringAngle(
+             phi, panelsPerSide, [&](double theta) { return Integrand(t, E, xCm, phi, theta); }) /
          h;
 }
 
-double FirstCollisionAnnihilationResponse(const PhysicsTables& t, double E, double phiDeg, double xCm,
-                                          int panelsPerSide) {
+double FirstCollisionAnnihilationResponse(const PhysicsTables& t, double E, double phiDeg,
+                                          double xCm, int panelsPerSide) {
   const AirData& air = t.air;
   const EnergyNode n = air.Locate(E);
   const double pair = t.density * air.At(air.pair, n);
