@@ -19,8 +19,10 @@ constexpr double kGauss8Node[4] = {0.1834346424956498, 0.5255324099163290, 0.796
 constexpr double kGauss8Weight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
                                      0.1012285362903763};
 
-// Integrand at scattering angle theta (everything but 1/h); x the distance, phi the direction angle.
-double Integrand(const PhysicsTables& t, const FluenceResponse& f, double E, double x, double phi, double theta) {
+// Integrand at scattering angle theta (everything but 1/h); x the distance, phi the direction
+// angle.
+double Integrand(const PhysicsTables& t, const FluenceResponse& f, double E, double x, double phi,
+                 double theta) {
   const double h = x * std::sin(phi);
   const double sinT = std::sin(theta);
   if (sinT <= 0) {
@@ -37,14 +39,16 @@ double Integrand(const PhysicsTables& t, const FluenceResponse& f, double E, dou
   if (beamSurvival == 0) {
     return 0;
   }
-  const double coherent = rho * air.At(air.coherent, n) *
-                          CoherentDensity(t.scattering, E, mu, air.At(t.scattering.coherentNorm, n)) *
-                          std::exp(-total * L) * f(E);
+  const double coherent =
+      rho * air.At(air.coherent, n) *
+      CoherentDensity(t.scattering, E, mu, air.At(t.scattering.coherentNorm, n)) *
+      std::exp(-total * L) * f(E);
   const double Ep = E * ComptonEnergyRatio(E / kElectronMass, mu);
   const EnergyNode np = air.Locate(Ep);
-  const double incoherent = rho * air.At(air.incoherent, n) *
-                            IncoherentDensity(t.scattering, E, mu, air.At(t.scattering.incoherentNorm, n)) *
-                            std::exp(-rho * air.At(air.total, np) * L) * f(Ep);
+  const double incoherent =
+      rho * air.At(air.incoherent, n) *
+      IncoherentDensity(t.scattering, E, mu, air.At(t.scattering.incoherentNorm, n)) *
+      std::exp(-rho * air.At(air.total, np) * L) * f(Ep);
   return beamSurvival * (coherent + incoherent) / (2.0 * kPi);
 }
 
@@ -86,19 +90,21 @@ FluenceResponse AirDoseResponse(const PhysicsTables& t) {
   return [air](double E) { return air->At(air->doseFactor, air->Locate(E)); };
 }
 
-double OnceScatteredFlux(const PhysicsTables& t, const FluenceResponse& f, double E, double theta, double r,
-                         int panelsPerSide) {
+double OnceScatteredFlux(const PhysicsTables& t, const FluenceResponse& f, double E, double theta,
+                         double r, int panelsPerSide) {
   return RayIntegral(t, f, E, theta, r, panelsPerSide, kPi);
 }
 
 OnceCollidedMoments ComputeOnceCollidedMoments(const PhysicsTables& t, const FluenceResponse& f,
-                                               const std::vector<double>& nodes, const OnceCollidedOptions& o) {
+                                               const std::vector<double>& nodes,
+                                               const OnceCollidedOptions& o) {
   OnceCollidedMoments out;
   out.order = o.order;
   const double decades = std::log10(o.outermost / o.innermost);
   const int count = std::max(2, static_cast<int>(std::ceil(decades * o.radiiPerDecade)) + 1);
   for (int k = 0; k < count; ++k) {
-    out.radius.push_back(o.innermost * std::pow(o.outermost / o.innermost, static_cast<double>(k) / (count - 1)));
+    out.radius.push_back(o.innermost *
+                         std::pow(o.outermost / o.innermost, static_cast<double>(k) / (count - 1)));
   }
   const int L = o.order;
   const std::size_t K = out.radius.size();
@@ -127,7 +133,8 @@ OnceCollidedMoments ComputeOnceCollidedMoments(const PhysicsTables& t, const Flu
       const double h = r * std::sin(theta);
       // Beyond this scattering angle the path s + L exceeds r by more than 60
       // mean free paths at the least attenuated energy: negligible.
-      const double upper = std::min(kPi, 2.0 * std::atan((r * (1.0 - std::cos(theta)) + 60.0 / slowest) / h));
+      const double upper =
+          std::min(kPi, 2.0 * std::atan((r * (1.0 - std::cos(theta)) + 60.0 / slowest) / h));
       if (!(upper > theta)) {
         continue;
       }
