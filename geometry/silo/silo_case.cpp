@@ -168,14 +168,7 @@ CaseResult RunSiloCase(TextState& text, const CaseSetup& setup) {
       WriteInsideSiloWarning(text);
       computed.warnings.push_back(RowWarning::kDetectorInsideSilo);
     }
-    if (dz / X >= g.Hs / g.R) {
-      WriteSeesSourceWarning(text);
-      computed.warnings.push_back(RowWarning::kDetectorSeesSource);
-    }
-    if (BeyondResponseRange(distance, caseData.airDensity)) {
-      WriteBeyondRangeWarning(text);
-      computed.warnings.push_back(RowWarning::kBeyondResponseRange);
-    }
+    WriteSharedRowWarnings(text, dz / X >= g.Hs / g.R, distance, caseData.airDensity, computed);
     PlaceNodeAngles(alpha, nodes);
     const double dose =
         SpectrumWeightedDose(caseData, distance, [&](std::int32_t K, const GroupAtRow& group) {
