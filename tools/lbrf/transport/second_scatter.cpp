@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "graded_panels.h"
 #include "ring_detectors.h"
 
 namespace talmero::lbrf {
@@ -40,21 +41,6 @@ std::vector<double> GeometricEdges(double smallest, double top, int panels) {
     edges.push_back(smallest * std::pow(ratio, i));
   }
   edges.back() = top;
-  return edges;
-}
-
-// Fractions of [0, 1] graded geometrically towards both ends.
-std::vector<double> TwoSidedEdges(int panelsPerSide, double smallest = 1e-9) {
-  std::vector<double> edges = {0.0};
-  const double ratio = std::pow(0.5 / smallest, 1.0 / panelsPerSide);
-  for (int i = 0; i < panelsPerSide; ++i) {
-    edges.push_back(smallest * std::pow(ratio, i));
-  }
-  edges.push_back(0.5);
-  for (int i = panelsPerSide - 1; i >= 0; --i) {
-    edges.push_back(1.0 - smallest * std::pow(ratio, i));
-  }
-  edges.push_back(1.0);
   return edges;
 }
 
