@@ -23,18 +23,8 @@
 namespace talmero::lbrf::adjoint {
 namespace {
 
-class AdjointAir : public ::testing::Test {
+class AdjointAir : public transport_test::DryAirSuite {
 protected:
-  static void SetUpTestSuite() {
-    tables_ = new PhysicsTables;
-    std::string error;
-    ASSERT_TRUE(BuildPhysicsTables(transport_test::AirDataFolder(), 0.0012, *tables_, error))
-        << error;
-  }
-  static void TearDownTestSuite() {
-    delete tables_;
-    tables_ = nullptr;
-  }
   // A configuration that runs in about a second.
   static AdjointOptions Small(std::vector<double> energies) {
     AdjointOptions o;
@@ -49,9 +39,7 @@ protected:
     o.threads = 2;
     return o;
   }
-  static PhysicsTables* tables_;
 };
-PhysicsTables* AdjointAir::tables_ = nullptr;
 
 TEST_F(AdjointAir, EnergyNodesHoldTheReadEnergiesWithinTheSpacing) {
   const std::vector<double> required = {0.019999999552965164, 0.51099895, 0.662, 0.7, 1.0, 100.0};

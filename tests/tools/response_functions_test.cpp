@@ -18,11 +18,7 @@
 namespace talmero::lbrf {
 namespace {
 
-std::string ConversionFolder() {
-  return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "conversion")
-      .lexically_normal()
-      .string();
-}
+using transport_test::ConversionFolder;
 
 FluenceResponse ResponseOf(DoseQuantity quantity) {
   return FluenceResponse::FromConversionTables(quantity, ConversionFolder());

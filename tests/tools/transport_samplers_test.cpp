@@ -13,24 +13,12 @@
 namespace talmero::lbrf {
 namespace {
 
-class ScatteringSamplers : public ::testing::Test {
+class ScatteringSamplers : public transport_test::DryAirSuite {
 protected:
-  static void SetUpTestSuite() {
-    tables_ = new PhysicsTables;
-    std::string error;
-    ASSERT_TRUE(BuildPhysicsTables(transport_test::AirDataFolder(), 0.0012, *tables_, error))
-        << error;
-  }
-  static void TearDownTestSuite() {
-    delete tables_;
-    tables_ = nullptr;
-  }
   static double Norm(const std::vector<double>& table, double E) {
     return tables_->air.At(table, tables_->air.Locate(E));
   }
-  static PhysicsTables* tables_;
 };
-PhysicsTables* ScatteringSamplers::tables_ = nullptr;
 
 enum class Channel { kIncoherent, kCoherent };
 

@@ -19,11 +19,7 @@
 namespace talmero::lbrf {
 namespace {
 
-std::string ConversionFolder() {
-  return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "conversion")
-      .lexically_normal()
-      .string();
-}
+using transport_test::ConversionFolder;
 
 SimulationOptions SmallRun(DoseQuantity quantity, double energy) {
   SimulationOptions o;
