@@ -30,7 +30,7 @@ struct CommandLine {
   // photons per decay.
   std::optional<double> activity;
   std::optional<double> photonsPerDecay;
-  std::vector<std::string> names;    // arguments that are not options, in order
+  std::vector<std::string> names;  // arguments that are not options, in order
 };
 
 // Source photons per hour of the options' activity, if one is given:

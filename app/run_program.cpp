@@ -111,7 +111,8 @@ IoFailure ReportNamingInput(const std::string& name) {
 }
 
 void RefuseReportNamingInput(TextState& text) {
-  WriteConsoleList(text, "The report file must not be LOWGAM.DAT or HIGHGAM.DAT: give another name.");
+  WriteConsoleList(text,
+                   "The report file must not be LOWGAM.DAT or HIGHGAM.DAT: give another name.");
 }
 
 // A blank answer is kept blank: its name comes from the command line or the
@@ -205,8 +206,7 @@ CaseResult RunCaseOfGeometry(TextState& text, GeometryKind geometry, const CaseS
 
 // Loads the coefficient files from the first place that holds either of
 // them; when none does, the failure names every place tried.
-LbrfTables LoadCoefficients(const CoefficientSearch& search, DoseQuantity quantity,
-                            RunState& run) {
+LbrfTables LoadCoefficients(const CoefficientSearch& search, DoseQuantity quantity, RunState& run) {
   if (!search.found) {
     const std::string file = quantity == DoseQuantity::kAirDose
                                  ? std::string("LOWGAM.DAT")

@@ -15,16 +15,16 @@
 #include <vector>
 
 #include "core/case_data.h"
-#include "tests/reference/building_dose.h"
 #include "geometry/building/building_row_dose.h"
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
-#include "tests/reference/silo_dose.h"
 #include "geometry/silo/silo_row_dose.h"
-#include "tests/reference/wall_dose.h"
 #include "geometry/wall/wall_row_dose.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
+#include "tests/reference/building_dose.h"
+#include "tests/reference/silo_dose.h"
+#include "tests/reference/wall_dose.h"
 #include "tests/support/fixture_tables.h"
 
 namespace {
@@ -88,15 +88,18 @@ struct Silo {
       const double alpha = std::atan(dz / X);
       const double S = std::sqrt(dz * dz + X * X);
       if (direct) {
-        doses.push_back(SpectrumWeightedDose(caseData, S, [&](std::int32_t, const GroupAtRow& group) {
-          return SiloDose(tables, rule, N, c, group, alpha);
-        }));
+        doses.push_back(
+            SpectrumWeightedDose(caseData, S, [&](std::int32_t, const GroupAtRow& group) {
+              return SiloDose(tables, rule, N, c, group, alpha);
+            }));
         continue;
       }
       PlaceNodeAngles(alpha, nodes);
-      doses.push_back(SpectrumWeightedDose(caseData, S, [&](std::int32_t K, const GroupAtRow& group) {
-        return SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
-      }));
+      doses.push_back(
+          SpectrumWeightedDose(caseData, S, [&](std::int32_t K, const GroupAtRow& group) {
+            return SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
+                                     group);
+          }));
     }
     return doses;
   }
@@ -107,7 +110,9 @@ struct Wall {
   static constexpr std::int32_t kSectors = 3;
   double Hs = 3.0, Hd = 0.0, R = 2.0, Zd = 40.0, Xd = 500.0;
 
-  void PutDetectorOnNormal() { Zd = 0.0; }
+  void PutDetectorOnNormal() {
+    Zd = 0.0;
+  }
 
   std::vector<double> Rows(const CaseData& caseData, const GaussRule& rule,
                            const std::vector<std::int32_t>& rows, bool direct) const {
@@ -126,9 +131,10 @@ struct Wall {
       const double alpha = std::atan(dz / std::sqrt(X * X + Zd * Zd));
       const double S = std::sqrt(dz * dz + X * X + Zd * Zd);
       if (direct) {
-        doses.push_back(SpectrumWeightedDose(caseData, S, [&](std::int32_t, const GroupAtRow& group) {
-          return WallDose(tables, rule, N, wall, group, alpha, beta);
-        }));
+        doses.push_back(
+            SpectrumWeightedDose(caseData, S, [&](std::int32_t, const GroupAtRow& group) {
+              return WallDose(tables, rule, N, wall, group, alpha, beta);
+            }));
         continue;
       }
       DirectionNodes nodes = MakeWallNodes(rule, N, wall, beta);
@@ -136,9 +142,11 @@ struct Wall {
       if (transmission.empty()) {
         transmission = MakeCaseTransmission(caseData, nodes, transmitted);
       }
-      doses.push_back(SpectrumWeightedDose(caseData, S, [&](std::int32_t K, const GroupAtRow& group) {
-        return WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
-      }));
+      doses.push_back(
+          SpectrumWeightedDose(caseData, S, [&](std::int32_t K, const GroupAtRow& group) {
+            return WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
+                                     group);
+          }));
     }
     return doses;
   }
@@ -151,7 +159,9 @@ struct Building {
   BuildingWalls walls{5.0, 5.0, 8.0, 6.0, 3.0};
   double Hd = 0.0, Yd = 4.0, Xd = 500.0;
 
-  void PutDetectorOnNormal() { Yd = 0.0; }
+  void PutDetectorOnNormal() {
+    Yd = 0.0;
+  }
 
   std::vector<double> Rows(const CaseData& caseData, const GaussRule& rule,
                            const std::vector<std::int32_t>& rows, bool direct) const {
@@ -176,9 +186,10 @@ struct Building {
       const double alpha = std::atan(dz / std::sqrt(X * X + Yd * Yd));
       const double S = std::sqrt(dz * dz + X * X + Yd * Yd);
       if (direct) {
-        doses.push_back(SpectrumWeightedDose(caseData, S, [&](std::int32_t, const GroupAtRow& group) {
-          return BuildingDose(tables, rule, N, g, azimuths, group, alpha);
-        }));
+        doses.push_back(
+            SpectrumWeightedDose(caseData, S, [&](std::int32_t, const GroupAtRow& group) {
+              return BuildingDose(tables, rule, N, g, azimuths, group, alpha);
+            }));
         continue;
       }
       DirectionNodes nodes = MakeBuildingNodes(rule, N, g, azimuths);
@@ -186,10 +197,11 @@ struct Building {
       if (transmission.empty()) {
         transmission = MakeCaseTransmission(caseData, nodes, transmitted);
       }
-      doses.push_back(SpectrumWeightedDose(caseData, S, [&](std::int32_t K, const GroupAtRow& group) {
-        return BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
-                                     group);
-      }));
+      doses.push_back(
+          SpectrumWeightedDose(caseData, S, [&](std::int32_t K, const GroupAtRow& group) {
+            return BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
+                                         group);
+          }));
     }
     return doses;
   }
@@ -202,8 +214,7 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 // One iteration: the whole case by prepared nodes (the reported time), then
 // the direct rows. Counters: fast_ns and direct_ns per node and group,
 // speedup, and the node-group evaluations of the whole case.
-template <class Geometry>
-void BM_HeavyCase(benchmark::State& state) {
+template <class Geometry> void BM_HeavyCase(benchmark::State& state) {
   const bool lead = state.range(0) != 0;
   Geometry geometry;
   if (state.range(2) != 0) {
@@ -251,15 +262,15 @@ void BM_HeavyCase(benchmark::State& state) {
 // (1: the detector on the normal of the wall, or of the building's front
 // wall, so that every row has the same nodes and the slab transmissions are
 // formed once per case).
-#define TALMERO_HEAVY_CASE(Geometry)         \
-  BENCHMARK_TEMPLATE(BM_HeavyCase, Geometry) \
-      ->ArgNames({"lead", "order", "normal"}) \
-      ->Args({0, 32, 0})                     \
-      ->Args({1, 32, 0})                     \
-      ->Args({0, 4, 0})                      \
-      ->Args({1, 4, 0})                      \
-      ->UseManualTime()                      \
-      ->MinTime(0.5)                         \
+#define TALMERO_HEAVY_CASE(Geometry)                                                               \
+  BENCHMARK_TEMPLATE(BM_HeavyCase, Geometry)                                                       \
+      ->ArgNames({"lead", "order", "normal"})                                                      \
+      ->Args({0, 32, 0})                                                                           \
+      ->Args({1, 32, 0})                                                                           \
+      ->Args({0, 4, 0})                                                                            \
+      ->Args({1, 4, 0})                                                                            \
+      ->UseManualTime()                                                                            \
+      ->MinTime(0.5)                                                                               \
       ->Unit(benchmark::kMillisecond)
 TALMERO_HEAVY_CASE(Silo);
 TALMERO_HEAVY_CASE(Wall)->Args({1, 32, 1});

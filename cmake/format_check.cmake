@@ -1,26 +1,34 @@
-# Fails when a git-tracked C++ file of the program (app, core, text, physics,
-# geometry, output), its tests or its benchmarks differs from the
-# repository's .clang-format style. Run by the
-# format_check test as
-#   cmake -DSOURCE_DIR=<repo> -DCLANG_FORMAT=<clang-format> -DGIT=<git> -P format_check.cmake
-# The coefficient generator under tools/ is not checked.
+# Fails when a C++ file of the program (app, core, text, physics, geometry,
+# output), its tests, its benchmarks or the coefficient generator (tools)
+# differs from the repository's .clang-format style. The files are those git
+# tracks; outside a git checkout, every .h and .cpp of those folders. Run by
+# the format_check test as
+#   cmake -DSOURCE_DIR=<repo> -DCLANG_FORMAT=<clang-format> [-DGIT=<git>] -P format_check.cmake
 cmake_minimum_required(VERSION 3.20)
 
-set(folders app core text physics geometry output tests bench)
+set(folders app core text physics geometry output tests bench tools)
 set(patterns)
+set(paths)
 foreach(folder IN LISTS folders)
   list(APPEND patterns "${folder}/*.h" "${folder}/*.cpp")
+  list(APPEND paths "${SOURCE_DIR}/${folder}/*.h" "${SOURCE_DIR}/${folder}/*.cpp")
 endforeach()
 
-execute_process(
-  COMMAND "${GIT}" ls-files -- ${patterns}
-  WORKING_DIRECTORY "${SOURCE_DIR}"
-  OUTPUT_VARIABLE listed
-  RESULT_VARIABLE status)
-if(NOT status EQUAL 0)
-  message(FATAL_ERROR "git ls-files failed in ${SOURCE_DIR}")
+set(status 1)
+if(GIT)
+  execute_process(
+    COMMAND "${GIT}" ls-files -- ${patterns}
+    WORKING_DIRECTORY "${SOURCE_DIR}"
+    OUTPUT_VARIABLE listed
+    RESULT_VARIABLE status
+    ERROR_QUIET)
 endif()
-string(REPLACE "\n" ";" files "${listed}")
+if(status EQUAL 0)
+  string(REPLACE "\n" ";" files "${listed}")
+else()
+  # Not a git checkout: the folders' files as they are on disk.
+  file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" ${paths})
+endif()
 list(FILTER files EXCLUDE REGEX "^$")
 if(NOT files)
   message(FATAL_ERROR "no C++ files found in ${SOURCE_DIR}")

@@ -143,6 +143,17 @@ void WriteBeyondRangeWarning(TextState& text) {
   WriteReport(text, kWarning);
 }
 
+void WriteSharedRowWarnings(TextState& text, bool seesSource, double S, double rho, DoseRow& row) {
+  if (seesSource) {
+    WriteSeesSourceWarning(text);
+    row.warnings.push_back(RowWarning::kDetectorSeesSource);
+  }
+  if (BeyondResponseRange(S, rho)) {
+    WriteBeyondRangeWarning(text);
+    row.warnings.push_back(RowWarning::kBeyondResponseRange);
+  }
+}
+
 void WriteSpectrumBlock(TextState& text, const Spectrum& spectrum) {
   static const Layout kSpectrum =
       ParseLayout(R"~((" Energy Spectrum: Emid (MeV) and Frequency:", /, (15X, F12.4, G15.4)))~");

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "core/case_data.h"
+#include "core/case_result.h"
 #include "core/entry_mode.h"
 #include "geometry/direction_response.h"
 #include "physics/material.h"
@@ -83,6 +84,12 @@ void WriteSeesSourceWarning(TextState& text);
 
 // The warning before such a row.
 void WriteBeyondRangeWarning(TextState& text);
+
+// The warnings every case checks before a row, after its own placement
+// warning: the detector in the line of sight of the source, then the
+// source-detector distance S (m) beyond the response range at air density rho;
+// each one written and recorded with the row.
+void WriteSharedRowWarnings(TextState& text, bool seesSource, double S, double rho, DoseRow& row);
 
 // The report's spectrum block: its heading, then one line per energy group.
 void WriteSpectrumBlock(TextState& text, const Spectrum& spectrum);

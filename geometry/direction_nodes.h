@@ -28,11 +28,11 @@ struct DirectionNodes {
   // every row of the case (the silo's cone, the wall's away side), or -1.
   // Its slab transmission is formed once per case (CaseTransmission).
   std::int32_t sharedSector = -1;
-  std::vector<double> sharedMu;  // that sector's polar nodes mu_j, j = 0..N-1
-  std::vector<double> phi;       // azimuth from the detector's half-plane, rad
-  std::vector<double> W;         // azimuth weight
-  std::vector<double> mu;        // direction cosine from the upward vertical
-  std::vector<double> V;         // polar weight
+  std::vector<double> sharedMu;      // that sector's polar nodes mu_j, j = 0..N-1
+  std::vector<double> phi;           // azimuth from the detector's half-plane, rad
+  std::vector<double> W;             // azimuth weight
+  std::vector<double> mu;            // direction cosine from the upward vertical
+  std::vector<double> V;             // polar weight
   std::vector<LbrfNodeAngle> angle;  // the node's scattering angle in both LBRF angle grids
 };
 

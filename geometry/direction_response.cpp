@@ -18,8 +18,8 @@ double ScatteringAngleDegrees(double alpha, double mu, double phi) {
   return std::acos(std::clamp(cosPsi, -1.0, 1.0)) * 180.0 / pi;
 }
 
-double DirectionResponse(const LbrfTables& tables, const GroupAtRow& group, double alpha,
-                         double mu, double phi) {
+double DirectionResponse(const LbrfTables& tables, const GroupAtRow& group, double alpha, double mu,
+                         double phi) {
   const double E = group.E;
   const SlabShield& shield = group.shield;
   const double psi = ScatteringAngleDegrees(alpha, mu, phi);

@@ -19,8 +19,9 @@ struct TableUnits {
 };
 
 TableUnits UnitsOf(std::span<const CaseResult> cases) {
-  return cases.empty() ? TableUnits{}
-                       : TableUnits{cases.front().input.quantity, cases.front().input.photonsPerHour};
+  return cases.empty()
+             ? TableUnits{}
+             : TableUnits{cases.front().input.quantity, cases.front().input.photonsPerHour};
 }
 
 // Air dose: the classic columns; another quantity: one column named after it
@@ -28,8 +29,9 @@ TableUnits UnitsOf(std::span<const CaseResult> cases) {
 // dose_rate_Gy_per_h, or QUANTITY_Sv_per_h.
 std::string Header(const TableUnits& units) {
   std::string header = kLeadingColumns;
-  header += units.quantity == DoseQuantity::kAirDose ? std::string(kAirDoseColumns)
-                                                     : std::string(QuantityName(units.quantity)) + ",";
+  header += units.quantity == DoseQuantity::kAirDose
+                ? std::string(kAirDoseColumns)
+                : std::string(QuantityName(units.quantity)) + ",";
   if (units.photonsPerHour) {
     header += units.quantity == DoseQuantity::kAirDose
                   ? std::string("dose_rate_Gy_per_h,")
@@ -82,7 +84,8 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
     line += ',' + OptionalField(row.exposureRm2PerSr);
   }
   if (units.photonsPerHour) {
-    line += ',' + FullPrecision(DoseRatePerHour(row.doseRad, units.quantity, *units.photonsPerHour));
+    line +=
+        ',' + FullPrecision(DoseRatePerHour(row.doseRad, units.quantity, *units.photonsPerHour));
   }
   line += ',' + WarningsField(row.warnings);
   return line + '\n';

@@ -53,10 +53,9 @@ Curve CurveOf(const CaseResult& result) {
   }
   const CaseData& input = result.input;
   for (const DoseRow& row : result.rows) {
-    const double dose =
-        input.photonsPerHour
-            ? DoseRatePerHour(row.doseRad, input.quantity, *input.photonsPerHour)
-            : row.doseRad;
+    const double dose = input.photonsPerHour
+                            ? DoseRatePerHour(row.doseRad, input.quantity, *input.photonsPerHour)
+                            : row.doseRad;
     if (row.distance > 0 && dose > 0) {
       curve.logDistance.push_back(std::log10(row.distance));
       curve.logDose.push_back(std::log10(dose));
@@ -173,7 +172,8 @@ namespace {
 // The dose axis: the run's quantity, per source photon or, with an activity,
 // per hour.
 std::string DoseAxisLabel(std::span<const CaseResult> cases) {
-  const DoseQuantity quantity = cases.empty() ? DoseQuantity::kAirDose : cases.front().input.quantity;
+  const DoseQuantity quantity =
+      cases.empty() ? DoseQuantity::kAirDose : cases.front().input.quantity;
   const bool rate = !cases.empty() && cases.front().input.photonsPerHour.has_value();
   const bool air = quantity == DoseQuantity::kAirDose;
   if (!rate) {
@@ -202,8 +202,7 @@ void DrawDosePlot(std::span<const CaseResult> cases, const std::string& fileName
   pls.init();
   pls.col0(kInk);
   pls.env(x.low, x.high, y.low, y.high, 0, 31);  // 31: log x, log y, grid at the decades
-  pls.lab("Source-detector distance (m)", DoseAxisLabel(cases).c_str(),
-          PlotTitle(curves).c_str());
+  pls.lab("Source-detector distance (m)", DoseAxisLabel(cases).c_str(), PlotTitle(curves).c_str());
   DrawCurves(pls, curves);
   if (!curves.empty()) {
     DrawLegend(pls, curves);

@@ -29,7 +29,7 @@ inline constexpr std::array<float, 20> kLbrfLowAngles = {
     45.0f, 55.0f, 65.0f, 75.0f, 85.0f, 95.0f, 110.0f, 130.0f, 150.0f, 170.0f,
 };
 inline constexpr std::array<float, 17> kLbrfHighAngles = {
-    2.0f,  3.5f,  5.0f,  7.5f,  10.0f,  15.0f,  20.0f,  30.0f, 45.0f,
+    2.0f,  3.5f,  5.0f,  7.5f,  10.0f,  15.0f,  20.0f,  30.0f,  45.0f,
     60.0f, 75.0f, 85.0f, 95.0f, 105.0f, 120.0f, 135.0f, 150.0f,
 };
 

@@ -117,7 +117,7 @@ bool SameFile(std::string_view a, std::string_view b) {
   if (std::filesystem::equivalent(first, second, error)) {
     return true;
   }
-  auto normalised = [](const std::filesystem::path &path) {
+  auto normalised = [](const std::filesystem::path& path) {
     std::error_code ignored;
     std::filesystem::path result = std::filesystem::weakly_canonical(path, ignored);
     if (ignored) {
@@ -217,4 +217,4 @@ void CloseAllChannels(TextState& text) {
   }
 }
 
-} // namespace talmero
+}  // namespace talmero

@@ -43,5 +43,4 @@ void PromptAfterEmptyLine(TextState& text, std::string_view prompt);
 // Ends the open console line, if one is open (at the end of the run).
 void EndConsoleLine(TextState& text);
 
-
 }  // namespace talmero

@@ -17,7 +17,7 @@ constexpr int kSignificantDigits = 16;
 
 // A value as 0.d1 d2 ... times 10 to the exponent; digits holds d1..dn.
 struct DecimalDigits {
-  std::string digits; // no leading zero unless zero
+  std::string digits;  // no leading zero unless zero
   int exponent = 0;
   bool zero = true;
 };
@@ -39,7 +39,7 @@ DecimalDigits SignificantDigits(double value) {
     result.digits += buffer[static_cast<std::size_t>(i)];
   }
   int exponent = 0;
-  const char *e = buffer.data() + 2 + kSignificantDigits - 1 + 1; // past 'e'
+  const char* e = buffer.data() + 2 + kSignificantDigits - 1 + 1;  // past 'e'
   const bool negativeExponent = *e == '-';
   for (++e; *e != '\0'; ++e) {
     exponent = exponent * 10 + (*e - '0');
@@ -51,7 +51,7 @@ DecimalDigits SignificantDigits(double value) {
 // The value rounded half away from zero to n significant digits (n >= 0);
 // digits beyond the 16 held are zeros. A carry out of the first digit moves
 // the exponent up by one ("9.995" to 2 decimals becomes "10.00").
-DecimalDigits RoundToSignificant(const DecimalDigits &value, int n) {
+DecimalDigits RoundToSignificant(const DecimalDigits& value, int n) {
   DecimalDigits result;
   result.zero = value.zero;
   result.exponent = value.exponent;
@@ -89,7 +89,7 @@ DecimalDigits RoundToSignificant(const DecimalDigits &value, int n) {
 }
 
 // Digit at position p of 0.d1 d2 ... (p = 0 is d1); zeros outside the string.
-char DigitAt(const DecimalDigits &value, int p) {
+char DigitAt(const DecimalDigits& value, int p) {
   if (value.zero || p < 0 || p >= static_cast<int>(value.digits.size())) {
     return '0';
   }
@@ -100,7 +100,7 @@ std::string Asterisks(std::int32_t w) {
   return std::string(static_cast<std::size_t>(w > 0 ? w : 0), '*');
 }
 
-std::string RightJustify(const std::string &text, std::int32_t w) {
+std::string RightJustify(const std::string& text, std::int32_t w) {
   if (static_cast<std::int32_t>(text.size()) > w) {
     return Asterisks(w);
   }
@@ -125,7 +125,7 @@ std::string EditNonFinite(double value, std::int32_t w) {
   return RightJustify(text, w);
 }
 
-} // namespace
+}  // namespace
 
 std::string EditInteger(std::int32_t value, std::int32_t w) {
   const std::int64_t wide = value;
@@ -145,10 +145,10 @@ std::string EditFixed(double value, std::int32_t w, std::int32_t d) {
   for (int p = 0; p < shown.exponent; ++p) {
     integerDigits += DigitAt(shown, p);
   }
-  integerDigits.erase(0, integerDigits.find_first_not_of('0')); // no leading zeros
+  integerDigits.erase(0, integerDigits.find_first_not_of('0'));  // no leading zeros
   field += integerDigits;
   if (integerDigits.empty() && d == 0) {
-    field += '0'; // neither integer nor fraction digits: "0."
+    field += '0';  // neither integer nor fraction digits: "0."
   }
   field += '.';
   for (int j = 0; j < d; ++j) {
@@ -191,7 +191,7 @@ std::string EditExponent(double value, std::int32_t w, std::int32_t d, std::int3
     field += static_cast<char>('0' + magnitude / 10);
     field += static_cast<char>('0' + magnitude % 10);
   } else if (magnitude <= 999) {
-    field += sign; // three exponent digits leave no room for the letter
+    field += sign;  // three exponent digits leave no room for the letter
     field += static_cast<char>('0' + magnitude / 100);
     field += static_cast<char>('0' + magnitude / 10 % 10);
     field += static_cast<char>('0' + magnitude % 10);
@@ -230,4 +230,4 @@ std::string EditText(std::string_view text, std::int32_t w) {
   return std::string(width - text.size(), ' ') + std::string(text);
 }
 
-} // namespace talmero
+}  // namespace talmero

@@ -18,7 +18,7 @@ struct StatementWriter {
   std::int32_t scale = 0;
   std::string record;
   std::vector<std::string> records;
-  bool stopped = false; // the items ran out at a data descriptor
+  bool stopped = false;  // the items ran out at a data descriptor
 };
 
 [[noreturn]] void FailItem(char letter, std::size_t index) {
@@ -30,18 +30,18 @@ struct StatementWriter {
   throw InternalFault(what);
 }
 
-double NumericItem(const Item &item, char letter, std::size_t index) {
-  if (const double *value = std::get_if<double>(&item)) {
+double NumericItem(const Item& item, char letter, std::size_t index) {
+  if (const double* value = std::get_if<double>(&item)) {
     return *value;
   }
   FailItem(letter, index);
 }
 
-std::string EditItem(const EditDescriptor &node, const Item &item, std::int32_t scale,
+std::string EditItem(const EditDescriptor& node, const Item& item, std::int32_t scale,
                      std::size_t index) {
   switch (node.letter) {
   case 'I':
-    if (const std::int32_t *value = std::get_if<std::int32_t>(&item)) {
+    if (const std::int32_t* value = std::get_if<std::int32_t>(&item)) {
       return EditInteger(*value, node.w);
     }
     FailItem('I', index);
@@ -51,8 +51,8 @@ std::string EditItem(const EditDescriptor &node, const Item &item, std::int32_t 
     return EditExponent(NumericItem(item, 'E', index), node.w, node.d, scale);
   case 'G':
     return EditGeneral(NumericItem(item, 'G', index), node.w, node.d);
-  default: // 'A'
-    if (const std::string_view *text = std::get_if<std::string_view>(&item)) {
+  default:  // 'A'
+    if (const std::string_view* text = std::get_if<std::string_view>(&item)) {
       return EditText(*text, node.w);
     }
     FailItem('A', index);
@@ -63,14 +63,14 @@ bool IsDataDescriptor(char letter) {
   return letter == 'I' || letter == 'F' || letter == 'E' || letter == 'G' || letter == 'A';
 }
 
-void EndRecord(StatementWriter &writer) {
+void EndRecord(StatementWriter& writer) {
   writer.records.push_back(std::move(writer.record));
   writer.record.clear();
 }
 
-void WriteNodes(StatementWriter &writer, const std::vector<EditDescriptor> &nodes);
+void WriteNodes(StatementWriter& writer, const std::vector<EditDescriptor>& nodes);
 
-void WriteNode(StatementWriter &writer, const EditDescriptor &node) {
+void WriteNode(StatementWriter& writer, const EditDescriptor& node) {
   for (std::int32_t r = 0; r < node.repeat && !writer.stopped; ++r) {
     if (IsDataDescriptor(node.letter)) {
       // When the items are exhausted, writing stops at the next data descriptor.
@@ -90,7 +90,7 @@ void WriteNode(StatementWriter &writer, const EditDescriptor &node) {
       writer.record += node.literal;
       break;
     case 'X':
-      writer.record += ' '; // blanks are written even where nothing follows
+      writer.record += ' ';  // blanks are written even where nothing follows
       break;
     case '/':
       EndRecord(writer);
@@ -98,14 +98,14 @@ void WriteNode(StatementWriter &writer, const EditDescriptor &node) {
     case 'P':
       writer.scale = node.scale;
       break;
-    default: // a "\" inside the layout has no effect
+    default:  // a "\" inside the layout has no effect
       break;
     }
   }
 }
 
-void WriteNodes(StatementWriter &writer, const std::vector<EditDescriptor> &nodes) {
-  for (const EditDescriptor &node : nodes) {
+void WriteNodes(StatementWriter& writer, const std::vector<EditDescriptor>& nodes) {
+  for (const EditDescriptor& node : nodes) {
     WriteNode(writer, node);
     if (writer.stopped) {
       return;
@@ -115,7 +115,7 @@ void WriteNodes(StatementWriter &writer, const std::vector<EditDescriptor> &node
 
 // Where format reversion resumes: the last parenthesised group of the top
 // level, with its repeat count, or the start of the layout if it has none.
-std::size_t ReversionPoint(const Layout &layout) {
+std::size_t ReversionPoint(const Layout& layout) {
   for (std::size_t i = layout.nodes.size(); i > 0; --i) {
     if (layout.nodes[i - 1].letter == '(') {
       return i - 1;
@@ -124,9 +124,9 @@ std::size_t ReversionPoint(const Layout &layout) {
   return 0;
 }
 
-} // namespace
+}  // namespace
 
-FormattedRecords FormatRecords(const Layout &layout, std::span<const Item> items) {
+FormattedRecords FormatRecords(const Layout& layout, std::span<const Item> items) {
   StatementWriter writer;
   writer.items = items;
   std::size_t start = 0;
@@ -153,4 +153,4 @@ FormattedRecords FormatRecords(const Layout &layout, std::span<const Item> items
   return result;
 }
 
-} // namespace talmero
+}  // namespace talmero

@@ -16,7 +16,7 @@ struct LayoutCursor {
   std::size_t pos = 0;
 };
 
-[[noreturn]] void FailLayout(const LayoutCursor &cursor, std::string_view why) {
+[[noreturn]] void FailLayout(const LayoutCursor& cursor, std::string_view why) {
   std::string what = "layout ";
   what += cursor.text;
   what += " ";
@@ -26,19 +26,19 @@ struct LayoutCursor {
   throw InternalFault(what);
 }
 
-void SkipBlanks(LayoutCursor &cursor) {
+void SkipBlanks(LayoutCursor& cursor) {
   while (cursor.pos < cursor.text.size() &&
          (cursor.text[cursor.pos] == ' ' || cursor.text[cursor.pos] == '\t')) {
     ++cursor.pos;
   }
 }
 
-bool AtEnd(LayoutCursor &cursor) {
+bool AtEnd(LayoutCursor& cursor) {
   SkipBlanks(cursor);
   return cursor.pos >= cursor.text.size();
 }
 
-char Peek(LayoutCursor &cursor) {
+char Peek(LayoutCursor& cursor) {
   SkipBlanks(cursor);
   if (cursor.pos >= cursor.text.size()) {
     return 0;
@@ -46,14 +46,14 @@ char Peek(LayoutCursor &cursor) {
   return static_cast<char>(std::toupper(static_cast<unsigned char>(cursor.text[cursor.pos])));
 }
 
-bool PeekDigit(LayoutCursor &cursor) {
+bool PeekDigit(LayoutCursor& cursor) {
   SkipBlanks(cursor);
   return cursor.pos < cursor.text.size() &&
          std::isdigit(static_cast<unsigned char>(cursor.text[cursor.pos])) != 0;
 }
 
 // An unsigned count or width; -1 when no digit stands at the cursor.
-std::int32_t ReadNumber(LayoutCursor &cursor) {
+std::int32_t ReadNumber(LayoutCursor& cursor) {
   if (!PeekDigit(cursor)) {
     return -1;
   }
@@ -69,7 +69,7 @@ std::int32_t ReadNumber(LayoutCursor &cursor) {
   return n;
 }
 
-std::int32_t RequireNumber(LayoutCursor &cursor, std::string_view what) {
+std::int32_t RequireNumber(LayoutCursor& cursor, std::string_view what) {
   std::int32_t n = ReadNumber(cursor);
   if (n < 0) {
     std::string why = "lacks ";
@@ -80,7 +80,7 @@ std::int32_t RequireNumber(LayoutCursor &cursor, std::string_view what) {
 }
 
 // A literal in double or single quotes; a doubled quote inside stands for one.
-std::string ReadLiteral(LayoutCursor &cursor) {
+std::string ReadLiteral(LayoutCursor& cursor) {
   const char quote = cursor.text[cursor.pos++];
   std::string literal;
   while (true) {
@@ -104,11 +104,11 @@ std::string ReadLiteral(LayoutCursor &cursor) {
 // notation (a layout written without its outer parentheses).
 enum class ListEnd { kClosingParenthesis, kEndOfNotation };
 
-std::vector<EditDescriptor> ParseList(LayoutCursor &cursor, ListEnd listEnd);
+std::vector<EditDescriptor> ParseList(LayoutCursor& cursor, ListEnd listEnd);
 
 // One node: [n] ( list ), [n] "literal", nX, [n]/, \, $, kP, [n]Iw, [n]Fw.d,
 // [n]Ew.d, [n]Gw.d, [n]A[w].
-EditDescriptor ParseNode(LayoutCursor &cursor) {
+EditDescriptor ParseNode(LayoutCursor& cursor) {
   EditDescriptor node;
   const std::int32_t count = ReadNumber(cursor);
   const char c = Peek(cursor);
@@ -191,10 +191,10 @@ EditDescriptor ParseNode(LayoutCursor &cursor) {
 // notation for a layout written without its outer parentheses. Commas separate
 // the nodes; as in the usual notation they may be left out around "/", "\",
 // "$" and after a scale factor.
-std::vector<EditDescriptor> ParseList(LayoutCursor &cursor, ListEnd listEnd) {
+std::vector<EditDescriptor> ParseList(LayoutCursor& cursor, ListEnd listEnd) {
   std::vector<EditDescriptor> nodes;
-  bool commaAllowed = false;  // a node precedes: a comma may follow it
-  bool commaRequired = false; // ... and must, before another node
+  bool commaAllowed = false;   // a node precedes: a comma may follow it
+  bool commaRequired = false;  // ... and must, before another node
   while (true) {
     if (AtEnd(cursor)) {
       if (listEnd == ListEnd::kEndOfNotation) {
@@ -230,7 +230,7 @@ std::vector<EditDescriptor> ParseList(LayoutCursor &cursor, ListEnd listEnd) {
   }
 }
 
-} // namespace
+}  // namespace
 
 Layout ParseLayout(std::string_view notation) {
   LayoutCursor cursor{notation, 0};
@@ -252,4 +252,4 @@ Layout ParseLayout(std::string_view notation) {
   return layout;
 }
 
-} // namespace talmero
+}  // namespace talmero

@@ -15,23 +15,23 @@ namespace talmero {
 // descriptor (X, /, \ or $, the 1P scale factor), a quoted literal, or a
 // parenthesised group whose nodes are in `group`.
 struct EditDescriptor {
-  char letter = 0;         // 'I' 'F' 'E' 'G' 'A' 'X' '/' '\\' 'P' (scale), '\'' literal, '(' group
-  std::int32_t repeat = 1; // n in n(...), nX, n"..." or 3F12.1
-  std::int32_t w = 0;      // field width; 0 for a bare A
-  std::int32_t d = 0;      // digits after the point
-  std::int32_t scale = 0;  // k of kP
-  std::string literal;     // text of a quoted literal
-  std::vector<EditDescriptor> group; // nodes of a parenthesised group
+  char letter = 0;          // 'I' 'F' 'E' 'G' 'A' 'X' '/' '\\' 'P' (scale), '\'' literal, '(' group
+  std::int32_t repeat = 1;  // n in n(...), nX, n"..." or 3F12.1
+  std::int32_t w = 0;       // field width; 0 for a bare A
+  std::int32_t d = 0;       // digits after the point
+  std::int32_t scale = 0;   // k of kP
+  std::string literal;      // text of a quoted literal
+  std::vector<EditDescriptor> group;  // nodes of a parenthesised group
 };
 
 // A whole layout: the nodes inside its outermost parentheses.
 struct Layout {
   std::vector<EditDescriptor> nodes;
-  bool noAdvance = false; // ended by "\" or "$": the last record gets no line end
+  bool noAdvance = false;  // ended by "\" or "$": the last record gets no line end
 };
 
 // Parses the notation; a malformed layout is a programming error and throws
 // InternalFault (the program's layouts are constants).
 Layout ParseLayout(std::string_view notation);
 
-} // namespace talmero
+}  // namespace talmero

@@ -29,6 +29,24 @@ IoFailure KeyboardEnded() {
                    "the keyboard input ended before the answer was complete");
 }
 
+// Reads the targets list-directed from the keyboard's next lines: true when
+// they are read; false on a value that cannot be read, with failure (and
+// *refusal, when given) as ReadListValues sets them; at the end of the
+// keyboard's input it throws.
+bool ReadConsoleValues(TextState& text, std::span<const ListTarget> targets, std::string& failure,
+                       std::string* refusal = nullptr) {
+  auto nextLine = [&text](std::string& line) { return ReadConsoleLine(text, line); };
+  switch (ReadListValues(nextLine, targets, failure, {}, refusal)) {
+  case ReadStatus::kOk:
+    return true;
+  case ReadStatus::kEnd:
+    throw KeyboardEnded();
+  case ReadStatus::kMalformed:
+    break;
+  }
+  return false;
+}
+
 }  // namespace
 
 ReadStatus ReadListFromFile(TextState& text, ChannelNumber channel,
@@ -43,17 +61,10 @@ ReadStatus ReadListFromFile(TextState& text, ChannelNumber channel,
 }
 
 void ReadListFromConsole(TextState& text, std::span<const ListTarget> targets) {
-  auto nextLine = [&text](std::string& line) { return ReadConsoleLine(text, line); };
   std::string failure;
-  switch (ReadListValues(nextLine, targets, failure)) {
-  case ReadStatus::kOk:
-    return;
-  case ReadStatus::kEnd:
-    throw KeyboardEnded();
-  case ReadStatus::kMalformed:
-    break;
+  if (!ReadConsoleValues(text, targets, failure)) {
+    throw IoFailure("Malformed value", "read", kKeyboardName, failure);
   }
-  throw IoFailure("Malformed value", "read", kKeyboardName, failure);
 }
 
 void ReadListFromConsole(TextState& text, std::initializer_list<ListTarget> targets) {
@@ -67,18 +78,12 @@ void AskListFromConsole(TextState& text, const std::function<void()>& ask,
   for (const ListTarget& target : targets) {
     std::visit([&before](auto* value) { before.emplace_back(*value); }, target);
   }
-  auto nextLine = [&text](std::string& line) { return ReadConsoleLine(text, line); };
   for (;;) {
     ask();
     std::string failure;
     std::string refusal;
-    switch (ReadListValues(nextLine, targets, failure, {}, &refusal)) {
-    case ReadStatus::kOk:
+    if (ReadConsoleValues(text, targets, failure, &refusal)) {
       return;
-    case ReadStatus::kEnd:
-      throw KeyboardEnded();
-    case ReadStatus::kMalformed:
-      break;
     }
     for (std::size_t k = 0; k < targets.size(); ++k) {
       std::visit(

@@ -43,8 +43,8 @@ void AskListFromConsole(TextState& text, const std::function<void()>& ask,
 // characters of the line, padded with blanks. A file line read returns end at
 // the end of the file (the field is then left as it was); the console line
 // read returns the field and throws IoFailure at the end of the input.
-[[nodiscard]] ReadStatus ReadLineFromFile(TextState& text, ChannelNumber channel,
-                                          std::size_t width, std::string& field);
+[[nodiscard]] ReadStatus ReadLineFromFile(TextState& text, ChannelNumber channel, std::size_t width,
+                                          std::string& field);
 [[nodiscard]] std::string ReadLineFromConsole(TextState& text, std::size_t width);
 
 // The failure of a channel read without the branch that its status calls for.

@@ -33,7 +33,7 @@ bool AllDigits(std::string_view text) {
 }
 
 // An integer: an optional sign and decimal digits, within 32 bits.
-bool ParseInteger(std::string_view token, std::int32_t &value) {
+bool ParseInteger(std::string_view token, std::int32_t& value) {
   std::string_view digits = token;
   if (!digits.empty() && (digits.front() == '+' || digits.front() == '-')) {
     digits.remove_prefix(1);
@@ -49,7 +49,7 @@ bool ParseInteger(std::string_view token, std::int32_t &value) {
 // A number outside the range of a double: one too small for it (1e-400)
 // reads as the nearest double, zero or a subnormal; one too large for it is
 // refused, since no dose can be computed from an infinite value.
-bool NearestDouble(const std::string &text, double &value) {
+bool NearestDouble(const std::string& text, double& value) {
   const double nearest = std::strtod(text.c_str(), nullptr);
   if (!std::isfinite(nearest)) {
     return false;
@@ -60,7 +60,7 @@ bool NearestDouble(const std::string &text, double &value) {
 
 // A real: an optional sign, digits with an optional point, and an optional
 // exponent, E or D with an optionally signed integer; at least one digit.
-bool ParseReal(std::string_view token, double &value) {
+bool ParseReal(std::string_view token, double& value) {
   std::string text;
   std::size_t i = 0;
   if (i < token.size() && (token[i] == '+' || token[i] == '-')) {
@@ -116,8 +116,8 @@ std::string Quoted(std::string_view token) {
 
 // Stores one value into its target; false (with the reason kept) when the
 // value does not have the target's form.
-bool StoreValue(std::string_view token, const ListTarget &target, std::string &failure) {
-  if (std::int32_t *const *integer = std::get_if<std::int32_t *>(&target)) {
+bool StoreValue(std::string_view token, const ListTarget& target, std::string& failure) {
+  if (std::int32_t* const* integer = std::get_if<std::int32_t*>(&target)) {
     std::int32_t value = 0;
     if (!ParseInteger(token, value)) {
       failure = "the value " + Quoted(token) + " is not an integer";
@@ -131,7 +131,7 @@ bool StoreValue(std::string_view token, const ListTarget &target, std::string &f
     failure = "the value " + Quoted(token) + " is not a number";
     return false;
   }
-  *std::get<double *>(target) = value;
+  *std::get<double*>(target) = value;
   return true;
 }
 
@@ -140,18 +140,18 @@ bool StoreValue(std::string_view token, const ListTarget &target, std::string &f
 
 // The one-line message for a keyboard answer that cannot be read: what the
 // question expected and what was typed.
-std::string AnswerRefusal(const ListTarget &target, std::string_view token) {
-  const char *expected =
-      std::holds_alternative<std::int32_t *>(target) ? "a whole number" : "a number";
+std::string AnswerRefusal(const ListTarget& target, std::string_view token) {
+  const char* expected =
+      std::holds_alternative<std::int32_t*>(target) ? "a whole number" : "a number";
   return std::string("Expected ") + expected + ", not " + Quoted(token) + ".";
 }
 
 }  // namespace
 
-ReadStatus ReadListValues(const std::function<bool(std::string &)> &nextLine,
-                          std::span<const ListTarget> targets, std::string &failure,
-                          const std::function<void(std::size_t)> &noteItem,
-                          std::string *answerRefusal) {
+ReadStatus ReadListValues(const std::function<bool(std::string&)>& nextLine,
+                          std::span<const ListTarget> targets, std::string& failure,
+                          const std::function<void(std::size_t)>& noteItem,
+                          std::string* answerRefusal) {
   auto consumed = [&noteItem](std::size_t item) {
     if (noteItem) {
       noteItem(item);
@@ -186,7 +186,7 @@ ReadStatus ReadListValues(const std::function<bool(std::string &)> &nextLine,
   };
 
   std::size_t item = 0;
-  bool afterValue = false; // a comma now is the separator after a value
+  bool afterValue = false;  // a comma now is the separator after a value
   while (item < targets.size()) {
     if (!skipToValue()) {
       failure = "the file holds fewer values than expected";
@@ -199,7 +199,7 @@ ReadStatus ReadListValues(const std::function<bool(std::string &)> &nextLine,
     if (c == ',') {
       ++pos;
       if (!afterValue) {
-        consumed(item++); // nothing before this comma: a null value
+        consumed(item++);  // nothing before this comma: a null value
       }
       afterValue = false;
       continue;
@@ -239,6 +239,5 @@ ReadStatus ReadListValues(const std::function<bool(std::string &)> &nextLine,
   }
   return ReadStatus::kOk;
 }
-
 
 }  // namespace talmero

@@ -22,4 +22,4 @@ void WriteReport(TextState& text, const Layout& layout, std::initializer_list<It
   WriteReport(text, layout, std::span<const Item>(items.begin(), items.size()));
 }
 
-} // namespace talmero
+}  // namespace talmero

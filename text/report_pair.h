@@ -15,4 +15,4 @@ namespace talmero {
 void WriteReport(TextState& text, const Layout& layout, std::span<const Item> items);
 void WriteReport(TextState& text, const Layout& layout, std::initializer_list<Item> items = {});
 
-} // namespace talmero
+}  // namespace talmero

@@ -8,10 +8,11 @@
 #include <cmath>
 #include <cstddef>
 
-#include "geometry/building/building_walls.h"
 #include "geometry/building/building_row_dose.h"
+#include "geometry/building/building_walls.h"
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
+#include "geometry/normal_distance_row.h"
 #include "geometry/quantity_report.h"
 #include "text/console.h"
 #include "text/layout.h"
@@ -73,9 +74,10 @@ void WriteBuildingHeader(TextState& text, const CaseData& caseData, const Buildi
                   R"~("  Shield mass thickness (g/cm^2)  =", F10.2, /, )~"
                   R"~("  Gauss quadrature order          =", I10, /, )~"
                   R"~("  3-parm. approx. LBRF used ", /))~");
-  WriteReport(text, kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.X1,
-                        g.X2, g.Y1, g.Y2, g.Yd, g.Xd, ShieldLabel(caseData.shieldMaterial),
-                        caseData.shieldThickness, caseData.gaussOrder});
+  WriteReport(text, kHeader,
+              {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.X1, g.X2, g.Y1,
+               g.Y2, g.Yd, g.Xd, ShieldLabel(caseData.shieldMaterial), caseData.shieldThickness,
+               caseData.gaussOrder});
 }
 
 void WriteBuildingTableHead(TextState& text, DoseQuantity quantity) {
@@ -96,29 +98,6 @@ void WriteInsideBuildingWarning(TextState& text) {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Detector inside building at this distance"))~");
   WriteReport(text, kWarning);
-}
-
-// One row of the dose table, by its printed columns, per source photon.
-struct BuildingTableRow {
-  double X = 0;   // X(m): detector distance along the front wall's normal
-  double S = 0;   // S-D(m): source-detector distance
-  double D = 0;   // rad/photon
-  double DR = 0;  // R/photon
-};
-
-void WriteBuildingRow(TextState& text, const BuildingTableRow& row, DoseQuantity quantity) {
-  static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
-  static const Layout kQuantityRow = ParseLayout("(2F12.1, 2X, 1P, E13.4)");
-  if (quantity == DoseQuantity::kAirDose) {
-    WriteReport(text, kRow, {row.X, row.S, row.D, row.DR});
-  } else {
-    WriteReport(text, kQuantityRow, {row.X, row.S, row.D});
-  }
-}
-
-void WriteBuildingClosingRule(TextState& text) {
-  static const Layout kRule = ParseLayout(R"~((2X, 53("-")))~");
-  WriteReport(text, kRule);
 }
 
 // The corner azimuths seen from the detector's half-plane, in the order the
@@ -173,14 +152,7 @@ CaseResult RunBuildingCase(TextState& text, const CaseSetup& setup) {
       WriteInsideBuildingWarning(text);
       computed.warnings.push_back(RowWarning::kDetectorInsideBuilding);
     }
-    if (dz / X >= g.Hs / g.X2) {
-      WriteSeesSourceWarning(text);
-      computed.warnings.push_back(RowWarning::kDetectorSeesSource);
-    }
-    if (BeyondResponseRange(distance, caseData.airDensity)) {
-      WriteBeyondRangeWarning(text);
-      computed.warnings.push_back(RowWarning::kBeyondResponseRange);
-    }
+    WriteSharedRowWarnings(text, dz / X >= g.Hs / g.X2, distance, caseData.airDensity, computed);
     DirectionNodes nodes = MakeBuildingNodes(rule, caseData.gaussOrder, walls, azimuths);
     PlaceNodeAngles(alpha, nodes);
     if (J == 1) {
@@ -188,23 +160,12 @@ CaseResult RunBuildingCase(TextState& text, const CaseSetup& setup) {
     }
     const double dose =
         SpectrumWeightedDose(caseData, distance, [&](std::int32_t K, const GroupAtRow& group) {
-          return BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
+          return BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
+                                       group);
         });
-    BuildingTableRow row;
-    row.X = X;
-    row.S = distance;
-    row.D = dose;
-    row.DR = dose * kRoentgenPerRad;
-    WriteBuildingRow(text, row, caseData.quantity);
-    computed.x = row.X;
-    computed.distance = row.S;
-    computed.massDistance = row.S * caseData.airDensity * 100;
-    computed.doseRad = row.D;
-    if (caseData.quantity == DoseQuantity::kAirDose) {
-      computed.exposureR = row.DR;
-    }
+    WriteNormalDistanceRow(text, caseData, X, distance, dose, computed);
   }
-  WriteBuildingClosingRule(text);
+  WriteNormalDistanceClosingRule(text);
   return result;
 }
 

@@ -40,18 +40,18 @@ DirectionNodes MakeBuildingNodes(const GaussRule& rule, std::int32_t N, const Bu
   const std::array<double, 5>& corners = azimuths.corners;
   const double beta = azimuths.beta;
   const double Hs = walls.Hs;
-  SetSectorNodes(rule, 0, corners[4], corners[0], beta, [&](double omega) {
-    return std::atan(walls.X2 / (Hs * std::cos(omega)));
-  }, nodes);
-  SetSectorNodes(rule, 1, corners[0], corners[1], beta, [&](double omega) {
-    return std::atan(walls.Y1 / (Hs * std::sin(omega)));
-  }, nodes);
-  SetSectorNodes(rule, 2, corners[1], corners[2], beta, [&](double omega) {
-    return std::atan(-walls.X1 / (Hs * std::cos(omega)));
-  }, nodes);
-  SetSectorNodes(rule, 3, corners[2], corners[3], beta, [&](double omega) {
-    return std::atan(-walls.Y2 / (Hs * std::sin(omega)));
-  }, nodes);
+  SetSectorNodes(
+      rule, 0, corners[4], corners[0], beta,
+      [&](double omega) { return std::atan(walls.X2 / (Hs * std::cos(omega))); }, nodes);
+  SetSectorNodes(
+      rule, 1, corners[0], corners[1], beta,
+      [&](double omega) { return std::atan(walls.Y1 / (Hs * std::sin(omega))); }, nodes);
+  SetSectorNodes(
+      rule, 2, corners[1], corners[2], beta,
+      [&](double omega) { return std::atan(-walls.X1 / (Hs * std::cos(omega))); }, nodes);
+  SetSectorNodes(
+      rule, 3, corners[2], corners[3], beta,
+      [&](double omega) { return std::atan(-walls.Y2 / (Hs * std::sin(omega))); }, nodes);
   return nodes;
 }
 

@@ -64,7 +64,8 @@ SiloGeometry ObtainSiloGeometry(TextState& text, EntryMode entryMode) {
   return g;
 }
 
-void WriteSiloHeader(TextState& text, const CaseData& caseData, const SiloGeometry& g, double Omega) {
+void WriteSiloHeader(TextState& text, const CaseData& caseData, const SiloGeometry& g,
+                     double Omega) {
   static const Layout kHeader = ParseLayout(R"~((/, /, /, A80, /, )~"
                                             R"~("****** TALMERO 2.3: Silo Geometry ", /, )~"
                                             R"~("  Air density (g/cm^3)       =", F10.6, /, )~"
@@ -77,9 +78,10 @@ void WriteSiloHeader(TextState& text, const CaseData& caseData, const SiloGeomet
                                             R"~("  Shield thickness (g/cm^2)  =", F10.2, /, )~"
                                             R"~("  Gauss quadrature order     =", I10, /, )~"
                                             R"~("  3-parm. approx. LBRF used ", /))~");
-  WriteReport(text, kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
-                        Omega, g.Xd, ShieldLabel(caseData.shieldMaterial),
-                        caseData.shieldThickness, caseData.gaussOrder});
+  WriteReport(text, kHeader,
+              {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R, Omega, g.Xd,
+               ShieldLabel(caseData.shieldMaterial), caseData.shieldThickness,
+               caseData.gaussOrder});
 }
 
 void WriteSiloTableHead(TextState& text, DoseQuantity quantity) {
@@ -88,11 +90,11 @@ void WriteSiloTableHead(TextState& text, DoseQuantity quantity) {
       R"~(2X, 66("-"), /, )~"
       R"~(6X, "S-D(m)", 6X, "g/cm^2", 5X, "rad/photon", 4X, "R/photon", 5X, "R m^2/sr", /, )~"
       R"~(2X, 66("-")))~");
-  static const Layout kQuantityHead = ParseLayout(
-      R"~((/, 27X, "SKYSHINE DOSES", /, )~"
-      R"~(2X, 66("-"), /, )~"
-      R"~(6X, "S-D(m)", 6X, "g/cm^2", 6X, "Sv/photon", /, )~"
-      R"~(2X, 66("-")))~");
+  static const Layout kQuantityHead =
+      ParseLayout(R"~((/, 27X, "SKYSHINE DOSES", /, )~"
+                  R"~(2X, 66("-"), /, )~"
+                  R"~(6X, "S-D(m)", 6X, "g/cm^2", 6X, "Sv/photon", /, )~"
+                  R"~(2X, 66("-")))~");
   WriteReport(text, quantity == DoseQuantity::kAirDose ? kHead : kQuantityHead);
 }
 
@@ -166,14 +168,7 @@ CaseResult RunSiloCase(TextState& text, const CaseSetup& setup) {
       WriteInsideSiloWarning(text);
       computed.warnings.push_back(RowWarning::kDetectorInsideSilo);
     }
-    if (dz / X >= g.Hs / g.R) {
-      WriteSeesSourceWarning(text);
-      computed.warnings.push_back(RowWarning::kDetectorSeesSource);
-    }
-    if (BeyondResponseRange(distance, caseData.airDensity)) {
-      WriteBeyondRangeWarning(text);
-      computed.warnings.push_back(RowWarning::kBeyondResponseRange);
-    }
+    WriteSharedRowWarnings(text, dz / X >= g.Hs / g.R, distance, caseData.airDensity, computed);
     PlaceNodeAngles(alpha, nodes);
     const double dose =
         SpectrumWeightedDose(caseData, distance, [&](std::int32_t K, const GroupAtRow& group) {

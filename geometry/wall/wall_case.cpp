@@ -8,6 +8,7 @@
 
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
+#include "geometry/normal_distance_row.h"
 #include "geometry/quantity_report.h"
 #include "geometry/wall/wall_row_dose.h"
 #include "text/console.h"
@@ -59,9 +60,10 @@ void WriteWallHeader(TextState& text, const CaseData& caseData, const WallGeomet
                                             R"~("  Shield thickness (g/cm^2)  =", F10.2, /, )~"
                                             R"~("  Gauss quadrature order     =", I10, /, )~"
                                             R"~("  3-parm. approx. LBRF used ", /))~");
-  WriteReport(text, kHeader, {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R,
-                        g.Zd, g.Xd, ShieldLabel(caseData.shieldMaterial),
-                        caseData.shieldThickness, caseData.gaussOrder});
+  WriteReport(text, kHeader,
+              {std::string_view(caseData.title), caseData.airDensity, g.Hs, g.Hd, g.R, g.Zd, g.Xd,
+               ShieldLabel(caseData.shieldMaterial), caseData.shieldThickness,
+               caseData.gaussOrder});
 }
 
 void WriteWallTableHead(TextState& text, DoseQuantity quantity) {
@@ -82,29 +84,6 @@ void WriteSourceSideWarning(TextState& text) {
   static const Layout kWarning =
       ParseLayout(R"~((" **** Warning: Detector on source side at this distance"))~");
   WriteReport(text, kWarning);
-}
-
-// One row of the dose table, by its printed columns, per source photon.
-struct WallTableRow {
-  double X = 0;   // X(m): detector distance along the wall's normal
-  double S = 0;   // S-D(m): source-detector distance
-  double D = 0;   // rad/photon
-  double DR = 0;  // R/photon
-};
-
-void WriteWallRow(TextState& text, const WallTableRow& row, DoseQuantity quantity) {
-  static const Layout kRow = ParseLayout("(2F12.1, 2X, 2(1P, E13.4))");
-  static const Layout kQuantityRow = ParseLayout("(2F12.1, 2X, 1P, E13.4)");
-  if (quantity == DoseQuantity::kAirDose) {
-    WriteReport(text, kRow, {row.X, row.S, row.D, row.DR});
-  } else {
-    WriteReport(text, kQuantityRow, {row.X, row.S, row.D});
-  }
-}
-
-void WriteWallClosingRule(TextState& text) {
-  static const Layout kRule = ParseLayout(R"~((2X, 53("-")))~");
-  WriteReport(text, kRule);
 }
 
 }  // namespace
@@ -143,14 +122,7 @@ CaseResult RunWallCase(TextState& text, const CaseSetup& setup) {
       WriteSourceSideWarning(text);
       computed.warnings.push_back(RowWarning::kDetectorOnSourceSide);
     }
-    if (dz / X >= g.Hs / g.R) {
-      WriteSeesSourceWarning(text);
-      computed.warnings.push_back(RowWarning::kDetectorSeesSource);
-    }
-    if (BeyondResponseRange(distance, caseData.airDensity)) {
-      WriteBeyondRangeWarning(text);
-      computed.warnings.push_back(RowWarning::kBeyondResponseRange);
-    }
+    WriteSharedRowWarnings(text, dz / X >= g.Hs / g.R, distance, caseData.airDensity, computed);
     DirectionNodes nodes = MakeWallNodes(rule, caseData.gaussOrder, wall, beta);
     PlaceNodeAngles(alpha, nodes);
     if (J == 1) {
@@ -160,21 +132,9 @@ CaseResult RunWallCase(TextState& text, const CaseSetup& setup) {
         SpectrumWeightedDose(caseData, distance, [&](std::int32_t K, const GroupAtRow& group) {
           return WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)], group);
         });
-    WallTableRow row;
-    row.X = X;
-    row.S = distance;
-    row.D = dose;
-    row.DR = dose * kRoentgenPerRad;
-    WriteWallRow(text, row, caseData.quantity);
-    computed.x = row.X;
-    computed.distance = row.S;
-    computed.massDistance = row.S * caseData.airDensity * 100;
-    computed.doseRad = row.D;
-    if (caseData.quantity == DoseQuantity::kAirDose) {
-      computed.exposureR = row.DR;
-    }
+    WriteNormalDistanceRow(text, caseData, X, distance, dose, computed);
   }
-  WriteWallClosingRule(text);
+  WriteNormalDistanceClosingRule(text);
   return result;
 }
 

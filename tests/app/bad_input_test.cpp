@@ -195,7 +195,8 @@ TEST(BadInput, CoefficientFileOffTheGridsIsTheFailureExitNamingTheLine) {
 TEST(BadInput, GeometryValuesThatWouldPrintNoFiniteNumberAreRefused) {
   const std::string hs = "\r\nEnter source elevation below silo top (m) Hs ==> ";
   const std::string hd = "\r\nEnter detector elevation below silo top (m) Hd ==> ";
-  const std::string lengths = "Geometry lengths must be 0 or from 1e-3 to 1e5 m (1 mm to 100 km) in magnitude.\r\n";
+  const std::string lengths =
+      "Geometry lengths must be 0 or from 1e-3 to 1e5 m (1 mm to 100 km) in magnitude.\r\n";
   const std::string tinyRadius =
       "Silo radius R must be large enough against Hs to leave a solid angle.\r\n"
       "RE-ENTER GEOMETRY DATA FOR SILO...\r\n";

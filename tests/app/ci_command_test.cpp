@@ -30,8 +30,8 @@ std::string ReadmeTestCommand() {
 }
 
 // The optional features' Debian packages, which the program builds with.
-const char* const kFeaturePackages[] = {" libcli11-dev ", " nlohmann-json3-dev ",
-                                        " libplplot-dev ", " plplot-driver-cairo "};
+const char* const kFeaturePackages[] = {" libcli11-dev ", " nlohmann-json3-dev ", " libplplot-dev ",
+                                        " plplot-driver-cairo "};
 
 TEST(CiCommand, CiRunsTheReadmeTestCommand) {
   const std::string command = ReadmeTestCommand();
@@ -52,8 +52,8 @@ TEST(CiCommand, TheProgramCommandInstallsOnlyWhatTheProgramNeeds) {
                               " libxrl-dev ", " libeigen3-dev "}) {
     EXPECT_EQ(command.find(library), std::string::npos) << library << " in " << command;
   }
-  for (const char* option : {"-DTALMERO_BUILD_TESTS=OFF", "-DTALMERO_BUILD_BENCH=OFF",
-                             "-DTALMERO_BUILD_TOOLS=OFF"}) {
+  for (const char* option :
+       {"-DTALMERO_BUILD_TESTS=OFF", "-DTALMERO_BUILD_BENCH=OFF", "-DTALMERO_BUILD_TOOLS=OFF"}) {
     EXPECT_NE(command.find(option), std::string::npos) << option << " not in " << command;
   }
   for (const std::string& setUp : {command, ReadmeTestCommand()}) {

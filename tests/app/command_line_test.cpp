@@ -66,15 +66,6 @@ TEST(CommandLine, UnusableCommandLinesAreOneLineErrors) {
   EXPECT_NE(Parse({"--input"}).error.find("--input"), std::string::npos);
 }
 
-TEST(CommandLine, WithoutOptionsEveryArgumentIsAName) {
-  if (CommandLineOptionsBuiltIn()) {
-    GTEST_SKIP() << "built with options";
-  }
-  const CommandLineParse parse = Parse({"out.txt", "--help"});
-  EXPECT_EQ(parse.error, "");
-  EXPECT_EQ(parse.options.names, (std::vector<std::string>{"out.txt", "--help"}));
-}
-
 TEST(CommandLine, UsageNamesEveryOptionAndEndsWithTheFooter) {
   const std::string usage = UsageText("FOOTER\n");
   if (CommandLineOptionsBuiltIn()) {

@@ -186,13 +186,25 @@ TEST(FileSession, ReportNamedAsAnInputFileIsTheFailureExit) {
   };
   const Case kCases[] = {
       {"the data file itself", "problem.inp", "2\nproblem.inp\n", {}, kFileStart, "problem.inp"},
-      {"the data file by another path", "./problem.inp", "2\nproblem.inp\n", {}, kFileStart,
+      {"the data file by another path",
+       "./problem.inp",
+       "2\nproblem.inp\n",
+       {},
+       kFileStart,
        "./problem.inp"},
       {"a coefficient file", "LOWGAM.DAT", "2\nproblem.inp\n", {}, kFileStart, "LOWGAM.DAT"},
-      {"a coefficient file with blanks", "  HIGHGAM.DAT  ", "2\nproblem.inp\n", {}, kFileStart,
+      {"a coefficient file with blanks",
+       "  HIGHGAM.DAT  ",
+       "2\nproblem.inp\n",
+       {},
+       kFileStart,
        "HIGHGAM.DAT"},
-      {"blank, typed at the UNIT prompt", "", "2\n\nproblem.inp\n", {"problem.inp"},
-       kFileStart + BlankNamePrompt(12), "problem.inp"},
+      {"blank, typed at the UNIT prompt",
+       "",
+       "2\n\nproblem.inp\n",
+       {"problem.inp"},
+       kFileStart + BlankNamePrompt(12),
+       "problem.inp"},
   };
   const std::string low = ReadSourceFile("tests/fixtures/LOWGAM.DAT");
   for (const Case& c : kCases) {

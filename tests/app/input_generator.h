@@ -216,10 +216,9 @@ private:
   // two times in three a number, else any token.
   std::string InterestingToken() {
     static const std::vector<std::string> kNumbers = {
-        "-1e300", "1e300",  "-1e5",    "1e5",    "-1e308", "1e308",  "-60",        "-1",
-        "0",      "1e-300", "1e-8",    "1.2",    "10001",  "1e-400", "4.9e-324",   "-0.5",
-        "1e20",   "1.1e20", "-1e-300", "100001", "1e-7",   "0.01",   "2147483646",
-        "1e-3",   "-1e-3",  "9e-4",    "9e4",
+        "-1e300",  "1e300",  "-1e5", "1e5",   "-1e308",     "1e308",    "-60",   "-1",   "0",
+        "1e-300",  "1e-8",   "1.2",  "10001", "1e-400",     "4.9e-324", "-0.5",  "1e20", "1.1e20",
+        "-1e-300", "100001", "1e-7", "0.01",  "2147483646", "1e-3",     "-1e-3", "9e-4", "9e4",
     };
     if (Pick(3) != 0) {
       return kNumbers[static_cast<std::size_t>(Pick(static_cast<int>(kNumbers.size())))];

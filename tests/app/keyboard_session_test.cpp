@@ -63,7 +63,8 @@ TEST(KeyboardSession, MissingCoefficientFileEndsTheRunAfterTheDescription) {
   };
   const Case kCases[] = {
       {"neither file", {}, "LOWGAM.DAT"},
-      {"HIGHGAM.DAT missing", {{"LOWGAM.DAT", ReadSourceFile("tests/fixtures/LOWGAM.DAT")}},
+      {"HIGHGAM.DAT missing",
+       {{"LOWGAM.DAT", ReadSourceFile("tests/fixtures/LOWGAM.DAT")}},
        "HIGHGAM.DAT"},
   };
   for (const Case& c : kCases) {

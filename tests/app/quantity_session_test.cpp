@@ -79,13 +79,14 @@ TEST(QuantitySession, AirDoseIsTheClassicRunByteForByte) {
 
 TEST(QuantitySession, TablesCarryTheQuantityAndItsRatePerHour) {
   const double activity = 2.0e9, yield = 0.85;
-  const ProgramResult result =
-      RunSilo({"--input", "silo.inp", "--quiet", "--quantity", "h10", "--csv", "t.csv",
-               "--activity", "2e9", "--photons-per-decay", "0.85"
+  const ProgramResult result = RunSilo({
+    "--input", "silo.inp", "--quiet", "--quantity", "h10", "--csv", "t.csv", "--activity", "2e9",
+        "--photons-per-decay", "0.85"
 #if TALMERO_WITH_JSON
-               , "--json", "t.json"
+        ,
+        "--json", "t.json"
 #endif
-      });
+  });
   ASSERT_EQ(result.status, 0) << result.err;
   std::istringstream csv(result.files.at("t.csv"));
   std::string header;
@@ -169,7 +170,8 @@ TEST(QuantitySession, UnusableQuantityOptionsAreOneLineAndStatusTwo) {
       {{"--quantity", "H10"},
        "talmero: --quantity: H10 not in {air-dose,h10,effective-ap,effective-iso} (talmero "
        "--help lists the options)\n"},
-      {{"--quantity"}, "talmero: --quantity: 1 required Q missing (talmero --help lists the options)\n"},
+      {{"--quantity"},
+       "talmero: --quantity: 1 required Q missing (talmero --help lists the options)\n"},
       {{"--activity", "-3"},
        "talmero: --activity: needs a positive number, not -3 (talmero --help lists the options)\n"},
       {{"--activity", "1e9", "--photons-per-decay", "0"},

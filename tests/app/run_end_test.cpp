@@ -24,7 +24,7 @@ namespace {
 // written; returns the exit status.
 class RunEndTest : public ::testing::Test {
 protected:
-  template <typename Body> int Start(const std::string &typed, Body body) {
+  template <typename Body> int Start(const std::string& typed, Body body) {
     keyboard_.str(typed);
     screenFile_.open(folder_.File("screen.txt"), std::ios::binary);
     errorsFile_.open(folder_.File("errors.txt"), std::ios::binary);
@@ -134,14 +134,14 @@ TEST_F(RunEndTest, MalformedFileValue) {
 }
 
 TEST_F(RunEndTest, KeyboardEndsAtTheUnitPrompt) {
-  EXPECT_EQ(Start("\n",
-                  [](TextState& text) { (void)ResolveFileName(text, ChannelNumber::kReport, ""); }),
-            1);
+  EXPECT_EQ(
+      Start("\n", [](TextState& text) { (void)ResolveFileName(text, ChannelNumber::kReport, ""); }),
+      1);
   const std::string ask = "File name missing or blank - please enter file name\r\nUNIT 12? ";
   EXPECT_EQ(Screen(), ask + ask);
   EXPECT_EQ(Errors(), "\nEnd of file during read of file (keyboard)\n"
                       "- the keyboard input ended before a file name was given\n");
 }
 
-} // namespace
-} // namespace talmero
+}  // namespace
+}  // namespace talmero

@@ -239,7 +239,8 @@ TEST_F(TableOutputs, JsonCasesAreTheReportCases) {
   EXPECT_EQ(wall["title"], "Wall with a 5 g/cm^2 lead slab over the source");
   EXPECT_EQ(wall["geometry"], json::parse(R"({"kind":"wall","Hs":3.0,"Hd":-3.0,"R":6.0,
       "Zd":10.0,"Xd":50.0})"));
-  EXPECT_EQ(wall["inputs"], json::parse(R"({"air_density_g_cm3":0.0012,"intermediate_distances":9,"gauss_order":16,
+  EXPECT_EQ(wall["inputs"],
+            json::parse(R"({"air_density_g_cm3":0.0012,"intermediate_distances":9,"gauss_order":16,
       "shield":{"material":"lead","thickness_g_cm2":5.0},
       "groups":[{"emid_MeV":0.662,"frequency":0.85},{"emid_MeV":1.17,"frequency":0.15}]})"));
   EXPECT_TRUE(document["cases"][0].contains("collimation_sr"));

@@ -25,9 +25,9 @@ using testing::RunProgram;
 
 // One example problem and the keyboard answers that give the same case.
 struct Geometry {
-  const char* name;        // golden file stem
-  const char* example;     // examples/<example>.inp
-  const char* reportName;  // first line of the example
+  const char* name;             // golden file stem
+  const char* example;          // examples/<example>.inp
+  const char* reportName;       // first line of the example
   const char* caseAnswers;      // keyboard answers from the title to the Gauss order
   const char* geometryAnswers;  // keyboard answers to the geometry questions
   const char* badGeometry;      // keyboard answers that fail the geometry checks
@@ -37,11 +37,10 @@ struct Geometry {
   const char* columnHeads;  // the table head's line of column heads
 };
 
-constexpr const char* kSiloWallError =
-    "\r\n**** Error in geometry input data:"
-    "\r\n     It is required that  (1) Hs > 0"
-    "\r\n                          (2) R  > 0"
-    "\r\n                          (3) Xd > R";
+constexpr const char* kSiloWallError = "\r\n**** Error in geometry input data:"
+                                       "\r\n     It is required that  (1) Hs > 0"
+                                       "\r\n                          (2) R  > 0"
+                                       "\r\n                          (3) Xd > R";
 
 const Geometry kGeometries[] = {
     {"silo", "silo", "silo.out",
@@ -110,7 +109,8 @@ std::string WithIntermediateDistances(const Geometry& g, const std::string& coun
 }
 
 bool EndsWith(const std::string& text, const std::string& tail) {
-  return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+  return text.size() >= tail.size() &&
+         text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
 }
 
 std::size_t CountOf(const std::string& text, const std::string& part) {
@@ -229,8 +229,8 @@ TEST(CaseReport, InvalidGeometryInTheDataFileStopsAfterTheErrorBlock) {
     const ProgramResult result = RunDataFile(WithGeometryRecord(g, kRecords[k]));
     // A run stopped on bad data is no success; the error stream says why.
     EXPECT_EQ(result.status, 1);
-    EXPECT_TRUE(EndsWith(result.out, std::string("===> ") + g.errorBlock + "\r\n" +
-                                         kDataFileError + "\r\n" + kStopLine))
+    EXPECT_TRUE(EndsWith(result.out, std::string("===> ") + g.errorBlock + "\r\n" + kDataFileError +
+                                         "\r\n" + kStopLine))
         << result.out;
     EXPECT_EQ(result.err.rfind(std::string("Error in data file problem.inp, case 1: ") + g.name +
                                    " geometry Hs=",
@@ -247,9 +247,9 @@ TEST(CaseReport, UnreadableGeometryRecordStopsWithOnlyTheDataFileMessage) {
     const char* record;
   };
   const Case kCases[] = {
-      {"silo", "2., -4., 8.\n"},                      // three of four values, then the end
-      {"silo", "2., -4., 8., forty\n"},               // a value that is not a number
-      {"wall", "3., -3., 6., 10.\n"},                 // four of five
+      {"silo", "2., -4., 8.\n"},                       // three of four values, then the end
+      {"silo", "2., -4., 8., forty\n"},                // a value that is not a number
+      {"wall", "3., -3., 6., 10.\n"},                  // four of five
       {"building", "2., -2., 5., 10., 6., 8., 3.\n"},  // seven of eight
   };
   for (const Case& c : kCases) {

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "physics/gauss_rule.h"
 #include "tests/reference/building_dose.h"
 #include "tests/reference/silo_dose.h"
 #include "tests/reference/wall_dose.h"
-#include "physics/gauss_rule.h"
 
 namespace talmero {
 namespace {
@@ -30,10 +30,8 @@ double Unit(double /*mu*/, double /*phi*/) {
 // The corner azimuths as the building case forms them for a detector at azimuth beta.
 std::array<double, 5> Corners(const BuildingWalls& w, double beta) {
   return {
-      std::atan(w.Y1 / w.X2) - beta,
-      std::atan(w.X1 / w.Y1) + kPi * 0.5 - beta,
-      std::atan(w.Y2 / w.X1) + kPi - beta,
-      kPi * 2 - beta - std::atan(w.Y2 / w.X2),
+      std::atan(w.Y1 / w.X2) - beta,       std::atan(w.X1 / w.Y1) + kPi * 0.5 - beta,
+      std::atan(w.Y2 / w.X1) + kPi - beta, kPi * 2 - beta - std::atan(w.Y2 / w.X2),
       -std::atan(w.Y2 / w.X2) - beta,
   };
 }
@@ -81,9 +79,10 @@ TEST(WallEscape, AwaySectorHoldsHalfTheUpperHemisphere) {
   const GaussRule rule = RuleOfOrder(16);
   for (const double beta : {-0.7, 0.0, 0.9}) {
     SCOPED_TRACE(::testing::Message() << "beta = " << beta);
-    const double away = IntegrateWallEscape(rule, 16, WallEdge{2.0, 3.0}, beta, [&](double, double phi) {
-      return std::cos(phi - beta) < 0 ? 1.0 : 0.0;
-    });
+    const double away =
+        IntegrateWallEscape(rule, 16, WallEdge{2.0, 3.0}, beta, [&](double, double phi) {
+          return std::cos(phi - beta) < 0 ? 1.0 : 0.0;
+        });
     EXPECT_NEAR(away, 0.25, 1e-7);
   }
 }

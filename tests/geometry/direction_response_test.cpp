@@ -7,12 +7,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/reference/building_dose.h"
 #include "geometry/direction_response.h"
-#include "tests/reference/silo_dose.h"
-#include "tests/reference/wall_dose.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
+#include "tests/reference/building_dose.h"
+#include "tests/reference/silo_dose.h"
+#include "tests/reference/wall_dose.h"
 #include "tests/support/fixture_tables.h"
 
 namespace talmero {
@@ -88,14 +88,14 @@ TEST(SlabShield, ThickerSlabsLetLessThrough) {
   const LbrfTables& tables = FixtureTables();
   GaussRule rule;
   MakeGaussRule(8, rule);
-  double previous = SiloDose(tables, rule, 8, 0.6,
-                             GroupAtRow{1.25, 0.0012, 50.0, SlabShield{ShieldMaterial::kNone, 0.0}},
-                             0.2);
+  double previous =
+      SiloDose(tables, rule, 8, 0.6,
+               GroupAtRow{1.25, 0.0012, 50.0, SlabShield{ShieldMaterial::kNone, 0.0}}, 0.2);
   for (const double tau : {0.5, 1.0, 2.0, 4.0}) {
     SCOPED_TRACE(::testing::Message() << "tau = " << tau);
-    const double dose = SiloDose(
-        tables, rule, 8, 0.6,
-        GroupAtRow{1.25, 0.0012, 50.0, SlabShield{ShieldMaterial::kLead, tau}}, 0.2);
+    const double dose =
+        SiloDose(tables, rule, 8, 0.6,
+                 GroupAtRow{1.25, 0.0012, 50.0, SlabShield{ShieldMaterial::kLead, tau}}, 0.2);
     EXPECT_GT(dose, 0.0);
     EXPECT_LT(dose, previous);
     previous = dose;

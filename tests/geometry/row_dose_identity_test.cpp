@@ -13,19 +13,19 @@
 #include <gtest/gtest.h>
 
 #include "core/case_data.h"
-#include "tests/reference/building_dose.h"
 #include "geometry/building/building_row_dose.h"
 #include "geometry/case_steps.h"
 #include "geometry/direction_nodes.h"
 #include "geometry/direction_response.h"
-#include "tests/reference/silo_dose.h"
 #include "geometry/silo/silo_row_dose.h"
-#include "tests/reference/wall_dose.h"
 #include "geometry/wall/wall_row_dose.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
-#include "tests/support/fixture_tables.h"
 #include "physics/material.h"
+#include "tests/reference/building_dose.h"
+#include "tests/reference/silo_dose.h"
+#include "tests/reference/wall_dose.h"
+#include "tests/support/fixture_tables.h"
 
 namespace talmero {
 namespace {
@@ -44,17 +44,19 @@ const GaussRule& RuleOfOrder(std::int32_t N) {
   return rules[N == 4 ? 0 : N == 8 ? 1 : N == 16 ? 2 : 3];
 }
 
-std::uint64_t Bits(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t Bits(double value) {
+  return std::bit_cast<std::uint64_t>(value);
+}
 
 // Equal bit patterns, with both values shown to the last digit when not.
-#define EXPECT_SAME_BITS(expected, got)                                   \
-  EXPECT_EQ(Bits(expected), Bits(got)) << std::hexfloat << "expected " \
-                                       << (expected) << ", got " << (got) << std::defaultfloat
+#define EXPECT_SAME_BITS(expected, got)                                                            \
+  EXPECT_EQ(Bits(expected), Bits(got))                                                             \
+      << std::hexfloat << "expected " << (expected) << ", got " << (got) << std::defaultfloat
 
 // Random inputs: energies log-uniform with some exact grid and set-boundary
 // values, each shield material (or none) with some slabs of zero thickness.
 class RandomInputs {
- public:
+public:
   explicit RandomInputs(std::uint64_t seed) : random_(seed) {}
 
   double Uniform(double lo, double hi) {
@@ -82,16 +84,20 @@ class RandomInputs {
     return std::exp(Uniform(std::log(0.02), std::log(top)));
   }
 
-  ShieldMaterial Material() { return ShieldMaterialOfCode(Integer(0, 4)); }
+  ShieldMaterial Material() {
+    return ShieldMaterialOfCode(Integer(0, 4));
+  }
 
   // Mass thickness in g/cm^2: a fifth of the slabs have none.
   double Thickness() {
     return Integer(0, 4) == 0 ? 0.0 : std::exp(Uniform(std::log(0.1), std::log(80.0)));
   }
 
-  double AirDensity() { return Uniform(0.0005, 0.0025); }
+  double AirDensity() {
+    return Uniform(0.0005, 0.0025);
+  }
 
- private:
+private:
   std::mt19937_64 random_;
 };
 
@@ -111,7 +117,9 @@ struct Group {
   SlabShield shield;
   bool everyNode = false;
 
-  GroupAtRow AtRow(const Detector& at) const { return GroupAtRow{E, rho, at.d, shield}; }
+  GroupAtRow AtRow(const Detector& at) const {
+    return GroupAtRow{E, rho, at.d, shield};
+  }
   TransmittedNodes Transmitted() const {
     return everyNode ? TransmittedNodes::kEveryNode : TransmittedNodes::kSharedSector;
   }
@@ -123,7 +131,8 @@ Group RandomGroup(RandomInputs& in) {
   const ShieldMaterial material = in.Material();
   g.E = in.Energy(IsShielded(material));
   g.rho = in.AirDensity();
-  g.shield = SlabShield{material, InterpolateMaterial(g.E, MaterialIndex(material)) * in.Thickness()};
+  g.shield =
+      SlabShield{material, InterpolateMaterial(g.E, MaterialIndex(material)) * in.Thickness()};
   g.everyNode = in.Integer(0, 1) == 1;
   return g;
 }
@@ -146,7 +155,9 @@ SiloShape RandomSilo(RandomInputs& in) {
   return {Hs / std::sqrt(R * R + Hs * Hs)};
 }
 
-WallEdge RandomWall(RandomInputs& in) { return {in.Uniform(0.2, 30.0), in.Uniform(0.1, 20.0)}; }
+WallEdge RandomWall(RandomInputs& in) {
+  return {in.Uniform(0.2, 30.0), in.Uniform(0.1, 20.0)};
+}
 
 BuildingWalls RandomBuilding(RandomInputs& in) {
   return {in.Uniform(0.5, 30.0), in.Uniform(0.5, 30.0), in.Uniform(0.5, 30.0),
@@ -248,7 +259,8 @@ TEST(RowDoseIdentity, SiloGroupDoseIsBitIdentical) {
     const double direct = SiloDose(tables, rule, g.N, s.c, group, at.alpha);
     DirectionNodes nodes = MakeSiloNodes(rule, g.N, s.c);
     PlaceNodeAngles(at.alpha, nodes);
-    const GroupTransmission transmission = MakeGroupTransmission(nodes, g.shield, g.E, g.Transmitted());
+    const GroupTransmission transmission =
+        MakeGroupTransmission(nodes, g.shield, g.E, g.Transmitted());
     const double fast = SiloDoseOverNodes(tables, nodes, transmission, group);
     EXPECT_SAME_BITS(direct, fast);
   }
@@ -269,7 +281,8 @@ TEST(RowDoseIdentity, WallGroupDoseIsBitIdentical) {
     const double direct = WallDose(tables, rule, g.N, w, group, at.alpha, at.beta);
     DirectionNodes nodes = MakeWallNodes(rule, g.N, w, at.beta);
     PlaceNodeAngles(at.alpha, nodes);
-    const GroupTransmission transmission = MakeGroupTransmission(nodes, g.shield, g.E, g.Transmitted());
+    const GroupTransmission transmission =
+        MakeGroupTransmission(nodes, g.shield, g.E, g.Transmitted());
     const double fast = WallDoseOverNodes(tables, nodes, transmission, group);
     EXPECT_SAME_BITS(direct, fast);
   }
@@ -291,7 +304,8 @@ TEST(RowDoseIdentity, BuildingGroupDoseIsBitIdentical) {
     const double direct = BuildingDose(tables, rule, g.N, b, azimuths, group, at.alpha);
     DirectionNodes nodes = MakeBuildingNodes(rule, g.N, b, azimuths);
     PlaceNodeAngles(at.alpha, nodes);
-    const GroupTransmission transmission = MakeGroupTransmission(nodes, g.shield, g.E, g.Transmitted());
+    const GroupTransmission transmission =
+        MakeGroupTransmission(nodes, g.shield, g.E, g.Transmitted());
     const double fast = BuildingDoseOverNodes(tables, nodes, transmission, group);
     EXPECT_SAME_BITS(direct, fast);
   }

@@ -21,7 +21,8 @@ TEST(JsonTable, ParsesIntoEveryCaseWithItsInputsAndRows) {
   EXPECT_EQ(silo["title"], "Silo, \"open\" top");
   EXPECT_EQ(silo["geometry"],
             json::parse(R"({"kind":"silo","Hs":2.0,"Hd":-4.0,"R":8.0,"Xd":40.0})"));
-  EXPECT_EQ(silo["inputs"], json::parse(R"({"air_density_g_cm3":0.0012,"intermediate_distances":1,"gauss_order":8,
+  EXPECT_EQ(silo["inputs"],
+            json::parse(R"({"air_density_g_cm3":0.0012,"intermediate_distances":1,"gauss_order":8,
       "shield":{"material":"none","thickness_g_cm2":0.0},
       "groups":[{"emid_MeV":0.5,"frequency":0.4},{"emid_MeV":1.25,"frequency":0.6}]})"));
   EXPECT_EQ(silo["collimation_sr"], 4.759344);

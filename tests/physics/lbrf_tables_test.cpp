@@ -53,13 +53,13 @@ struct FileLayout {
   };
   bool groupPerLine = true;  // else the whole block on one line
   std::string separator = " ";
-  std::string blockTail;     // text after the last value of each block, same line
-  std::string fileTail;      // lines after the last block
-  int blocks = -1;           // -1: all energy blocks
-  int dropValues = 0;        // values left out of the last block written
-  std::string badValue;      // when set, replaces the c of the first group
-  std::string badAngle;      // when set, replaces the angle of the third group of the second block
-  std::string extraToken;    // when set, written after the first group of the second block
+  std::string blockTail;   // text after the last value of each block, same line
+  std::string fileTail;    // lines after the last block
+  int blocks = -1;         // -1: all energy blocks
+  int dropValues = 0;      // values left out of the last block written
+  std::string badValue;    // when set, replaces the c of the first group
+  std::string badAngle;    // when set, replaces the angle of the third group of the second block
+  std::string extraToken;  // when set, written after the first group of the second block
 };
 
 std::string CoefficientFile(int s, int energies, int angles, const FileLayout& layout) {
@@ -69,8 +69,8 @@ std::string CoefficientFile(int s, int energies, int angles, const FileLayout& l
     text += layout.label(s, i) + "\r\n";
     int valuesLeft = 4 * angles - ((i == blocks - 1) ? layout.dropValues : 0);
     for (int j = 0; j < angles && valuesLeft > 0; ++j) {
-      const std::string c = (i == 0 && j == 0 && !layout.badValue.empty()) ? layout.badValue
-                                                                             : Number(C(s, i, j));
+      const std::string c =
+          (i == 0 && j == 0 && !layout.badValue.empty()) ? layout.badValue : Number(C(s, i, j));
       const std::string angle = (i == 1 && j == 2 && !layout.badAngle.empty())
                                     ? layout.badAngle
                                     : Number(kLbrfSetGrids[s].angles[j]);

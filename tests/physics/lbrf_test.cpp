@@ -119,7 +119,7 @@ TEST(EvaluateLbrf, AnglesOutsideTheGridExtrapolateTheLogarithm) {
     double E;
     double phi;
     int s, i;
-    int j, jPartner;       // end column and its partner
+    int j, jPartner;  // end column and its partner
     double phiJ, phiJPartner;
   };
   const Case kCases[] = {

@@ -11,11 +11,11 @@
 #include <random>
 #include <vector>
 
+#include "physics/gp_coefficients.h"
 #include "physics/lbrf.h"
 #include "physics/lbrf_grid.h"
 #include "physics/lbrf_row.h"
 #include "physics/lbrf_tables.h"
-#include "physics/gp_coefficients.h"
 #include "physics/slab_buildup.h"
 #include "physics/slab_buildup_group.h"
 #include "tests/support/fixture_tables.h"
@@ -43,7 +43,8 @@ std::uint64_t Bits(double value) {
 // Energies: log-uniform over and beyond 0.02 to 100 MeV, plus every grid
 // energy of both sets and the set switch.
 std::vector<double> Energies(std::mt19937_64& random) {
-  std::vector<double> energies = {0.02, 0.015, 15.0, std::nextafter(15.0, 20.0), 100.0, 0.001, 300.0};
+  std::vector<double> energies = {0.02,  0.015, 15.0, std::nextafter(15.0, 20.0),
+                                  100.0, 0.001, 300.0};
   for (const float E : kLbrfLowEnergies) {
     energies.push_back(E);
   }
@@ -121,8 +122,15 @@ TEST(SplitLbrf, BitIdenticalWhereTheGuardsReturnZero) {
 
 TEST(SplitSlabBuildup, BitIdenticalToSlabBuildup) {
   std::mt19937_64 random(3);
-  std::vector<double> energies = {0.015, std::nextafter(0.015, 0.0), 0.0149, 15.0,
-                                  std::nextafter(15.0, 20.0), 0.02, 0.035, 1.25, 12.0};
+  std::vector<double> energies = {0.015,
+                                  std::nextafter(0.015, 0.0),
+                                  0.0149,
+                                  15.0,
+                                  std::nextafter(15.0, 20.0),
+                                  0.02,
+                                  0.035,
+                                  1.25,
+                                  12.0};
   for (const float E : kGpEnergyGrid) {
     energies.push_back(E);
   }

@@ -29,10 +29,9 @@ namespace talmero {
 // S_k = sum_i W_i * sum_j V_j * response(mu_j, phi_i), azimuth outer, polar
 // inner; dose = (S1 + S2 + S3 + S4) * 0.25 / pi.
 template <class Response>
-[[nodiscard]] double IntegrateBuildingEscape(const GaussRule& rule, std::int32_t N,
-                                             const BuildingWalls& walls,
-                                             const BuildingAzimuths& azimuths,
-                                             Response&& response) {
+[[nodiscard]] double
+IntegrateBuildingEscape(const GaussRule& rule, std::int32_t N, const BuildingWalls& walls,
+                        const BuildingAzimuths& azimuths, Response&& response) {
   const double pi = std::acos(-1.0);
   const std::array<double, 5>& corners = azimuths.corners;
   const double beta = azimuths.beta;

@@ -28,8 +28,8 @@ namespace talmero {
 // Each sector sums S_k = sum_i W_i * sum_j V_j * response(mu_j, phi_i), azimuth
 // outer, polar inner, sectors in the order 1, 2, 3; dose = (S1 + S2 + S3) / 4 / pi.
 template <class Response>
-[[nodiscard]] double IntegrateWallEscape(const GaussRule& rule, std::int32_t N, const WallEdge& wall,
-                                         double beta, Response&& response) {
+[[nodiscard]] double IntegrateWallEscape(const GaussRule& rule, std::int32_t N,
+                                         const WallEdge& wall, double beta, Response&& response) {
   const double pi = std::acos(-1.0);
   const double R = wall.R;
   const double Hs = wall.Hs;

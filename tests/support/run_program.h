@@ -10,21 +10,21 @@
 namespace talmero::testing {
 
 struct ProgramRun {
-  std::string input;                          // bytes fed to standard input
-  std::map<std::string, std::string> files;   // files placed in the folder first (name -> bytes)
-  std::vector<std::string> arguments;         // command-line arguments
+  std::string input;                         // bytes fed to standard input
+  std::map<std::string, std::string> files;  // files placed in the folder first (name -> bytes)
+  std::vector<std::string> arguments;        // command-line arguments
   // Set in the program's environment; TALMERO_DATA is unset unless given here.
   std::map<std::string, std::string> environment;
-  bool fixtureCoefficients = true;            // copy tests/fixtures/LOWGAM.DAT and HIGHGAM.DAT
-  bool shippedCoefficients = false;           // copy data/LOWGAM.DAT and HIGHGAM.DAT instead
-  int cpuSecondsLimit = 0;                    // when above 0, the run is killed after this much CPU time
+  bool fixtureCoefficients = true;   // copy tests/fixtures/LOWGAM.DAT and HIGHGAM.DAT
+  bool shippedCoefficients = false;  // copy data/LOWGAM.DAT and HIGHGAM.DAT instead
+  int cpuSecondsLimit = 0;           // when above 0, the run is killed after this much CPU time
 };
 
 struct ProgramResult {
-  std::string out;                            // standard output
-  std::string err;                            // standard error
-  int status = -1;                            // exit status (-1 if killed by a signal)
-  std::map<std::string, std::string> files;   // every regular file of the folder afterwards
+  std::string out;                           // standard output
+  std::string err;                           // standard error
+  int status = -1;                           // exit status (-1 if killed by a signal)
+  std::map<std::string, std::string> files;  // every regular file of the folder afterwards
 };
 
 ProgramResult RunProgram(const ProgramRun& run);

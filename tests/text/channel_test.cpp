@@ -24,7 +24,7 @@ const std::string kAsk = "File name missing or blank - please enter file name\r\
 TEST_F(ConsoleTest, NamesLoseTheirSurroundingBlanks) {
   EXPECT_EQ(ResolveFileName(text(), ChannelNumber::kReport, "  REPORT.OUT  "), "REPORT.OUT");
   const std::string longName(40, 'n');
-  EXPECT_EQ(ResolveFileName(text(), ChannelNumber::kReport, longName), longName); // never cut
+  EXPECT_EQ(ResolveFileName(text(), ChannelNumber::kReport, longName), longName);  // never cut
   EXPECT_EQ(Screen(), "");
 }
 
@@ -63,7 +63,7 @@ TEST_F(ConsoleTest, SameFileFollowsTheFileNotTheSpelling) {
   EXPECT_TRUE(SameFile(a, " " + a + " "));
   EXPECT_TRUE(SameFile(a, dir + "/./sub/../a.dat"));
   EXPECT_FALSE(SameFile(a, b));
-  EXPECT_TRUE(SameFile(folder.File("new.out"), dir + "/x/../new.out")); // neither exists yet
+  EXPECT_TRUE(SameFile(folder.File("new.out"), dir + "/x/../new.out"));  // neither exists yet
   EXPECT_FALSE(SameFile(a, ""));
 }
 
@@ -88,9 +88,9 @@ TEST_F(ConsoleTest, ReportFileIsEmptiedOnlyByItsFirstRecord) {
 }
 
 struct OpenFailureCase {
-  const char *name;     // in the scratch folder
-  bool report;          // opened as the report file, else as an input file
-  const char *expected; // first line of the diagnostic, file name appended
+  const char* name;      // in the scratch folder
+  bool report;           // opened as the report file, else as an input file
+  const char* expected;  // first line of the diagnostic, file name appended
 };
 
 TEST(ChannelTest, OpenFailuresNameTheFile) {
@@ -102,7 +102,7 @@ TEST(ChannelTest, OpenFailuresNameTheFile) {
       {"adir", true, "Not a file during open of file "},
       {"nodir/REPORT.OUT", true, "Open failure during open of file "},
   };
-  for (const OpenFailureCase &c : kCases) {
+  for (const OpenFailureCase& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::string path = folder.File(c.name);
     const std::string errorsPath = folder.File("errors.txt");
@@ -127,8 +127,8 @@ TEST(ChannelTest, OpenFailuresNameTheFile) {
               "\n" + std::string(c.expected) + path + "\n");
     EXPECT_EQ(errors.rfind("\n- ", errors.size() - 2), errors.find('\n', 1));
   }
-  EXPECT_FALSE(std::filesystem::exists(folder.File("missing.dat"))); // never created
+  EXPECT_FALSE(std::filesystem::exists(folder.File("missing.dat")));  // never created
 }
 
-} // namespace
-} // namespace talmero
+}  // namespace
+}  // namespace talmero

@@ -76,7 +76,8 @@ TEST_F(ConsoleTest, ReadAfterARecordStartsANewLine) {
 }
 
 TEST_F(ConsoleTest, NoAdvanceContinuesTheLineOnce) {
-  WriteConsole(text(), ParseLayout(R"((/, " Enter number of source energy groups (<100) ==> ", \))"));
+  WriteConsole(text(),
+               ParseLayout(R"((/, " Enter number of source energy groups (<100) ==> ", \))"));
   WriteText(text(), "Xcontinued");
   WriteText(text(), " next");
   EXPECT_EQ(Screen(), "\r\nEnter number of source energy groups (<100) ==> Xcontinued\r\nnext");
@@ -102,8 +103,8 @@ TEST_F(ConsoleTest, GroupPromptsWithTheGroupNumber) {
 TEST_F(ConsoleTest, KeyboardLinesLoseTheirLineEnds) {
   Bind("abc\r\n\r\ndef\rghi");
   std::string line;
-  const char *kExpected[] = {"abc", "", "def", "ghi"};
-  for (const char *expected : kExpected) {
+  const char* kExpected[] = {"abc", "", "def", "ghi"};
+  for (const char* expected : kExpected) {
     ASSERT_TRUE(ReadConsoleLine(text(), line));
     EXPECT_EQ(line, expected);
   }
@@ -122,5 +123,5 @@ TEST_F(ConsoleTest, ReportBlockGoesToFileThenConsole) {
   EXPECT_EQ(Screen(), "\r\n\f\b \rTitle\r\nRows: 12\r\n\r\n-----\r\nopen");
 }
 
-} // namespace
-} // namespace talmero
+}  // namespace
+}  // namespace talmero

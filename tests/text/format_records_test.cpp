@@ -87,19 +87,18 @@ TEST(FormatRecordsTest, TextFieldsAndBareLayouts) {
 }
 
 // The reason an internal fault gives, or "" when the call does not fault.
-template <typename Call>
-std::string InternalFaultOf(Call call) {
+template <typename Call> std::string InternalFaultOf(Call call) {
   try {
     call();
-  } catch (const InternalFault &fault) {
+  } catch (const InternalFault& fault) {
     return fault.what();
   }
   return "";
 }
 
 TEST(FormatRecordsTest, MalformedLayoutIsAnInternalFault) {
-  const char *kMalformed[] = {"(F12)", "(I3", "(\"open)", "(Q5)", "(F12.2 I3)", "(0X)", "(I3,,I4)"};
-  for (const char *notation : kMalformed) {
+  const char* kMalformed[] = {"(F12)", "(I3", "(\"open)", "(Q5)", "(F12.2 I3)", "(0X)", "(I3,,I4)"};
+  for (const char* notation : kMalformed) {
     SCOPED_TRACE(notation);
     EXPECT_NE(InternalFaultOf([&] { (void)ParseLayout(notation); }), "");
   }
@@ -110,5 +109,5 @@ TEST(FormatRecordsTest, ItemOfTheWrongKindIsAnInternalFault) {
             std::string::npos);
 }
 
-} // namespace
-} // namespace talmero
+}  // namespace
+}  // namespace talmero

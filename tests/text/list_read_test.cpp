@@ -16,13 +16,13 @@ namespace {
 
 using testing::ConsoleTest;
 
-constexpr double kKept = -7.5; // a target's value before the read; nulls leave it
+constexpr double kKept = -7.5;  // a target's value before the read; nulls leave it
 
 struct ListCase {
-  const char *input; // file contents
-  const char *kinds; // one letter per target: i integer, r real
+  const char* input;  // file contents
+  const char* kinds;  // one letter per target: i integer, r real
   ReadStatus status;
-  std::vector<double> expected; // per target; kKept where the target keeps its value
+  std::vector<double> expected;  // per target; kKept where the target keeps its value
 };
 
 const ListCase kListCases[] = {
@@ -76,7 +76,7 @@ const ListCase kListCases[] = {
 TEST_F(ConsoleTest, ListDirectedFileReads) {
   testing::ScratchFolder folder;
   const std::string path = folder.File("case.dat");
-  for (const ListCase &c : kListCases) {
+  for (const ListCase& c : kListCases) {
     SCOPED_TRACE(::testing::Message() << "input \"" << c.input << "\" into " << c.kinds);
     testing::WriteBytes(path, c.input);
     OpenInputChannel(text(), ChannelNumber::kData, path);
@@ -112,7 +112,7 @@ TEST_F(ConsoleTest, EachFileReadStartsOnANewLine) {
   EXPECT_EQ(b, 7);
   // Line reads: the first n characters, padded with blanks, without CR LF.
   std::string field;
-  const char *kFields[] = {"s", "Title", "     ", "xy   "};
+  const char* kFields[] = {"s", "Title", "     ", "xy   "};
   const std::size_t kWidths[] = {1, 5, 5, 5};
   for (std::size_t i = 0; i < 4; ++i) {
     ASSERT_EQ(ReadLineFromFile(text(), ChannelNumber::kData, kWidths[i], field), ReadStatus::kOk);
@@ -127,7 +127,7 @@ TEST_F(ConsoleTest, KeyboardReadWaitsThroughBlankLines) {
   Prompt(text(), "Enter number ==> ");
   ReadListFromConsole(text(), {&count});
   EXPECT_EQ(count, 4);
-  EXPECT_EQ(Screen(), "Enter number ==> "); // no new prompt, no line ends written
+  EXPECT_EQ(Screen(), "Enter number ==> ");  // no new prompt, no line ends written
 }
 
 TEST_F(ConsoleTest, KeyboardSlashKeepsTheRest) {
@@ -139,5 +139,5 @@ TEST_F(ConsoleTest, KeyboardSlashKeepsTheRest) {
   EXPECT_EQ(frequency, 0.25);
 }
 
-} // namespace
-} // namespace talmero
+}  // namespace
+}  // namespace talmero

@@ -20,9 +20,9 @@ namespace talmero::testing {
 class ScratchFolder {
 public:
   ScratchFolder() {
-    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = std::string("talmero_text_") + info->test_suite_name() + "_" + info->name();
-    for (char &c : name) {
+    for (char& c : name) {
       if (c == '/') {
         c = '_';
       }
@@ -35,7 +35,7 @@ public:
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  std::string File(const std::string &name) const {
+  std::string File(const std::string& name) const {
     return (path_ / name).string();
   }
 
@@ -43,12 +43,12 @@ private:
   std::filesystem::path path_;
 };
 
-inline std::string ReadBytes(const std::string &path) {
+inline std::string ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-inline void WriteBytes(const std::string &path, const std::string &bytes) {
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);
   out << bytes;
 }
@@ -60,7 +60,7 @@ protected:
     Bind("");
   }
   // A new run's text layer, its keyboard holding `typed`.
-  void Bind(const std::string &typed) {
+  void Bind(const std::string& typed) {
     text_.reset();
     keyboard_.str(typed);
     keyboard_.clear();
@@ -68,7 +68,7 @@ protected:
     errors_.str("");
     text_.emplace(keyboard_, screen_, errors_);
   }
-  TextState &text() {
+  TextState& text() {
     return *text_;
   }
   std::string Screen() const {
@@ -81,4 +81,4 @@ protected:
   std::optional<TextState> text_;
 };
 
-} // namespace talmero::testing
+}  // namespace talmero::testing

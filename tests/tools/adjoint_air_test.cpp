@@ -23,17 +23,8 @@
 namespace talmero::lbrf::adjoint {
 namespace {
 
-class AdjointAir : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    tables_ = new PhysicsTables;
-    std::string error;
-    ASSERT_TRUE(BuildPhysicsTables(transport_test::AirDataFolder(), 0.0012, *tables_, error)) << error;
-  }
-  static void TearDownTestSuite() {
-    delete tables_;
-    tables_ = nullptr;
-  }
+class AdjointAir : public transport_test::DryAirSuite {
+protected:
   // A configuration that runs in about a second.
   static AdjointOptions Small(std::vector<double> energies) {
     AdjointOptions o;
@@ -48,9 +39,7 @@ class AdjointAir : public ::testing::Test {
     o.threads = 2;
     return o;
   }
-  static PhysicsTables* tables_;
 };
-PhysicsTables* AdjointAir::tables_ = nullptr;
 
 TEST_F(AdjointAir, EnergyNodesHoldTheReadEnergiesWithinTheSpacing) {
   const std::vector<double> required = {0.019999999552965164, 0.51099895, 0.662, 0.7, 1.0, 100.0};
@@ -60,7 +49,8 @@ TEST_F(AdjointAir, EnergyNodesHoldTheReadEnergiesWithinTheSpacing) {
   }
   for (int j = 1; j < grid.Count(); ++j) {
     EXPECT_GT(grid.lnE[static_cast<std::size_t>(j)], grid.lnE[static_cast<std::size_t>(j) - 1]);
-    EXPECT_LE(grid.lnE[static_cast<std::size_t>(j)] - grid.lnE[static_cast<std::size_t>(j) - 1], std::log(10.0) / 50 + 1e-12);
+    EXPECT_LE(grid.lnE[static_cast<std::size_t>(j)] - grid.lnE[static_cast<std::size_t>(j) - 1],
+              std::log(10.0) / 50 + 1e-12);
   }
 }
 
@@ -84,7 +74,9 @@ TEST_F(AdjointAir, KernelConservesScatteredPhotonsAndCountsTwoAnnihilationPhoton
     EXPECT_NEAR(scattered / (mu.coherent + mu.incoherent), 1.0, 2e-5);
     EXPECT_NEAR(secondaries, 2.0 * mu.pair, 1e-9 * mu.total);
     if (mu.pair > 0) {
-      EXPECT_DOUBLE_EQ(secondary.m[static_cast<std::size_t>((annihilation - secondary.lowest) * 16)], 2.0 * mu.pair);
+      EXPECT_DOUBLE_EQ(
+          secondary.m[static_cast<std::size_t>((annihilation - secondary.lowest) * 16)],
+          2.0 * mu.pair);
     }
   }
 }
@@ -116,7 +108,8 @@ TEST_F(AdjointAir, LastCollisionKeepsTheKernelsPhotonsAndFirstMomentInEveryDirec
         }
         const double* t = &all.m[static_cast<std::size_t>((j - all.lowest) * 2)];
         const double* ts = &secondary.m[static_cast<std::size_t>((j - secondary.lowest) * 2)];
-        EXPECT_NEAR(photons, t[0] - ts[0], 1e-12 * AttenuationAt(*tables_, E).total) << "node " << j;
+        EXPECT_NEAR(photons, t[0] - ts[0], 1e-12 * AttenuationAt(*tables_, E).total)
+            << "node " << j;
         first += linear;
         firstExact += (t[1] - ts[1]) * std::cos(theta[q]);
         total += t[0] - ts[0];
@@ -146,8 +139,9 @@ TEST_F(AdjointAir, OnceScatteredFluxIsTheFirstCollisionQuadrature) {
   for (double E : {0.02, 1.0, 100.0}) {
     for (double phi : {0.5, 45.0, 170.0}) {
       for (double x : {100.0, 1e5}) {
-        EXPECT_DOUBLE_EQ(OnceScatteredFlux(*tables_, dose, E, phi * 3.14159265358979323846 / 180.0, x),
-                         FirstCollisionResponse(*tables_, E, phi, x))
+        EXPECT_DOUBLE_EQ(
+            OnceScatteredFlux(*tables_, dose, E, phi * 3.14159265358979323846 / 180.0, x),
+            FirstCollisionResponse(*tables_, E, phi, x))
             << E << " " << phi << " " << x;
       }
     }
@@ -183,18 +177,21 @@ TEST_F(AdjointAir, GivesTheSameTableForAnyThreadCount) {
 // uncollided dose against the G-P buildup factor of air) from the same solution.
 TEST_F(AdjointAir, AgreesWithTheMonteCarloTableAndTheBuildupFactorNearTheSource) {
   ResponseTable mc;
-  ASSERT_TRUE(ReadResponseTable(transport_test::AirDataFolder() + "/../response/air-response-mc.txt", mc));
-  AdjointOptions o = Small({mc.energies[5], mc.energies[9]});  // 0.1, 1 MeV
+  ASSERT_TRUE(
+      ReadResponseTable(transport_test::AirDataFolder() + "/../response/air-response-mc.txt", mc));
+  AdjointOptions o = Small({mc.energies[5], mc.energies[9]});           // 0.1, 1 MeV
   o.distances = {mc.distances[4], mc.distances[13], mc.distances[22]};  // 2.1, 10.6, 54.8 m
   const AdjointRun run = SolveAdjointResponse(o, *tables_);
   const ResponseTable& ad = run.table;
   for (std::size_t e = 0; e < ad.energies.size(); ++e) {
     const std::size_t me = e == 0 ? 5 : 9;
     for (std::size_t a = 0; a < ad.angles.size(); ++a) {
-      const std::size_t ma = static_cast<std::size_t>(std::find(mc.angles.begin(), mc.angles.end(), ad.angles[a]) - mc.angles.begin());
+      const std::size_t ma = static_cast<std::size_t>(
+          std::find(mc.angles.begin(), mc.angles.end(), ad.angles[a]) - mc.angles.begin());
       for (std::size_t x = 0; x < ad.distances.size(); ++x) {
         const std::size_t mx = 4 + 9 * x;
-        SCOPED_TRACE(::testing::Message() << "E " << ad.energies[e] << " phi " << ad.angles[a] << " x " << ad.distances[x]);
+        SCOPED_TRACE(::testing::Message() << "E " << ad.energies[e] << " phi " << ad.angles[a]
+                                          << " x " << ad.distances[x]);
         // S16 and 20 nodes per decade against the bias-fixed Monte Carlo
         // table, precise to 1 % here.
         EXPECT_NEAR(ad.value[ad.Index(e, a, x)] / mc.value[mc.Index(me, ma, mx)], 1.0, 0.05);
@@ -206,8 +203,10 @@ TEST_F(AdjointAir, AgreesWithTheMonteCarloTableAndTheBuildupFactorNearTheSource)
     for (std::size_t x = 0; x < ad.distances.size(); ++x) {
       const double r = 100.0 * ad.distances[x];
       const double uncollided = dose * std::exp(-mu * r) / (4.0 * 3.14159265358979323846 * r * r);
-      const double buildup = 1.0 + run.pointSourceScattered[e * ad.distances.size() + x] / uncollided;
-      SCOPED_TRACE(::testing::Message() << "E " << E << " x " << ad.distances[x] << " t " << mu * r);
+      const double buildup =
+          1.0 + run.pointSourceScattered[e * ad.distances.size() + x] / uncollided;
+      SCOPED_TRACE(::testing::Message()
+                   << "E " << E << " x " << ad.distances[x] << " t " << mu * r);
       EXPECT_NEAR(buildup / GpBuildupFactor(InterpolateGpParameters(1, E), mu * r), 1.0, 0.04);
     }
   }

@@ -21,7 +21,8 @@ constexpr double kPi = 3.14159265358979323846;
 struct OneNode {
   TransferKernel kernel;
   NodalProblem problem;
-  OneNode(double sigma, double scattering, double q, double sourceRadius, double outer, int ordinates) {
+  OneNode(double sigma, double scattering, double q, double sourceRadius, double outer,
+          int ordinates) {
     kernel.order = 0;
     kernel.all = {KernelRow{0, {scattering * sigma}}};
     kernel.secondary = {KernelRow{0, {0.0}}};
@@ -35,7 +36,8 @@ struct OneNode {
     const SphericalMesh mesh = problem.mesh;
     problem.externalSource = [mesh, q, sourceRadius](int, std::vector<double>& m) {
       for (int c = 0; c < mesh.Cells(); ++c) {
-        m[static_cast<std::size_t>(c)] = mesh.edge[static_cast<std::size_t>(c) + 1] <= sourceRadius ? 4.0 * kPi * q : 0.0;
+        m[static_cast<std::size_t>(c)] =
+            mesh.edge[static_cast<std::size_t>(c) + 1] <= sourceRadius ? 4.0 * kPi * q : 0.0;
       }
     };
   }
@@ -67,10 +69,15 @@ TEST(SphericalSweep, GivesTheUncollidedFluxOfASourceSphereAlongItsAxis) {
   }
   for (double r : {55.0, 62.0, 77.0}) {
     // Outward along the radius: the chord through the whole source sphere.
-    const double exact = q * (std::exp(-sigma * (r - source)) - std::exp(-sigma * (r + source))) / sigma;
-    EXPECT_NEAR(AngularFluxAt(one.problem.mesh, one.problem.ordinates, edges, r, 1.0) / exact, 1.0, 5e-3) << r;
+    const double exact =
+        q * (std::exp(-sigma * (r - source)) - std::exp(-sigma * (r + source))) / sigma;
+    EXPECT_NEAR(AngularFluxAt(one.problem.mesh, one.problem.ordinates, edges, r, 1.0) / exact, 1.0,
+                5e-3)
+        << r;
     // Pointing inward the backward ray never meets the source.
-    EXPECT_NEAR(AngularFluxAt(one.problem.mesh, one.problem.ordinates, edges, r, -0.9) / exact, 0.0, 1e-12) << r;
+    EXPECT_NEAR(AngularFluxAt(one.problem.mesh, one.problem.ordinates, edges, r, -0.9) / exact, 0.0,
+                1e-12)
+        << r;
   }
 }
 

@@ -44,8 +44,8 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
   const Case kCases[] = {
       {"simulate --seed -1",
        "talmero-lbrf simulate: --seed: needs a whole number of at least 0, not -1 (see --help).\n"},
-      {"simulate --seed 1.5",
-       "talmero-lbrf simulate: --seed: needs a whole number of at least 0, not 1.5 (see --help).\n"},
+      {"simulate --seed 1.5", "talmero-lbrf simulate: --seed: needs a whole number of at least 0, "
+                              "not 1.5 (see --help).\n"},
       {"simulate --histories 0",
        "talmero-lbrf simulate: --histories: needs a whole number of at least 1, not 0 (see "
        "--help).\n"},
@@ -84,8 +84,7 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"simulate --frobnicate",
        "talmero-lbrf simulate: The following argument was not expected: --frobnicate (see "
        "--help).\n"},
-      {"simulate --out",
-       "talmero-lbrf simulate: --out: 1 required TEXT missing (see --help).\n"},
+      {"simulate --out", "talmero-lbrf simulate: --out: 1 required TEXT missing (see --help).\n"},
       {"simulate --quantity H10",
        "talmero-lbrf simulate: --quantity: H10 not in {air-dose,h10,effective-ap,effective-iso} "
        "(see --help).\n"},
@@ -115,13 +114,12 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
        "talmero-lbrf fit: --c-bound: needs a positive number, not 0 (see --help).\n"},
       {"fit --bogus",
        "talmero-lbrf fit: The following argument was not expected: --bogus (see --help).\n"},
-      {"frobnicate",
-       "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, rebuild, assemble, adjoint, ratios; "
-       "see "
-       "--help).\n"},
+      {"frobnicate", "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, "
+                     "rebuild, assemble, adjoint, ratios; "
+                     "see "
+                     "--help).\n"},
       {"", "talmero-lbrf: A subcommand is required (see --help).\n"},
-      {"assemble --out x.txt",
-       "talmero-lbrf assemble: pieces is required (see --help).\n"},
+      {"assemble --out x.txt", "talmero-lbrf assemble: pieces is required (see --help).\n"},
   };
   ScratchFolder folder("talmero-lbrf-command-line");
   for (const Case& c : kCases) {
@@ -144,19 +142,36 @@ TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
       {"--help", {"simulate", "fit", "validate", "rebuild", "assemble"}},
       {"assemble --help", {"pieces", "--out"}},
       {"simulate --help",
-       {"--histories UINT:WHOLE>=1=45000", "--seconds", "--threads", "--seed UINT:WHOLE>=0=20261222",
-        "--energies", "--distances", "--chunk", "--data TEXT=data/xs",
-        "--out TEXT=data/response/air-response.txt", "--no-bremsstrahlung", "--split", "--no-split",
-        "--averaging-radius FLOAT:POSITIVE=0.01", "--score-roulette", "--bremsstrahlung-roulette",
-        "--annihilation-quadrature", "--stretch", "--detector-roulette", "--more-histories", "--analog-first-out", "--quiet",
+       {"--histories UINT:WHOLE>=1=45000",
+        "--seconds",
+        "--threads",
+        "--seed UINT:WHOLE>=0=20261222",
+        "--energies",
+        "--distances",
+        "--chunk",
+        "--data TEXT=data/xs",
+        "--out TEXT=data/response/air-response.txt",
+        "--no-bremsstrahlung",
+        "--split",
+        "--no-split",
+        "--averaging-radius FLOAT:POSITIVE=0.01",
+        "--score-roulette",
+        "--bremsstrahlung-roulette",
+        "--annihilation-quadrature",
+        "--stretch",
+        "--detector-roulette",
+        "--more-histories",
+        "--analog-first-out",
+        "--quiet",
         "--quantity air-dose|h10|effective-ap|effective-iso=air-dose",
         "--conversion-data TEXT=data/conversion"}},
       {"rebuild --help",
        {"--nodes-per-decade INT:WHOLE>=4=70", "--ordinates INT:WHOLE>=4:EVEN=96",
         "--out TEXT=data/response/air-response.txt", "--no-error-run", "--threads", "--quantity"}},
       {"fit --help",
-       {"--quantity air-dose|h10|effective-ap|effective-iso=air-dose", "--table", "--output-dir", "--report", "--objective minimax|least-squares=minimax",
-        "--c-bound FLOAT:POSITIVE=2", "--off-grid-table"}},
+       {"--quantity air-dose|h10|effective-ap|effective-iso=air-dose", "--table", "--output-dir",
+        "--report", "--objective minimax|least-squares=minimax", "--c-bound FLOAT:POSITIVE=2",
+        "--off-grid-table"}},
       {"validate --help",
        {"--table", "--no-bremsstrahlung-table", "--data", "--out", "--coefficients TEXT=data",
         "--histories", "--threads", "--skip-single-scattering", "--skip-second-scatter"}},

@@ -24,12 +24,11 @@ TEST(LbrfGenerator, TinySimulationThenFitWritesBothCoefficientFiles) {
   ScratchFolder folder("talmero-lbrf-end-to-end");
   const std::string table = folder.File("air-response.txt");
   const std::string crossSections = std::string(TALMERO_SOURCE_DIR) + "/data/xs";
-  ASSERT_EQ(RunCommandLine({"simulate", "--histories", "40", "--chunk", "20",
-                                     "--distances", "12", "--threads", "2", "--seed", "7", "--data",
-                                     crossSections, "--out", table, "--quiet"}),
+  ASSERT_EQ(RunCommandLine({"simulate", "--histories", "40", "--chunk", "20", "--distances", "12",
+                            "--threads", "2", "--seed", "7", "--data", crossSections, "--out",
+                            table, "--quiet"}),
             0);
-  ASSERT_EQ(RunCommandLine({"fit", "--table", table, "--output-dir", folder.path().string()}),
-            0);
+  ASSERT_EQ(RunCommandLine({"fit", "--table", table, "--output-dir", folder.path().string()}), 0);
 
   const std::vector<CoefficientSet> sets = CoefficientSets();
   ExpectCoefficientFileLayout(ReadText(folder.File("LOWGAM.DAT")), sets[0]);

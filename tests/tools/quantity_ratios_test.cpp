@@ -57,7 +57,7 @@ TEST(QuantityRatios, TablesAndTheFoldedSpectrumAgree) {
   o.dataFolder = transport_test::AirDataFolder();
   o.conversionFolder = kConversion;
   o.airTable = WriteRun(folder, "air.txt", SmallRun(DoseQuantity::kAirDose));
-  o.h10Table = WriteRun(folder, "h10.txt", SmallRun(DoseQuantity::kAmbientDose));
+  o.h10Table = WriteRun(folder, "h10.txt", SmallRun(DoseQuantity::kAmbientDoseEquivalent));
   o.apTable = WriteRun(folder, "ap.txt", SmallRun(DoseQuantity::kEffectiveDoseAp));
   o.isoTable = WriteRun(folder, "iso.txt", SmallRun(DoseQuantity::kEffectiveDoseIso));
   const double edges[] = {0.001, 0.03, 0.06, 0.1, 0.15, 0.2, 0.3, 0.45, 0.7, 1.0, 1.3, 10.0};
@@ -86,7 +86,8 @@ TEST(QuantityRatios, TablesAndTheFoldedSpectrumAgree) {
   std::string error;
   ASSERT_TRUE(BuildPhysicsTables(o.dataFolder, 0.0012, physics, error)) << error;
   const FluenceResponse air = FluenceResponse::AirDose(physics.air);
-  const DoseQuantity quantities[] = {DoseQuantity::kAmbientDose, DoseQuantity::kEffectiveDoseAp,
+  const DoseQuantity quantities[] = {DoseQuantity::kAmbientDoseEquivalent,
+                                     DoseQuantity::kEffectiveDoseAp,
                                      DoseQuantity::kEffectiveDoseIso};
   std::vector<std::pair<double, double>> range;
   for (DoseQuantity q : quantities) {

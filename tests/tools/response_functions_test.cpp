@@ -18,11 +18,7 @@
 namespace talmero::lbrf {
 namespace {
 
-std::string ConversionFolder() {
-  return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "conversion")
-      .lexically_normal()
-      .string();
-}
+using transport_test::ConversionFolder;
 
 FluenceResponse ResponseOf(DoseQuantity quantity) {
   return FluenceResponse::FromConversionTables(quantity, ConversionFolder());
@@ -38,7 +34,7 @@ TEST(DoseQuantityNames, RoundTripAndRefuseUnknownNames) {
     SCOPED_TRACE(std::string(DoseQuantityName(q)));
     EXPECT_EQ(ParseDoseQuantity(DoseQuantityName(q)), q);
   }
-  EXPECT_EQ(DoseQuantityName(DoseQuantity::kAmbientDose), "h10");
+  EXPECT_EQ(DoseQuantityName(DoseQuantity::kAmbientDoseEquivalent), "h10");
   EXPECT_EQ(DoseQuantityUnit(DoseQuantity::kAirDose), "rad");
   EXPECT_EQ(DoseQuantityUnit(DoseQuantity::kEffectiveDoseIso), "Sv");
   for (const char* bad : {"", "H10", "effective", "air dose", "effective-pa"}) {
@@ -54,11 +50,11 @@ TEST(FluenceResponse, GivesTheTabulatedCoefficientsAtTheirEnergies) {
     double E, pSvCm2;
   };
   const Case kCases[] = {
-      {DoseQuantity::kAmbientDose, 0.010, 0.061},
-      {DoseQuantity::kAmbientDose, 0.020, 1.05},
-      {DoseQuantity::kAmbientDose, 0.060, 0.51},
-      {DoseQuantity::kAmbientDose, 1, 5.20},
-      {DoseQuantity::kAmbientDose, 10, 25.6},
+      {DoseQuantity::kAmbientDoseEquivalent, 0.010, 0.061},
+      {DoseQuantity::kAmbientDoseEquivalent, 0.020, 1.05},
+      {DoseQuantity::kAmbientDoseEquivalent, 0.060, 0.51},
+      {DoseQuantity::kAmbientDoseEquivalent, 1, 5.20},
+      {DoseQuantity::kAmbientDoseEquivalent, 10, 25.6},
       {DoseQuantity::kEffectiveDoseAp, 0.01, 0.0685},
       {DoseQuantity::kEffectiveDoseAp, 0.662, 3.17},
       {DoseQuantity::kEffectiveDoseAp, 100, 57.8},
@@ -88,10 +84,10 @@ TEST(FluenceResponse, InterpolatesLogLogBetweenTableEnergies) {
     double E, pSvCm2;
   };
   const Case kCases[] = {
-      {DoseQuantity::kAmbientDose, 0.662, 3.7361204352337976},      // 0.6 3.44, 0.8 4.38
-      {DoseQuantity::kAmbientDose, 1.25, 6.07589467581339},         // 1 5.20, 1.5 6.90
-      {DoseQuantity::kEffectiveDoseAp, 1.25, 5.340421143489579},    // 1.117 4.90, 1.33 5.60
-      {DoseQuantity::kEffectiveDoseIso, 1.25, 3.9821681043605124},  // 1.117 3.60, 1.33 4.21
+      {DoseQuantity::kAmbientDoseEquivalent, 0.662, 3.7361204352337976},  // 0.6 3.44, 0.8 4.38
+      {DoseQuantity::kAmbientDoseEquivalent, 1.25, 6.07589467581339},     // 1 5.20, 1.5 6.90
+      {DoseQuantity::kEffectiveDoseAp, 1.25, 5.340421143489579},          // 1.117 4.90, 1.33 5.60
+      {DoseQuantity::kEffectiveDoseIso, 1.25, 3.9821681043605124},        // 1.117 3.60, 1.33 4.21
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << DoseQuantityName(c.quantity) << " E " << c.E);
@@ -112,7 +108,7 @@ TEST(FluenceResponse, InterpolatesLogLogBetweenTableEnergies) {
 }
 
 TEST(FluenceResponse, ContinuesAmbientDoseAbove10MeVAlongIsotropicEffectiveDose) {
-  const FluenceResponse h10 = ResponseOf(DoseQuantity::kAmbientDose);
+  const FluenceResponse h10 = ResponseOf(DoseQuantity::kAmbientDoseEquivalent);
   const double ratio = 25.6 / 19.7;  // H*(10) over E_ISO at 10 MeV
   struct Case {
     double E, isoPSvCm2;
@@ -138,8 +134,9 @@ TEST(FluenceResponse, ContinuesAmbientDoseAbove10MeVAlongIsotropicEffectiveDose)
 
 TEST(FluenceResponse, ContinuesTheFirstSegmentBelowTheTables) {
   // 5 keV: 0.061 (0.5)^s, s = ln(0.83/0.061) / ln 1.5, the 10-15 keV slope.
-  EXPECT_NEAR(ResponseOf(DoseQuantity::kAmbientDose).At(0.005) / 0.0007033546896693762e-12, 1.0,
-              1e-12);
+  EXPECT_NEAR(ResponseOf(DoseQuantity::kAmbientDoseEquivalent).At(0.005) /
+                  0.0007033546896693762e-12,
+              1.0, 1e-12);
   const double slopeAp = std::log(0.156 / 0.0685) / std::log(1.5);
   EXPECT_NEAR(ResponseOf(DoseQuantity::kEffectiveDoseAp).At(0.005) /
                   (0.0685e-12 * std::pow(0.5, slopeAp)),
@@ -160,7 +157,7 @@ TEST(FluenceResponse, AirDoseIsTheTransportsEnergyAbsorptionResponse) {
   // within the fine grid's linear interpolation (200 nodes per decade).
   EXPECT_NEAR(air.At(1.0) / (1.0 * 0.02789 * kMevPerGramToRad), 1.0, 2e-4);
   // H*(10) on the same fine grid: the function itself at each node.
-  const FluenceResponse h10 = ResponseOf(DoseQuantity::kAmbientDose);
+  const FluenceResponse h10 = ResponseOf(DoseQuantity::kAmbientDoseEquivalent);
   const std::vector<double> grid = h10.OnFineGrid(tables.air);
   ASSERT_EQ(grid.size(), tables.air.doseFactor.size());
   for (std::size_t i : {std::size_t{0}, std::size_t{200}, std::size_t{437}, grid.size() - 1}) {
@@ -198,7 +195,7 @@ TEST(ConversionCoefficients, RefusesMissingAndMalformedTablesByName) {
     }
   }
   try {
-    (void)FluenceResponse::FromConversionTables(DoseQuantity::kAmbientDose, dir.string());
+    (void)FluenceResponse::FromConversionTables(DoseQuantity::kAmbientDoseEquivalent, dir.string());
     ADD_FAILURE() << "accepted a folder without the tables";
   } catch (const std::runtime_error& e) {
     EXPECT_NE(std::string(e.what()).find(kIcrp74AmbientDoseFile), std::string::npos) << e.what();

@@ -25,8 +25,8 @@ TEST(RunProgress, DurationsInHoursMinutesOrSeconds) {
     double seconds;
     const char* text;
   };
-  const Case kCases[] = {{0.4, "0 s"}, {45, "45 s"}, {750, "12 min 30 s"}, {3600, "1 h 00 min"},
-                         {11100, "3 h 05 min"}, {-2, "0 s"}};
+  const Case kCases[] = {{0.4, "0 s"},         {45, "45 s"},          {750, "12 min 30 s"},
+                         {3600, "1 h 00 min"}, {11100, "3 h 05 min"}, {-2, "0 s"}};
   for (const Case& c : kCases) {
     EXPECT_EQ(DurationText(c.seconds), c.text) << c.seconds;
   }

@@ -58,7 +58,8 @@ TEST(Bremsstrahlung, EmissionCosinesFollowTheAngularDensity) {
     // Probability of mu > 0: (1 + b) / 2 from the cumulative of the density;
     // the density itself integrates to one (midpoint rule in ln(1 - mu)).
     const double expected = 0.5 * (1.0 + b);
-    EXPECT_NEAR(IntegrateOverCosine([&](double mu) { return BremsstrahlungAngularDensity(b, mu); }), 1.0, 1e-3);
+    EXPECT_NEAR(IntegrateOverCosine([&](double mu) { return BremsstrahlungAngularDensity(b, mu); }),
+                1.0, 1e-3);
     const int n = 50000;
     int forward = 0;
     for (int i = 0; i < n; ++i) {

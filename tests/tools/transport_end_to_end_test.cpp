@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "tools/lbrf/assemble.h"
-#include "tools/lbrf/response_table.h"
 #include "tools/lbrf/command_line.h"
+#include "tools/lbrf/response_table.h"
 #include "tools/lbrf/transport/response_simulation.h"
 #include "transport_test_data.h"
 
@@ -41,8 +41,8 @@ TEST(SimulateEndToEnd, WritesAPositiveFiniteTableWithErrors) {
   for (std::size_t e = 0; e < table.energies.size(); ++e) {
     for (std::size_t a = 0; a < table.angles.size(); ++a) {
       for (std::size_t k = 0; k < table.distances.size(); ++k) {
-        SCOPED_TRACE(::testing::Message() << "E " << table.energies[e] << " phi " << table.angles[a] << " x "
-                                        << table.distances[k]);
+        SCOPED_TRACE(::testing::Message() << "E " << table.energies[e] << " phi " << table.angles[a]
+                                          << " x " << table.distances[k]);
         const std::size_t i = table.Index(e, a, k);
         if (table.value[i] == 0) {
           // Not scored: only beyond 30 mean free paths (0.1 MeV: about 1600 m).
@@ -70,7 +70,8 @@ TEST(SimulateEndToEnd, WritesAPositiveFiniteTableWithErrors) {
   }
   EXPECT_GT(scored, 2 * 32 * 5);
 
-  const std::string path = (std::filesystem::temp_directory_path() / "talmero-transport-e2e.txt").string();
+  const std::string path =
+      (std::filesystem::temp_directory_path() / "talmero-transport-e2e.txt").string();
   ASSERT_TRUE(WriteResponseTable(path, table));
   ResponseTable read;
   ASSERT_TRUE(ReadResponseTable(path, read));
@@ -111,7 +112,8 @@ TEST(SimulateEndToEnd, VarianceReductionsKeepTheMeanAndTheThreadIndependence) {
   const Case kCases[] = {
       // Shells every mean free path (about 130 m at 1 MeV) up to 600 m:
       // photons of shells 1 to 4 play roulette for the detectors at 10 and 100 m.
-      {"detector roulette", 1.0, [](SimulationOptions& o) { o.detectorRoulette = true; }, "detector roulette"},
+      {"detector roulette", 1.0, [](SimulationOptions& o) { o.detectorRoulette = true; },
+       "detector roulette"},
       // At 10 MeV pairs and bremsstrahlung are frequent.
       {"roulette by contribution, bremsstrahlung roulette, annihilation quadrature", 10.0,
        [](SimulationOptions& o) {
@@ -144,11 +146,13 @@ TEST(SimulateEndToEnd, VarianceReductionsKeepTheMeanAndTheThreadIndependence) {
     for (std::size_t i = 0; i < plain.value.size(); ++i) {
       const double sa = plain.relativeError[i] * plain.value[i];
       const double sb = reduced.relativeError[i] * reduced.value[i];
-      if (!(sa > 0 && sb > 0) || sa > 0.3 * plainExtras.monteCarlo[i] || sb > 0.3 * reducedExtras.monteCarlo[i]) {
+      if (!(sa > 0 && sb > 0) || sa > 0.3 * plainExtras.monteCarlo[i] ||
+          sb > 0.3 * reducedExtras.monteCarlo[i]) {
         continue;
       }
       ++compared;
-      EXPECT_LT(std::fabs(plainExtras.monteCarlo[i] - reducedExtras.monteCarlo[i]), 4.0 * std::hypot(sa, sb))
+      EXPECT_LT(std::fabs(plainExtras.monteCarlo[i] - reducedExtras.monteCarlo[i]),
+                4.0 * std::hypot(sa, sb))
           << "detector " << i;
     }
     EXPECT_GT(compared, 80);
@@ -196,7 +200,8 @@ TEST(SimulateEndToEnd, MoreHistoriesAtTheLowerSourceEnergies) {
     double energy;
     std::size_t histories;
   };
-  const Case kCases[] = {{0.02, 2500}, {static_cast<double>(0.7f), 2500}, {2.0, 2500}, {4.0, 1000}, {100.0, 1000}};
+  const Case kCases[] = {
+      {0.02, 2500}, {static_cast<double>(0.7f), 2500}, {2.0, 2500}, {4.0, 1000}, {100.0, 1000}};
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.energy);
     EXPECT_EQ(HistoriesAt(o, c.energy), c.histories);

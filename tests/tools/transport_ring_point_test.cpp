@@ -48,7 +48,8 @@ TEST(RingPoint, InfiniteUniformMediumScoresItsWholeFluence) {
       const double w = 2.0 * UniformRandom(r) - 1.0;
       const double psi = 2.0 * kPi * UniformRandom(r);
       const double s = std::sqrt(1.0 - w * w);
-      const double q[3] = {c.ringRadius + r0 * s * std::cos(psi), r0 * s * std::sin(psi), c.height + r0 * w};
+      const double q[3] = {c.ringRadius + r0 * s * std::cos(psi), r0 * s * std::sin(psi),
+                           c.height + r0 * w};
       const RingQuery query = MakeRingQuery(q, r);
       const double d2 = RingDistance2(query, c.ringRadius, c.height);
       const RingPoint point =

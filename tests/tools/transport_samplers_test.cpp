@@ -13,23 +13,12 @@
 namespace talmero::lbrf {
 namespace {
 
-class ScatteringSamplers : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    tables_ = new PhysicsTables;
-    std::string error;
-    ASSERT_TRUE(BuildPhysicsTables(transport_test::AirDataFolder(), 0.0012, *tables_, error)) << error;
-  }
-  static void TearDownTestSuite() {
-    delete tables_;
-    tables_ = nullptr;
-  }
+class ScatteringSamplers : public transport_test::DryAirSuite {
+protected:
   static double Norm(const std::vector<double>& table, double E) {
     return tables_->air.At(table, tables_->air.Locate(E));
   }
-  static PhysicsTables* tables_;
 };
-PhysicsTables* ScatteringSamplers::tables_ = nullptr;
 
 enum class Channel { kIncoherent, kCoherent };
 
@@ -38,18 +27,20 @@ struct Case {
   double E;  // MeV
 };
 const Case kCases[] = {
-    {Channel::kIncoherent, 0.02}, {Channel::kIncoherent, 0.1}, {Channel::kIncoherent, 1.0},
+    {Channel::kIncoherent, 0.02}, {Channel::kIncoherent, 0.1},   {Channel::kIncoherent, 1.0},
     {Channel::kIncoherent, 20.0}, {Channel::kIncoherent, 100.0}, {Channel::kCoherent, 0.02},
     {Channel::kCoherent, 0.1},    {Channel::kCoherent, 1.0},
 };
 
 TEST_F(ScatteringSamplers, DensitiesIntegrateToOne) {
   for (const Case& c : kCases) {
-    SCOPED_TRACE(::testing::Message() << "E " << c.E << (c.channel == Channel::kCoherent ? " coherent" : " incoherent"));
+    SCOPED_TRACE(::testing::Message()
+                 << "E " << c.E << (c.channel == Channel::kCoherent ? " coherent" : " incoherent"));
     const ScatteringData& d = tables_->scattering;
     const double integral = IntegrateOverCosine([&](double mu) {
-      return c.channel == Channel::kCoherent ? CoherentDensity(d, c.E, mu, Norm(d.coherentNorm, c.E))
-                                             : IncoherentDensity(d, c.E, mu, Norm(d.incoherentNorm, c.E));
+      return c.channel == Channel::kCoherent
+                 ? CoherentDensity(d, c.E, mu, Norm(d.coherentNorm, c.E))
+                 : IncoherentDensity(d, c.E, mu, Norm(d.incoherentNorm, c.E));
     });
     EXPECT_NEAR(integral, 1.0, 2e-3);
   }
@@ -61,11 +52,13 @@ TEST_F(ScatteringSamplers, SampledCosinesFollowTheEstimatorDensity) {
   const double lo = std::log(1e-9);
   const double hi = std::log(2.0);
   for (const Case& c : kCases) {
-    SCOPED_TRACE(::testing::Message() << "E " << c.E << (c.channel == Channel::kCoherent ? " coherent" : " incoherent"));
+    SCOPED_TRACE(::testing::Message()
+                 << "E " << c.E << (c.channel == Channel::kCoherent ? " coherent" : " incoherent"));
     const ScatteringData& d = tables_->scattering;
     auto density = [&](double mu) {
-      return c.channel == Channel::kCoherent ? CoherentDensity(d, c.E, mu, Norm(d.coherentNorm, c.E))
-                                             : IncoherentDensity(d, c.E, mu, Norm(d.incoherentNorm, c.E));
+      return c.channel == Channel::kCoherent
+                 ? CoherentDensity(d, c.E, mu, Norm(d.coherentNorm, c.E))
+                 : IncoherentDensity(d, c.E, mu, Norm(d.incoherentNorm, c.E));
     };
     std::vector<double> counts(kBins + 1, 0.0);  // the last bin: 1 - mu below 1e-9
     RandomState r = SeedRandomState(7, static_cast<std::uint64_t>(c.E * 1000));
@@ -75,7 +68,8 @@ TEST_F(ScatteringSamplers, SampledCosinesFollowTheEstimatorDensity) {
       ASSERT_GE(mu, -1.0);
       ASSERT_LE(mu, 1.0);
       const double v = std::log(std::max(1.0 - mu, 1e-300));
-      const int bin = v < lo ? kBins : std::min(kBins - 1, static_cast<int>((v - lo) / (hi - lo) * kBins));
+      const int bin =
+          v < lo ? kBins : std::min(kBins - 1, static_cast<int>((v - lo) / (hi - lo) * kBins));
       counts[static_cast<std::size_t>(bin)] += 1;
     }
     double chi2 = 0;
@@ -92,7 +86,8 @@ TEST_F(ScatteringSamplers, SampledCosinesFollowTheEstimatorDensity) {
       }
       const double expected = p * kSamples;
       if (expected < 5) {
-        EXPECT_LT(counts[static_cast<std::size_t>(b)], expected + 6 * std::sqrt(expected) + 5) << "bin " << b;
+        EXPECT_LT(counts[static_cast<std::size_t>(b)], expected + 6 * std::sqrt(expected) + 5)
+            << "bin " << b;
         continue;
       }
       chi2 += std::pow(counts[static_cast<std::size_t>(b)] - expected, 2) / expected;

@@ -19,11 +19,7 @@
 namespace talmero::lbrf {
 namespace {
 
-std::string ConversionFolder() {
-  return (std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "data" / "conversion")
-      .lexically_normal()
-      .string();
-}
+using transport_test::ConversionFolder;
 
 SimulationOptions SmallRun(DoseQuantity quantity, double energy) {
   SimulationOptions o;
@@ -69,7 +65,8 @@ TEST(ScoredQuantity, RatioToAirDoseLiesWithinTheResponseFunctionsRatio) {
   std::string error;
   ASSERT_TRUE(BuildPhysicsTables(transport_test::AirDataFolder(), 0.0012, tables, error)) << error;
   const FluenceResponse air = FluenceResponse::AirDose(tables.air);
-  for (DoseQuantity quantity : {DoseQuantity::kAmbientDose, DoseQuantity::kEffectiveDoseAp}) {
+  for (DoseQuantity quantity :
+       {DoseQuantity::kAmbientDoseEquivalent, DoseQuantity::kEffectiveDoseAp}) {
     const FluenceResponse f = FluenceResponse::FromConversionTables(quantity, ConversionFolder());
     for (double E0 : {0.1, 1.25}) {
       SCOPED_TRACE(::testing::Message() << DoseQuantityName(quantity) << " at " << E0 << " MeV");
@@ -159,9 +156,9 @@ TEST(ScoredQuantity, CommandsNameTheMissingConversionTable) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.arguments);
-    const std::string command = "cd '" + folder.path().string() + "' && '" TALMERO_LBRF_BINARY "' " +
-                                c.arguments + " --data '" + transport_test::AirDataFolder() +
-                                "' > out.txt 2> err.txt";
+    const std::string command = "cd '" + folder.path().string() +
+                                "' && '" TALMERO_LBRF_BINARY "' " + c.arguments + " --data '" +
+                                transport_test::AirDataFolder() + "' > out.txt 2> err.txt";
     const int raw = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
     const std::string err = testing::ReadText(folder.File("err.txt"));

@@ -22,8 +22,8 @@ TEST(FirstCollisionQuadrature, ConvergesOnDoublingThePanels) {
     double E, phi, xCm;
   };
   const Case kCases[] = {
-      {0.02, 0.5, 100.0},    {0.02, 170.0, 1e4},   {1.0, 0.5, 100.0}, {1.0, 45.0, 1e5},
-      {1.0, 170.0, 3e5},     {100.0, 0.5, 100.0},  {100.0, 2.0, 3e5}, {10.0, 90.0, 1e4},
+      {0.02, 0.5, 100.0}, {0.02, 170.0, 1e4},  {1.0, 0.5, 100.0}, {1.0, 45.0, 1e5},
+      {1.0, 170.0, 3e5},  {100.0, 0.5, 100.0}, {100.0, 2.0, 3e5}, {10.0, 90.0, 1e4},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(::testing::Message() << "E " << c.E << " phi " << c.phi << " x " << c.xCm);

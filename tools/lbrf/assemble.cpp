@@ -8,7 +8,8 @@
 
 namespace talmero::lbrf {
 
-bool AssembleResponseTables(const std::vector<ResponseTable>& pieces, ResponseTable& merged, std::string& error) {
+bool AssembleResponseTables(const std::vector<ResponseTable>& pieces, ResponseTable& merged,
+                            std::string& error) {
   if (pieces.empty()) {
     error = "no pieces to assemble";
     return false;
@@ -46,7 +47,8 @@ bool AssembleResponseTables(const std::vector<ResponseTable>& pieces, ResponseTa
     const ResponseTable& from = pieces[s.piece];
     out.energies.push_back(s.energy);
     const std::size_t first = from.Index(s.e, 0, 0);
-    out.value.insert(out.value.end(), from.value.begin() + first, from.value.begin() + first + perEnergy);
+    out.value.insert(out.value.end(), from.value.begin() + first,
+                     from.value.begin() + first + perEnergy);
     out.relativeError.insert(out.relativeError.end(), from.relativeError.begin() + first,
                              from.relativeError.begin() + first + perEnergy);
     out.singleScattered.insert(out.singleScattered.end(), from.singleScattered.begin() + first,

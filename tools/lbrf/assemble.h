@@ -23,8 +23,8 @@ struct AssembleOptions {
 
 // Merges the pieces (same angles and distances, no energy twice); false with
 // a message on a mismatch.
-[[nodiscard]] bool AssembleResponseTables(const std::vector<ResponseTable>& pieces, ResponseTable& merged,
-                                          std::string& error);
+[[nodiscard]] bool AssembleResponseTables(const std::vector<ResponseTable>& pieces,
+                                          ResponseTable& merged, std::string& error);
 
 // Registers the options of "talmero-lbrf assemble" on `app`, bound to `options`.
 void AddAssembleOptions(CLI::App& app, AssembleOptions& options);

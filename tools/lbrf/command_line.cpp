@@ -4,8 +4,12 @@
 #include "tools/lbrf/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <cstddef>
 #include <cstdio>
+#include <functional>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "tools/lbrf/adjoint/adjoint_command.h"
 #include "tools/lbrf/assemble.h"
@@ -67,6 +71,15 @@ int RunRebuild(const AdjointCommand& command) {
   return FitResponseTable(fit);
 }
 
+// A command of the tree: its name and one-line description, how it adds its
+// options to its part of the command line, and how it runs on them.
+struct Command {
+  const char* name;
+  const char* description;
+  std::function<void(CLI::App&)> addOptions;
+  std::function<int()> run;
+};
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& arguments) {
@@ -74,51 +87,56 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   app.require_subcommand(1);
 
   SimulateCommand simulate;
-  CLI::App* simulateApp = app.add_subcommand(
-      "simulate", "Monte Carlo line-beam response of air -> data/response/air-response.txt");
-  AddSimulateOptions(*simulateApp, simulate);
-
   FitOptions fit;
-  CLI::App* fitApp = app.add_subcommand(
-      "fit", "fit the response -> data/LOWGAM.DAT, data/HIGHGAM.DAT, data/fit-report.txt");
-  AddFitOptions(*fitApp, fit);
-
   ValidateOptions validate;
-  CLI::App* validateApp = app.add_subcommand(
-      "validate", "checks of the simulated response (single scattering, sum rule, statistics)");
-  AddValidateOptions(*validateApp, validate);
-
   AdjointCommand rebuild;
-  CLI::App* rebuildApp = app.add_subcommand(
-      "rebuild", "adjoint solve with the shipped settings (the defaults below), then fit with the "
-                 "off-grid dose check into data/ (other quantities: data/QUANTITY/): rebuilds both "
-                 "coefficient files");
-  AddAdjointOptions(*rebuildApp, rebuild);
-
   AssembleOptions assemble;
-  CLI::App* assembleApp = app.add_subcommand(
-      "assemble", "merge per-energy response tables (pieces of a long run) into one table");
-  AddAssembleOptions(*assembleApp, assemble);
-
   AdjointCommand adjointCommand;
-  CLI::App* adjointApp = app.add_subcommand(
-      "adjoint", "deterministic adjoint response of air -> data/response/air-response.txt "
-                 "and air-response-offgrid-adjoint.txt");
-  AddAdjointOptions(*adjointApp, adjointCommand);
-
   QuantityRatioOptions ratios;
-  CLI::App* ratiosApp = app.add_subcommand(
-      "ratios", "H*(10)/D_air and E/D_air of a point source from the tables, the fitted files and "
-                "the scattered spectrum -> data/validation/quantity-ratios.txt");
-  AddQuantityRatioOptions(*ratiosApp, ratios);
+  // The commands in the order of the help.
+  const Command commands[] = {
+      {"simulate", "Monte Carlo line-beam response of air -> data/response/air-response.txt",
+       [&](CLI::App& sub) { AddSimulateOptions(sub, simulate); },
+       [&] { return RunSimulation(simulate); }},
+      {"fit", "fit the response -> data/LOWGAM.DAT, data/HIGHGAM.DAT, data/fit-report.txt",
+       [&](CLI::App& sub) { AddFitOptions(sub, fit); }, [&] { return FitResponseTable(fit); }},
+      {"validate", "checks of the simulated response (single scattering, sum rule, statistics)",
+       [&](CLI::App& sub) { AddValidateOptions(sub, validate); },
+       [&] { return ValidateResponse(validate); }},
+      {"rebuild",
+       "adjoint solve with the shipped settings (the defaults below), then fit with the "
+       "off-grid dose check into data/ (other quantities: data/QUANTITY/): rebuilds both "
+       "coefficient files",
+       [&](CLI::App& sub) { AddAdjointOptions(sub, rebuild); },
+       [&] { return RunRebuild(rebuild); }},
+      {"assemble", "merge per-energy response tables (pieces of a long run) into one table",
+       [&](CLI::App& sub) { AddAssembleOptions(sub, assemble); },
+       [&] { return RunAssemble(assemble); }},
+      {"adjoint",
+       "deterministic adjoint response of air -> data/response/air-response.txt "
+       "and air-response-offgrid-adjoint.txt",
+       [&](CLI::App& sub) { AddAdjointOptions(sub, adjointCommand); },
+       [&] { return RunAdjointCommand(adjointCommand); }},
+      {"ratios",
+       "H*(10)/D_air and E/D_air of a point source from the tables, the fitted files and "
+       "the scattered spectrum -> data/validation/quantity-ratios.txt",
+       [&](CLI::App& sub) { AddQuantityRatioOptions(sub, ratios); },
+       [&] { return WriteQuantityRatios(ratios); }},
+  };
+  std::vector<CLI::App*> subApps;
+  std::string names;
+  for (const Command& command : commands) {
+    subApps.push_back(app.add_subcommand(command.name, command.description));
+    command.addOptions(*subApps.back());
+    names += names.empty() ? "" : ", ";
+    names += command.name;
+  }
 
   if (!arguments.empty() && !arguments[0].empty() && arguments[0][0] != '-' &&
       app.get_subcommands([&](const CLI::App* sub) { return sub->get_name() == arguments[0]; })
           .empty()) {
-    std::fprintf(stderr,
-                 "talmero-lbrf: unknown command %s (commands: simulate, fit, validate, rebuild, assemble, adjoint, ratios; "
-                 "see --help).\n",
-                 arguments[0].c_str());
+    std::fprintf(stderr, "talmero-lbrf: unknown command %s (commands: %s; see --help).\n",
+                 arguments[0].c_str(), names.c_str());
     return 2;
   }
   // CLI11 parses the arguments from the back.
@@ -128,25 +146,13 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   } catch (const CLI::ParseError& e) {
     return ReportParseError(app, e);
   }
-  if (simulateApp->parsed()) {
-    return RunSimulation(simulate);
+  // The parse requires one command.
+  for (std::size_t k = 0; k < subApps.size(); ++k) {
+    if (subApps[k]->parsed()) {
+      return commands[k].run();
+    }
   }
-  if (fitApp->parsed()) {
-    return FitResponseTable(fit);
-  }
-  if (validateApp->parsed()) {
-    return ValidateResponse(validate);
-  }
-  if (ratiosApp->parsed()) {
-    return WriteQuantityRatios(ratios);
-  }
-  if (assembleApp->parsed()) {
-    return RunAssemble(assemble);
-  }
-  if (adjointApp->parsed()) {
-    return RunAdjointCommand(adjointCommand);
-  }
-  return RunRebuild(rebuild);
+  return 2;
 }
 
 int RunCommandLine(int argc, char** argv) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/lbrf/adjoint/adjoint_command.h"
 #include "tools/lbrf/fit/coefficient_file.h"
 #include "tools/lbrf/fit/coefficient_sets.h"
 #include "tools/lbrf/fit/dose_check.h"
@@ -15,7 +16,6 @@
 #include "tools/lbrf/fit/grid_fit.h"
 #include "tools/lbrf/option_checks.h"
 #include "tools/lbrf/response_table.h"
-#include "tools/lbrf/adjoint/adjoint_command.h"
 #include "tools/lbrf/simulate.h"
 
 namespace talmero::lbrf {

@@ -8,9 +8,9 @@
 #include "tools/lbrf/quantity_ratios.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -28,9 +28,9 @@ namespace {
 
 constexpr double kPiValue = 3.14159265358979323846;
 constexpr double kRadPerGray = 100.0;
-constexpr double kFromDistance = 50.0;   // m
-constexpr double kToDistance = 1010.0;   // m: the grid distance nearest 1000 m (1006.9) included
-constexpr double kDensity = 0.0012;      // g/cm^3
+constexpr double kFromDistance = 50.0;  // m
+constexpr double kToDistance = 1010.0;  // m: the grid distance nearest 1000 m (1006.9) included
+constexpr double kDensity = 0.0012;     // g/cm^3
 // Distances of the spectrum listing (the nearest table distances).
 constexpr double kSpectrumDistances[] = {50.0, 300.0, 1000.0};
 
@@ -118,13 +118,14 @@ int WriteQuantityRatios(const QuantityRatioOptions& o) {
     return 1;
   }
   std::vector<Quantity> quantities(3);
-  quantities[0] = {DoseQuantity::kAmbientDose, "H*(10)/D", {}, {}, {}};
+  quantities[0] = {DoseQuantity::kAmbientDoseEquivalent, "H*(10)/D", {}, {}, {}};
   quantities[1] = {DoseQuantity::kEffectiveDoseAp, "E_AP/D", {}, {}, {}};
   quantities[2] = {DoseQuantity::kEffectiveDoseIso, "E_ISO/D", {}, {}, {}};
   const std::string paths[3] = {o.h10Table, o.apTable, o.isoTable};
   for (std::size_t q = 0; q < quantities.size(); ++q) {
     Quantity& Q = quantities[q];
-    const std::string folder = o.coefficientFolder + "/" + std::string(DoseQuantityName(Q.quantity));
+    const std::string folder =
+        o.coefficientFolder + "/" + std::string(DoseQuantityName(Q.quantity));
     if (!ReadTable(paths[q], Q.table)) {
       return 1;
     }
@@ -153,8 +154,10 @@ int WriteQuantityRatios(const QuantityRatioOptions& o) {
     }
     if (!ParseWindow(w.table.provenance, w.low, w.high) || w.table.energies != airTable.energies ||
         w.table.distances != airTable.distances) {
-      std::fprintf(stderr, "talmero-lbrf ratios: %s is not an energy-window run of the check "
-                           "energies.\n", path.c_str());
+      std::fprintf(stderr,
+                   "talmero-lbrf ratios: %s is not an energy-window run of the check "
+                   "energies.\n",
+                   path.c_str());
       return 1;
     }
     windows.push_back(std::move(w));
@@ -169,16 +172,21 @@ int WriteQuantityRatios(const QuantityRatioOptions& o) {
       "# spec: the scattered spectrum at the detector (air-dose runs in energy windows) folded\n"
       "#      with the conversion coefficients.\n"
       "# Uncollided parts exact in all three. 'total' includes them, 'scattered' leaves them out.\n"
-      "# t: distance in mean free paths of the source photons; sc: scattered share of the air dose.\n"
-      "# Air-dose table:  " + airTable.provenance + "\n";
+      "# t: distance in mean free paths of the source photons; sc: scattered share of the air "
+      "dose.\n"
+      "# Air-dose table:  " +
+      airTable.provenance + "\n";
   for (std::size_t q = 0; q < quantities.size(); ++q) {
-    text += "# " + std::string(DoseQuantityName(quantities[q].quantity)) + " table: " + paths[q] + "\n";
+    text +=
+        "# " + std::string(DoseQuantityName(quantities[q].quantity)) + " table: " + paths[q] + "\n";
   }
-  text += "# Coefficient files: " + o.coefficientFolder + " and its subfolders h10, effective-ap, "
+  text += "# Coefficient files: " + o.coefficientFolder +
+          " and its subfolders h10, effective-ap, "
           "effective-iso.\n";
   text += "# Spectrum: " + std::to_string(windows.size()) + " energy windows" +
           (windows.empty() ? std::string(" (none given: spec columns 0)")
-                           : ", " + windows.front().table.provenance) + "\n";
+                           : ", " + windows.front().table.provenance) +
+          "\n";
   char buffer[512];
   for (std::size_t e = 0; e < airTable.energies.size(); ++e) {
     const double E0 = airTable.energies[e];
@@ -192,7 +200,8 @@ int WriteQuantityRatios(const QuantityRatioOptions& o) {
       std::snprintf(buffer, sizeof buffer, "%8s %6s %5s", "x(m)", "t", "sc");
       text += buffer;
       for (const Quantity& Q : quantities) {
-        std::snprintf(buffer, sizeof buffer, " | %-7s %6s %6s %6s", Q.label, "table", "fit", "spec");
+        std::snprintf(buffer, sizeof buffer, " | %-7s %6s %6s %6s", Q.label, "table", "fit",
+                      "spec");
         text += buffer;
       }
       text += "\n";
@@ -233,11 +242,11 @@ int WriteQuantityRatios(const QuantityRatioOptions& o) {
           }
           // The fold's share of the scattered dose, applied to the air-dose table's.
           const double spectrumScattered = windowAir > 0 ? airMc * folded / windowAir : 0.0;
-          std::snprintf(buffer, sizeof buffer, " | %-7s %6.3f %6.3f %6.3f", "",
-                        kRadPerGray * (unc + mc) / (airUnc + airMc),
-                        kRadPerGray * (unc + fit) / (airUnc + airFit),
-                        windows.empty() ? 0.0
-                                        : kRadPerGray * (unc + spectrumScattered) / (airUnc + airMc));
+          std::snprintf(
+              buffer, sizeof buffer, " | %-7s %6.3f %6.3f %6.3f", "",
+              kRadPerGray * (unc + mc) / (airUnc + airMc),
+              kRadPerGray * (unc + fit) / (airUnc + airFit),
+              windows.empty() ? 0.0 : kRadPerGray * (unc + spectrumScattered) / (airUnc + airMc));
           text += buffer;
         }
         text += "\n";
@@ -261,7 +270,8 @@ int WriteQuantityRatios(const QuantityRatioOptions& o) {
         }
         ks.push_back(best);
       }
-      std::snprintf(buffer, sizeof buffer, "\n# E0 = %g MeV\n%10s %10s", E0, "from(MeV)", "to(MeV)");
+      std::snprintf(buffer, sizeof buffer, "\n# E0 = %g MeV\n%10s %10s", E0, "from(MeV)",
+                    "to(MeV)");
       text += buffer;
       for (std::size_t k : ks) {
         std::snprintf(buffer, sizeof buffer, " %8.0fm", airTable.distances[k]);
@@ -283,7 +293,8 @@ int WriteQuantityRatios(const QuantityRatioOptions& o) {
         std::snprintf(buffer, sizeof buffer, "%10.4g %10.4g", w.low, w.high);
         text += buffer;
         for (std::size_t i = 0; i < ks.size(); ++i) {
-          const double share = sums[i] > 0 ? LinearDirectionIntegral(w.table, e, ks[i]) / sums[i] : 0;
+          const double share =
+              sums[i] > 0 ? LinearDirectionIntegral(w.table, e, ks[i]) / sums[i] : 0;
           std::snprintf(buffer, sizeof buffer, " %9.2f", 100.0 * share);
           text += buffer;
         }

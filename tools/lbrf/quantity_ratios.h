@@ -19,8 +19,9 @@ namespace talmero::lbrf {
 struct QuantityRatioOptions {
   std::string airTable;                     // air dose at the check energies
   std::string h10Table, apTable, isoTable;  // the same histories scoring each quantity
-  std::vector<std::string> spectrumTables;  // air dose, one energy window each (simulate --energy-window)
-  std::string coefficientFolder = "data";   // air dose; the quantities in its QUANTITY subfolders
+  std::vector<std::string>
+      spectrumTables;  // air dose, one energy window each (simulate --energy-window)
+  std::string coefficientFolder = "data";  // air dose; the quantities in its QUANTITY subfolders
   std::string dataFolder = "data/xs";
   std::string conversionFolder = "data/conversion";
   std::string out = "data/validation/quantity-ratios.txt";

@@ -21,7 +21,7 @@ struct ResponseTable {
   std::vector<double> value;
   std::vector<double> relativeError;
   std::vector<double> singleScattered;
-  std::string provenance;         // one line: seed, histories, date-free description
+  std::string provenance;  // one line: seed, histories, date-free description
 
   std::size_t Index(std::size_t e, std::size_t a, std::size_t x) const {
     return (e * angles.size() + a) * distances.size() + x;

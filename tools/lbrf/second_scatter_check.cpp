@@ -38,7 +38,8 @@ struct Point {
 
 }  // namespace
 
-bool CheckSecondScatter(const ValidateOptions& o, const PhysicsTables& physics, const ResponseTable& table) {
+bool CheckSecondScatter(const ValidateOptions& o, const PhysicsTables& physics,
+                        const ResponseTable& table) {
   const std::size_t k = Nearest(table.distances, 10.0, 0.25);
   const double x = k == std::string::npos ? 10.0 : table.distances[k];
   std::vector<Point> points;
@@ -57,7 +58,8 @@ bool CheckSecondScatter(const ValidateOptions& o, const PhysicsTables& physics, 
   auto worker = [&] {
     for (std::size_t i = next.fetch_add(1); i < 2 * points.size(); i = next.fetch_add(1)) {
       Point& p = points[i / 2];
-      const double value = SecondScatterResponse(physics, p.energy, p.angle, 100.0 * x, i % 2 == 0 ? base : refined);
+      const double value =
+          SecondScatterResponse(physics, p.energy, p.angle, 100.0 * x, i % 2 == 0 ? base : refined);
       (i % 2 == 0 ? p.quadrature : p.refined) = value;
     }
   };
@@ -90,32 +92,37 @@ bool CheckSecondScatter(const ValidateOptions& o, const PhysicsTables& physics, 
   if (f == nullptr) {
     return false;
   }
-  std::fprintf(f,
-               "# Twice-scattered response at x = %.4g m (the table's distance nearest 10 m), rad per photon\n"
-               "# along the beam. Q2: deterministic second-scatter quadrature (coherent and incoherent at both\n"
-               "# collisions); dQ = Q2 with 1.5 times the panels in every variable / Q2 - 1. MC2: Monte Carlo\n"
-               "# of the scatterings only (photons end after their second scattering; no secondaries, no\n"
-               "# bremsstrahlung), %zu histories per energy, seed %llu, z = (MC2 - Q2) / sigma. MS: the\n"
-               "# multiply scattered part of %s (R - R1: second and later scatterings,\n"
-               "# annihilation and bremsstrahlung photons) with its error; MS/Q2 - 1 is the share of the\n"
-               "# third and later scatterings and the secondaries.\n",
-               x, o.histories, static_cast<unsigned long long>(s.seed), o.table.c_str());
-  std::fprintf(f, "%7s %6s %12s %9s %12s %7s %6s %12s %7s %8s\n", "E(MeV)", "phi", "Q2", "dQ", "MC2", "err(%)",
-               "z", "MS", "err(%)", "MS/Q2-1");
+  std::fprintf(
+      f,
+      "# Twice-scattered response at x = %.4g m (the table's distance nearest 10 m), rad per "
+      "photon\n"
+      "# along the beam. Q2: deterministic second-scatter quadrature (coherent and incoherent at "
+      "both\n"
+      "# collisions); dQ = Q2 with 1.5 times the panels in every variable / Q2 - 1. MC2: Monte "
+      "Carlo\n"
+      "# of the scatterings only (photons end after their second scattering; no secondaries, no\n"
+      "# bremsstrahlung), %zu histories per energy, seed %llu, z = (MC2 - Q2) / sigma. MS: the\n"
+      "# multiply scattered part of %s (R - R1: second and later scatterings,\n"
+      "# annihilation and bremsstrahlung photons) with its error; MS/Q2 - 1 is the share of the\n"
+      "# third and later scatterings and the secondaries.\n",
+      x, o.histories, static_cast<unsigned long long>(s.seed), o.table.c_str());
+  std::fprintf(f, "%7s %6s %12s %9s %12s %7s %6s %12s %7s %8s\n", "E(MeV)", "phi", "Q2", "dQ",
+               "MC2", "err(%)", "z", "MS", "err(%)", "MS/Q2-1");
   for (std::size_t i = 0; i < points.size(); ++i) {
     const Point& p = points[i];
     const std::size_t j = twice.Index(i / std::size(kAngles), i % std::size(kAngles), 0);
     const double mc = extras.monteCarlo[j];
     const double sigma = twice.relativeError[j] * twice.value[j];
     std::fprintf(f, "%7.3g %6.1f %12.5e %9.1e %12.5e %7.2f %6.2f", p.energy, p.angle, p.quadrature,
-                 p.refined / p.quadrature - 1.0, mc, 100.0 * sigma / mc, (mc - p.quadrature) / sigma);
+                 p.refined / p.quadrature - 1.0, mc, 100.0 * sigma / mc,
+                 (mc - p.quadrature) / sigma);
     const std::size_t e = Nearest(table.energies, p.energy, 1e-6);
     const std::size_t a = Nearest(table.angles, p.angle, 1e-6);
     if (e != std::string::npos && a != std::string::npos && k != std::string::npos) {
       const std::size_t t = table.Index(e, a, k);
       const double ms = table.value[t] - table.singleScattered[t];
-      std::fprintf(f, " %12.5e %7.2f %8.3f\n", ms, 100.0 * table.relativeError[t] * table.value[t] / ms,
-                   ms / p.quadrature - 1.0);
+      std::fprintf(f, " %12.5e %7.2f %8.3f\n", ms,
+                   100.0 * table.relativeError[t] * table.value[t] / ms, ms / p.quadrature - 1.0);
     } else {
       std::fprintf(f, " %12s %7s %8s\n", "-", "-", "-");
     }

@@ -99,8 +99,9 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
       ->check(PositiveNumber());
   app.add_option("--threads", o.threads, "worker threads (default: all hardware threads)")
       ->check(WholeNumberAtLeast(1));
-  app.add_option("--seed", o.seed, "run seed: with the energy and the chunk index it fixes each "
-                                   "chunk's random stream")
+  app.add_option("--seed", o.seed,
+                 "run seed: with the energy and the chunk index it fixes each "
+                 "chunk's random stream")
       ->check(WholeNumberAtLeast(0))
       ->capture_default_str();
   app.add_option_function<std::string>(
@@ -108,7 +109,8 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
       [&o](const std::string& text) {
         if (!ParsePositiveList(text, o.energies)) {
           throw CLI::ValidationError("--energies", "needs positive energies in MeV separated by "
-                                                   "commas, not " + text);
+                                                   "commas, not " +
+                                                       text);
         }
       },
       "comma-separated source energies in MeV (default: both coefficient grids)");
@@ -122,14 +124,16 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
       ->capture_default_str();
   app.add_option("--data", o.dataFolder, "folder of the cross-section data")->capture_default_str();
   AddQuantityOption(app, o.quantity, "scored (the fluence-to-quantity response function)");
-  app.add_option("--conversion-data", o.conversionFolder,
-                 "folder of the ICRP conversion coefficient tables (quantities other than air-dose)")
+  app.add_option(
+         "--conversion-data", o.conversionFolder,
+         "folder of the ICRP conversion coefficient tables (quantities other than air-dose)")
       ->capture_default_str();
   app.add_option("--out", c.out, "response table written")
-      ->default_str(std::string(kResponseTablePath) + " (other quantities: " +
-                    "data/response/QUANTITY-response.txt)");
-  app.add_flag("--no-bremsstrahlung", [&o](std::int64_t) { o.bremsstrahlung = false; },
-               "leave out the bremsstrahlung of secondary electrons");
+      ->default_str(std::string(kResponseTablePath) +
+                    " (other quantities: " + "data/response/QUANTITY-response.txt)");
+  app.add_flag(
+      "--no-bremsstrahlung", [&o](std::int64_t) { o.bremsstrahlung = false; },
+      "leave out the bremsstrahlung of secondary electrons");
   app.add_option("--split", o.splitShellMeanFreePaths,
                  "radial splitting: the importance doubles every M mean free paths of the source "
                  "energy")
@@ -142,7 +146,8 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
            o.sphereFraction = f;
            o.sphereMeanFreePaths = 10.0 * f;
          },
-         "averaging radius of the ring detectors as a fraction F of the distance (at most 10 F mean "
+         "averaging radius of the ring detectors as a fraction F of the distance (at most 10 F "
+         "mean "
          "free paths); collisions inside score the tube mean of 1/L^2")
       ->check(PositiveNumber())
       ->default_str("0.01");
@@ -174,7 +179,8 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
                  "(0: off)")
       ->check(NonNegativeNumber())
       ->capture_default_str();
-  app.add_flag("--annihilation-quadrature,!--no-annihilation-quadrature", o.annihilationByQuadrature,
+  app.add_flag("--annihilation-quadrature,!--no-annihilation-quadrature",
+               o.annihilationByQuadrature,
                "the uncollided annihilation photons of the first collision by quadrature along the "
                "beam, like R1, instead of Monte Carlo")
       ->capture_default_str();
@@ -184,26 +190,27 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
            if (!ParsePositivePair(text, o.moreHistoriesEnergy, o.moreHistoriesFactor)) {
              throw CLI::ValidationError("--more-histories",
                                         "needs E:F, a positive energy in MeV and a positive "
-                                        "factor, not " + text);
+                                        "factor, not " +
+                                            text);
            }
          },
          "E:F: F times the histories at the source energies up to E MeV")
       ->default_str(MoreHistoriesText(o));
   app.add_option_function<std::string>(
-         "--energy-window",
-         [&o](const std::string& text) {
-           if (!ParsePositivePair(text, o.windowLow, o.windowHigh) || o.windowHigh <= o.windowLow) {
-             throw CLI::ValidationError("--energy-window",
-                                        "needs E1:E2, energies in MeV with 0 < E1 < E2, not " +
-                                            text);
-           }
-         },
-         "validation: score only the photons arriving with energy from E1 up to (not "
-         "including) E2 MeV: one bin of the spectrum at the detector");
+      "--energy-window",
+      [&o](const std::string& text) {
+        if (!ParsePositivePair(text, o.windowLow, o.windowHigh) || o.windowHigh <= o.windowLow) {
+          throw CLI::ValidationError("--energy-window",
+                                     "needs E1:E2, energies in MeV with 0 < E1 < E2, not " + text);
+        }
+      },
+      "validation: score only the photons arriving with energy from E1 up to (not "
+      "including) E2 MeV: one bin of the spectrum at the detector");
   app.add_option("--analog-first-out", c.analogOut,
                  "validation: also score the first collision by analog sampling and write that "
                  "tally (value, error) with the quadrature to this file");
-  app.add_flag("--quiet", [&o](std::int64_t) { o.progress = false; }, "no progress lines");
+  app.add_flag(
+      "--quiet", [&o](std::int64_t) { o.progress = false; }, "no progress lines");
 }
 
 int RunSimulation(SimulateCommand c) {

@@ -27,7 +27,7 @@ std::string CoefficientFolder(DoseQuantity quantity);
 // tables go.
 struct SimulateCommand {
   SimulationOptions options;
-  std::string out;  // empty: ResponseTablePath(options.quantity)
+  std::string out;        // empty: ResponseTablePath(options.quantity)
   std::string analogOut;  // validation: the analog first-collision tally, when not empty
   int distanceCount = 45;
   bool noSplit = false;

@@ -19,7 +19,7 @@ struct ValidateOptions {
   std::string dataFolder = "data/xs";
   std::string outFolder = "data/validation";
   std::string coefficientFolder = "data";  // LOWGAM.DAT and HIGHGAM.DAT for the sum rule
-  std::size_t histories = 40000;  // per energy of the single-scattering check
+  std::size_t histories = 40000;           // per energy of the single-scattering check
   int threads = 1;
   bool singleScattering = true;
   bool secondScatter = true;

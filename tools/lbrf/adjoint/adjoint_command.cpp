@@ -41,16 +41,25 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
       ->check(WholeNumberAtLeast(1))
       ->capture_default_str();
   AddQuantityOption(app, c.quantity, "whose fluence response is the adjoint source spectrum");
-  app.add_option("--conversion-data", c.conversionFolder,
-                 "folder of the ICRP conversion coefficient tables (quantities other than air-dose)")
+  app.add_option(
+         "--conversion-data", c.conversionFolder,
+         "folder of the ICRP conversion coefficient tables (quantities other than air-dose)")
       ->capture_default_str();
   app.add_option_function<std::string>(
-         "--out", [&c](const std::string& path) { c.out = path; c.outGiven = true; },
+         "--out",
+         [&c](const std::string& path) {
+           c.out = path;
+           c.outGiven = true;
+         },
          "response table at the grid energies (other quantities: "
          "data/response/QUANTITY-response-adjoint.txt)")
       ->default_str(c.out);
   app.add_option_function<std::string>(
-         "--offgrid-out", [&c](const std::string& path) { c.offGridOut = path; c.offGridOutGiven = true; },
+         "--offgrid-out",
+         [&c](const std::string& path) {
+           c.offGridOut = path;
+           c.offGridOutGiven = true;
+         },
          "response table at 0.662, 1.25 and 3 MeV (other quantities: "
          "data/response/QUANTITY-response-offgrid-adjoint.txt)")
       ->default_str(c.offGridOut);
@@ -58,20 +67,25 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
       "--energies",
       [&c](const std::string& text) {
         if (!ParsePositiveList(text, c.energies)) {
-          throw CLI::ValidationError("--energies", "needs positive energies in MeV separated by commas, not " + text);
+          throw CLI::ValidationError(
+              "--energies", "needs positive energies in MeV separated by commas, not " + text);
         }
       },
-      "comma-separated energies in MeV written to --out, with no off-grid file (default: both coefficient grids)");
+      "comma-separated energies in MeV written to --out, with no off-grid file (default: both "
+      "coefficient grids)");
   app.add_option("--data", o.dataFolder, "folder of the cross-section data")->capture_default_str();
-  app.add_option("--nodes-per-decade", o.nodesPerDecade, "energy nodes per decade (ln E spacing at most ln 10 / N)")
+  app.add_option("--nodes-per-decade", o.nodesPerDecade,
+                 "energy nodes per decade (ln E spacing at most ln 10 / N)")
       ->check(WholeNumberAtLeast(4))
       ->capture_default_str();
   app.add_option("--ordinates", o.ordinates, "Gauss-Legendre ordinates (S_N order, even)")
       ->check(WholeNumberAtLeast(4))
-      ->check(CLI::Validator([](std::string& s) { return std::stoi(s) % 2 == 0 ? "" : "needs an even number"; },
-                             "EVEN"))
+      ->check(CLI::Validator(
+          [](std::string& s) { return std::stoi(s) % 2 == 0 ? "" : "needs an even number"; },
+          "EVEN"))
       ->capture_default_str();
-  app.add_option("--cells-per-decade", o.cellsPerDecade, "radial cells per decade of the geometric mesh")
+  app.add_option("--cells-per-decade", o.cellsPerDecade,
+                 "radial cells per decade of the geometric mesh")
       ->check(WholeNumberAtLeast(10))
       ->capture_default_str();
   app.add_option("--once-radii-per-decade", o.onceRadiiPerDecade,
@@ -83,23 +97,28 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
          "vacuum boundary in m (default 8000; beyond 3000)")
       ->check(CLI::Range(3000.0, 1e6));
   app.add_option("--last-collision-from", o.lastCollisionFrom,
-                 "angles (degrees) from which the response is an exact-kernel last collision on the converged "
-                 "flux rather than read from the ordinates (above 180: never)")
+                 "angles (degrees) from which the response is an exact-kernel last collision on "
+                 "the converged flux rather than read from the ordinates (above 180: never)")
       ->check(CLI::Range(0.0, 1000.0))
       ->capture_default_str();
-  app.add_flag("--no-error-run", [&c](std::int64_t) { c.errorRun = false; },
-               "skip the refined and coarser solutions (error column 0)");
-  app.add_flag("--no-bremsstrahlung", [&o](std::int64_t) { o.bremsstrahlung = false; },
-               "leave out the bremsstrahlung of secondary electrons");
+  app.add_flag(
+      "--no-error-run", [&c](std::int64_t) { c.errorRun = false; },
+      "skip the refined and coarser solutions (error column 0)");
+  app.add_flag(
+      "--no-bremsstrahlung", [&o](std::int64_t) { o.bremsstrahlung = false; },
+      "leave out the bremsstrahlung of secondary electrons");
   app.add_option("--compare-with", c.compareWith, "Monte Carlo response table to compare with");
-  app.add_option("--comparison-out", c.comparisonOut, "where the comparison with --compare-with is written")
+  app.add_option("--comparison-out", c.comparisonOut,
+                 "where the comparison with --compare-with is written")
       ->needs(app.get_option("--compare-with"));
   app.get_option("--compare-with")->needs(app.get_option("--comparison-out"));
   app.add_option("--compare-table", c.compareTable,
                  "compare this adjoint table with --compare-with instead of solving")
       ->needs(app.get_option("--compare-with"));
-  app.add_option("--sum-rule-out", c.sumRuleOut, "point-source sum rule against the G-P buildup factor of air");
-  app.add_flag("--quiet", [&o](std::int64_t) { o.progress = false; }, "no progress lines");
+  app.add_option("--sum-rule-out", c.sumRuleOut,
+                 "point-source sum rule against the G-P buildup factor of air");
+  app.add_flag(
+      "--quiet", [&o](std::int64_t) { o.progress = false; }, "no progress lines");
 }
 
 namespace {
@@ -111,14 +130,16 @@ bool WriteText(const std::string& path, const std::string& text) {
 }
 
 // The comparison of an adjoint table with a Monte Carlo table; exit status.
-int Compare(const ResponseTable& adjointTable, const std::string& adjointName, const AdjointCommand& c,
-            const PhysicsTables& tables) {
+int Compare(const ResponseTable& adjointTable, const std::string& adjointName,
+            const AdjointCommand& c, const PhysicsTables& tables) {
   ResponseTable mc;
   if (!ReadResponseTable(c.compareWith, mc)) {
-    std::fprintf(stderr, "talmero-lbrf adjoint: cannot read the response table %s.\n", c.compareWith.c_str());
+    std::fprintf(stderr, "talmero-lbrf adjoint: cannot read the response table %s.\n",
+                 c.compareWith.c_str());
     return 1;
   }
-  if (!WriteText(c.comparisonOut, adjoint::CompareWithMonteCarlo(adjointTable, mc, tables, adjointName, c.compareWith))) {
+  if (!WriteText(c.comparisonOut, adjoint::CompareWithMonteCarlo(adjointTable, mc, tables,
+                                                                 adjointName, c.compareWith))) {
     std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.comparisonOut.c_str());
     return 1;
   }
@@ -161,7 +182,8 @@ int RunAdjointCommand(const AdjointCommand& command) {
   if (!c.compareTable.empty()) {
     ResponseTable given;
     if (!ReadResponseTable(c.compareTable, given)) {
-      std::fprintf(stderr, "talmero-lbrf adjoint: cannot read the response table %s.\n", c.compareTable.c_str());
+      std::fprintf(stderr, "talmero-lbrf adjoint: cannot read the response table %s.\n",
+                   c.compareTable.c_str());
       return 1;
     }
     return Compare(given, c.compareTable, c, tables);
@@ -181,7 +203,8 @@ int RunAdjointCommand(const AdjointCommand& command) {
     seconds += other.seconds;
     adjoint::SetDiscretisationError(run.table, other.table);
     const std::string& p = other.table.provenance;
-    run.table.provenance += "; error column: relative difference to " + p.substr(p.find("response"));
+    run.table.provenance +=
+        "; error column: relative difference to " + p.substr(p.find("response"));
     // At the backward angles of the last collision the ordinates converge
     // slowly far out, and not always from one side: there the difference to
     // 2/3 the ordinates as well.
@@ -189,22 +212,24 @@ int RunAdjointCommand(const AdjointCommand& command) {
     coarser.ordinates = (o.ordinates * 2 / 3) / 2 * 2;
     coarser.legendreOrder = -1;
     if (o.progress) {
-      std::fprintf(stderr, "talmero-lbrf adjoint: the solution with S%d for the error estimate\n", coarser.ordinates);
+      std::fprintf(stderr, "talmero-lbrf adjoint: the solution with S%d for the error estimate\n",
+                   coarser.ordinates);
     }
     const adjoint::AdjointRun fewer = adjoint::SolveAdjointResponse(coarser, tables);
     seconds += fewer.seconds;
     adjoint::WidenDiscretisationError(run.table, fewer.table, o.lastCollisionFrom);
     char from[32];
     std::snprintf(from, sizeof from, "%g", o.lastCollisionFrom);
-    run.table.provenance += ", or from " + std::string(from) + " degrees on to S" + std::to_string(coarser.ordinates) +
-                            " if larger";
+    run.table.provenance += ", or from " + std::string(from) + " degrees on to S" +
+                            std::to_string(coarser.ordinates) + " if larger";
   }
   const ResponseTable written = adjoint::SelectEnergies(run.table, grid);
   if (!WriteResponseTable(c.out, written)) {
     std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.out.c_str());
     return 1;
   }
-  if (c.energies.empty() && !WriteResponseTable(c.offGridOut, adjoint::SelectEnergies(run.table, kOffGridEnergies))) {
+  if (c.energies.empty() &&
+      !WriteResponseTable(c.offGridOut, adjoint::SelectEnergies(run.table, kOffGridEnergies))) {
     std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.offGridOut.c_str());
     return 1;
   }
@@ -216,8 +241,9 @@ int RunAdjointCommand(const AdjointCommand& command) {
     return 1;
   }
   if (o.progress) {
-    std::fprintf(stderr, "talmero-lbrf adjoint: %d energy nodes, %d cells, %.1f s in all; written %s\n", run.nodes,
-                 run.cells, seconds, c.out.c_str());
+    std::fprintf(stderr,
+                 "talmero-lbrf adjoint: %d energy nodes, %d cells, %.1f s in all; written %s\n",
+                 run.nodes, run.cells, seconds, c.out.c_str());
   }
   return 0;
 }

@@ -21,10 +21,10 @@ struct AdjointCommand {
   std::string offGridOut = "data/response/air-response-offgrid-adjoint.txt";
   std::vector<double> energies;  // empty: both coefficient grids, and the off-grid file
   bool errorRun = true;
-  std::string compareWith;     // Monte Carlo table to compare with, when not empty ...
-  std::string comparisonOut;   // ... and where the comparison goes
-  std::string compareTable;    // compare this adjoint table instead of solving, when not empty
-  std::string sumRuleOut;      // point-source sum rule, when not empty
+  std::string compareWith;    // Monte Carlo table to compare with, when not empty ...
+  std::string comparisonOut;  // ... and where the comparison goes
+  std::string compareTable;   // compare this adjoint table instead of solving, when not empty
+  std::string sumRuleOut;     // point-source sum rule, when not empty
   // The quantity whose response function is the adjoint source spectrum, and
   // the folder of the ICRP tables it is read from when it is not air dose.
   DoseQuantity quantity = DoseQuantity::kAirDose;

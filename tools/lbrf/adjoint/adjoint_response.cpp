@@ -41,9 +41,10 @@ void EqualSpacedWeights(double u, int first, int count, double* w) {
 // once-scattered moments, and its interpolation to the cells: ln of the
 // scalar moment and the ratios of the higher moments to it, cubic in ln r.
 class CoarseSource {
- public:
+public:
   CoarseSource(std::vector<double> radius, int order, std::vector<double> value)
-      : radius_(std::move(radius)), L1_(static_cast<std::size_t>(order + 1)), value_(std::move(value)) {
+      : radius_(std::move(radius)), L1_(static_cast<std::size_t>(order + 1)),
+        value_(std::move(value)) {
     lnFirst_ = std::log(radius_.front());
     step_ = std::log(radius_[1] / radius_[0]);
   }
@@ -99,7 +100,7 @@ class CoarseSource {
     }
   }
 
- private:
+private:
   std::vector<double> radius_;
   std::size_t L1_;
   std::vector<double> value_;
@@ -111,8 +112,8 @@ class CoarseSource {
 // theta' at which it sees the centre: r' = h / sin(theta'), s = x cos(theta) -
 // h cot(theta'), ds / r'^2 = dtheta' / h (h = x sin(theta)), so the 1/r'^2 of
 // the first-collision secondaries near the centre costs nothing.
-double FixedSourceRayIntegral(const CoarseSource& Q, int node, int L, double sigma, double x, double theta,
-                              int panelsPerSide) {
+double FixedSourceRayIntegral(const CoarseSource& Q, int node, int L, double sigma, double x,
+                              double theta, int panelsPerSide) {
   static constexpr double kNode[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
                                       0.9602898564975363};
   static constexpr double kWeight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
@@ -156,7 +157,8 @@ double FixedSourceRayIntegral(const CoarseSource& Q, int node, int L, double sig
     const double mid = 0.5 * (a + b);
     const double half = 0.5 * (b - a);
     for (int k = 0; k < 4; ++k) {
-      sum += half * kWeight[k] * (integrand(mid - half * kNode[k]) + integrand(mid + half * kNode[k]));
+      sum +=
+          half * kWeight[k] * (integrand(mid - half * kNode[k]) + integrand(mid + half * kNode[k]));
     }
   }
   return sum / h;
@@ -175,10 +177,12 @@ struct LastCollisionSources {
   std::vector<std::vector<double>> source;  // per table energy: [cell * theta.size() + q]
 };
 
-LastCollisionSources LastCollisionSourcesOf(const AdjointOptions& o, const PhysicsTables& t, const EnergyGrid& grid,
-                                            const TransferKernel& kernel, const NodalProblem& p,
-                                            const NodalSolution& solution, const CoarseSource& onceScattered,
-                                            const std::vector<double>& response, const std::vector<double>& sigma,
+LastCollisionSources LastCollisionSourcesOf(const AdjointOptions& o, const PhysicsTables& t,
+                                            const EnergyGrid& grid, const TransferKernel& kernel,
+                                            const NodalProblem& p, const NodalSolution& solution,
+                                            const CoarseSource& onceScattered,
+                                            const std::vector<double>& response,
+                                            const std::vector<double>& sigma,
                                             const ResponseTable& table) {
   LastCollisionSources out;
   const int L = kernel.order;
@@ -199,12 +203,15 @@ LastCollisionSources LastCollisionSourcesOf(const AdjointOptions& o, const Physi
     out.radius.push_back(p.mesh.Centre(c));
   }
   const std::size_t C = out.radius.size();
-  std::vector<double> ordinateRows(static_cast<std::size_t>(N) * L1), angleRows(static_cast<std::size_t>(Q) * L1);
+  std::vector<double> ordinateRows(static_cast<std::size_t>(N) * L1),
+      angleRows(static_cast<std::size_t>(Q) * L1);
   for (int m = 0; m < N; ++m) {
-    LegendreValues(p.ordinates.mu[static_cast<std::size_t>(m)], L, &ordinateRows[static_cast<std::size_t>(m) * L1]);
+    LegendreValues(p.ordinates.mu[static_cast<std::size_t>(m)], L,
+                   &ordinateRows[static_cast<std::size_t>(m) * L1]);
   }
   for (int q = 0; q < Q; ++q) {
-    LegendreValues(std::cos(out.theta[static_cast<std::size_t>(q)]), L, &angleRows[static_cast<std::size_t>(q) * L1]);
+    LegendreValues(std::cos(out.theta[static_cast<std::size_t>(q)]), L,
+                   &angleRows[static_cast<std::size_t>(q) * L1]);
   }
   for (double E : table.energies) {
     const int node = grid.NodeOf(E);
@@ -218,14 +225,15 @@ LastCollisionSources LastCollisionSourcesOf(const AdjointOptions& o, const Physi
       std::vector<double> moments(L1), once(L1), flux(static_cast<std::size_t>(N)), sec(L1, 0.0);
       double* s = &S[k * static_cast<std::size_t>(Q)];
       for (int j = lowest; j <= node; ++j) {
-        const double* sn = &solution.moments[(static_cast<std::size_t>(j) * I + static_cast<std::size_t>(c)) * L1];
+        const double* sn =
+            &solution.moments[(static_cast<std::size_t>(j) * I + static_cast<std::size_t>(c)) * L1];
         onceScattered.At(j, r, once.data());
         for (std::size_t l = 0; l < L1; ++l) {
           moments[l] = sn[l] + once[l];
         }
         if (j >= secondary.lowest) {
-          const double uncollided =
-              response[static_cast<std::size_t>(j)] * std::exp(-sigma[static_cast<std::size_t>(j)] * r) / (r * r);
+          const double uncollided = response[static_cast<std::size_t>(j)] *
+                                    std::exp(-sigma[static_cast<std::size_t>(j)] * r) / (r * r);
           const double* ts = &secondary.m[static_cast<std::size_t>(j - secondary.lowest) * L1];
           for (std::size_t l = 0; l < L1; ++l) {
             sec[l] += ts[l] * (moments[l] + uncollided);
@@ -303,7 +311,8 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
   const std::size_t K = phi1.radius.size();
   std::vector<double> sigma(static_cast<std::size_t>(G)), response(static_cast<std::size_t>(G));
   for (int j = 0; j < G; ++j) {
-    sigma[static_cast<std::size_t>(j)] = AttenuationAt(t, grid.energy[static_cast<std::size_t>(j)]).total;
+    sigma[static_cast<std::size_t>(j)] =
+        AttenuationAt(t, grid.energy[static_cast<std::size_t>(j)]).total;
     response[static_cast<std::size_t>(j)] = f(grid.energy[static_cast<std::size_t>(j)]);
   }
   std::vector<double> coarse(static_cast<std::size_t>(G) * K * L1, 0.0);
@@ -318,8 +327,8 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
       const double* ta = &all.m[static_cast<std::size_t>(j - all.lowest) * L1];
       const double* ts = &secondary.m[static_cast<std::size_t>(j - secondary.lowest) * L1];
       const double* m = &phi1.value[(static_cast<std::size_t>(j) * K + k) * L1];
-      const double uncollided =
-          response[static_cast<std::size_t>(j)] * std::exp(-sigma[static_cast<std::size_t>(j)] * r) / (r * r);
+      const double uncollided = response[static_cast<std::size_t>(j)] *
+                                std::exp(-sigma[static_cast<std::size_t>(j)] * r) / (r * r);
       for (std::size_t l = 0; l < L1; ++l) {
         q[l] += ta[l] * m[l] + ts[l] * uncollided;
       }
@@ -346,11 +355,12 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
   progress("discrete ordinates");
   const std::size_t nA = table.angles.size();
   const std::size_t nX = table.distances.size();
-  const LastCollisionSources last = o.lastCollisionFrom <= 180.0 &&
-                                            *std::max_element(table.angles.begin(), table.angles.end()) >= o.lastCollisionFrom
-                                        ? LastCollisionSourcesOf(o, t, grid, kernel, p, solution, onceScattered, response,
-                                                                 sigma, table)
-                                        : LastCollisionSources{};
+  const LastCollisionSources last =
+      o.lastCollisionFrom <= 180.0 &&
+              *std::max_element(table.angles.begin(), table.angles.end()) >= o.lastCollisionFrom
+          ? LastCollisionSourcesOf(o, t, grid, kernel, p, solution, onceScattered, response, sigma,
+                                   table)
+          : LastCollisionSources{};
   if (!last.source.empty()) {
     progress("last collision");
   }
@@ -387,7 +397,8 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
       const double mu = std::cos(phi);
       const double rest = AngularFluxAt(p.mesh, p.ordinates, edges, x, mu) -
                           AngularFluxAt(p.mesh, p.ordinates, externalEdges, x, mu);
-      const double uncollided = FixedSourceRayIntegral(fixed, node, L, sigma[static_cast<std::size_t>(node)], x, phi, 20);
+      const double uncollided =
+          FixedSourceRayIntegral(fixed, node, L, sigma[static_cast<std::size_t>(node)], x, phi, 20);
       table.value[i] = std::max(0.0, single + uncollided + rest);
     }
   });
@@ -415,15 +426,19 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
   progress("table");
   char lastNote[96] = "";
   if (!last.source.empty()) {
-    std::snprintf(lastNote, sizeof lastNote, ", exact-kernel last collision from %g degrees", o.lastCollisionFrom);
+    std::snprintf(lastNote, sizeof lastNote, ", exact-kernel last collision from %g degrees",
+                  o.lastCollisionFrom);
   }
   char provenance[640];
-  std::snprintf(provenance, sizeof provenance,
-                "talmero-lbrf adjoint: dry air %.4f g/cm3, XCOM C N O Ar by mass fraction, xraylib S and F, "
-                "response %s, %d energy nodes (%d per decade, from %g MeV), S%d, P%d transfer, %d radial cells "
-                "(%d per decade, %g to %g m), bremsstrahlung %s%s",
-                t.density, o.responseName.c_str(), G, o.nodesPerDecade, o.lowestEnergy, N, L, I, o.cellsPerDecade,
-                o.innerRadius / 100.0, o.outerRadius / 100.0, o.bremsstrahlung ? "on" : "off", lastNote);
+  std::snprintf(
+      provenance, sizeof provenance,
+      "talmero-lbrf adjoint: dry air %.4f g/cm3, XCOM C N O Ar by mass fraction, xraylib S and F, "
+      "response %s, %d energy nodes (%d per decade, from %g MeV), S%d, P%d transfer, %d radial "
+      "cells "
+      "(%d per decade, %g to %g m), bremsstrahlung %s%s",
+      t.density, o.responseName.c_str(), G, o.nodesPerDecade, o.lowestEnergy, N, L, I,
+      o.cellsPerDecade, o.innerRadius / 100.0, o.outerRadius / 100.0,
+      o.bremsstrahlung ? "on" : "off", lastNote);
   table.provenance = provenance;
   run.nodes = G;
   run.cells = I;
@@ -442,7 +457,8 @@ bool SolveAdjointResponse(const AdjointOptions& options, AdjointRun& run, std::s
 
 void SetDiscretisationError(ResponseTable& table, const ResponseTable& other) {
   for (std::size_t i = 0; i < table.value.size(); ++i) {
-    table.relativeError[i] = table.value[i] > 0 ? std::fabs(table.value[i] - other.value[i]) / table.value[i] : 0.0;
+    table.relativeError[i] =
+        table.value[i] > 0 ? std::fabs(table.value[i] - other.value[i]) / table.value[i] : 0.0;
   }
 }
 
@@ -455,8 +471,8 @@ void WidenDiscretisationError(ResponseTable& table, const ResponseTable& other, 
       for (std::size_t k = 0; k < table.distances.size(); ++k) {
         const std::size_t i = table.Index(e, a, k);
         if (table.value[i] > 0) {
-          table.relativeError[i] =
-              std::max(table.relativeError[i], std::fabs(table.value[i] - other.value[i]) / table.value[i]);
+          table.relativeError[i] = std::max(
+              table.relativeError[i], std::fabs(table.value[i] - other.value[i]) / table.value[i]);
         }
       }
     }

@@ -38,14 +38,15 @@ struct AdjointOptions {
   // Angles (degrees) from which the table is read by an exact-kernel last
   // collision on the converged flux instead of from the ordinates; above 180: never.
   double lastCollisionFrom = 90;
-  FluenceResponse response;       // empty: absorbed dose in air
+  FluenceResponse response;  // empty: absorbed dose in air
   std::string responseName = "absorbed dose in air";
   int threads = 1;
   bool progress = false;
 };
 
 struct AdjointRun {
-  ResponseTable table;  // value = once-scattered + rest; relativeError 0; singleScattered = once-scattered
+  ResponseTable
+      table;  // value = once-scattered + rest; relativeError 0; singleScattered = once-scattered
   // Scattered response of an isotropic point source, (1/4 pi) times the
   // integral of R over all directions, per energy and distance
   // [e * distances + k]: the scalar adjoint flux, with no angular quadrature.
@@ -54,7 +55,8 @@ struct AdjointRun {
   double seconds = 0;
 };
 
-[[nodiscard]] bool SolveAdjointResponse(const AdjointOptions& options, AdjointRun& run, std::string& error);
+[[nodiscard]] bool SolveAdjointResponse(const AdjointOptions& options, AdjointRun& run,
+                                        std::string& error);
 
 // The same with the physics tables given (tests change the cross sections).
 AdjointRun SolveAdjointResponse(const AdjointOptions& options, const PhysicsTables& tables);

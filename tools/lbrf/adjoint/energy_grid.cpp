@@ -14,7 +14,8 @@ int EnergyGrid::NodeOf(double E) const {
   return -1;
 }
 
-EnergyGrid MakeEnergyGrid(double lowest, double highest, int perDecade, std::vector<double> required) {
+EnergyGrid MakeEnergyGrid(double lowest, double highest, int perDecade,
+                          std::vector<double> required) {
   required.push_back(lowest);
   required.push_back(highest);
   std::sort(required.begin(), required.end());
@@ -45,7 +46,9 @@ Stencil InterpolationStencil(const EnergyGrid& grid, double E, int top) {
   Stencil s;
   const double u = std::log(E);
   // Interval [j, j + 1] holding E, at most [top - 1, top].
-  int j = static_cast<int>(std::upper_bound(grid.lnE.begin(), grid.lnE.begin() + top + 1, u) - grid.lnE.begin()) - 1;
+  int j = static_cast<int>(std::upper_bound(grid.lnE.begin(), grid.lnE.begin() + top + 1, u) -
+                           grid.lnE.begin()) -
+          1;
   j = std::clamp(j, 0, std::max(0, top - 1));
   if (top == 0) {
     s.first = 0;

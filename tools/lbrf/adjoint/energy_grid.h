@@ -14,14 +14,17 @@ namespace talmero::lbrf::adjoint {
 struct EnergyGrid {
   std::vector<double> energy;  // MeV, increasing
   std::vector<double> lnE;
-  int Count() const { return static_cast<int>(energy.size()); }
+  int Count() const {
+    return static_cast<int>(energy.size());
+  }
   // Index of the node equal to E (relative tolerance 1e-12), or -1.
   int NodeOf(double E) const;
 };
 
 // Nodes from lowest to highest (MeV) with at most ln(10)/perDecade between
 // neighbours, holding every energy of `required` within the range exactly.
-EnergyGrid MakeEnergyGrid(double lowest, double highest, int perDecade, std::vector<double> required);
+EnergyGrid MakeEnergyGrid(double lowest, double highest, int perDecade,
+                          std::vector<double> required);
 
 // Interpolation of a nodal function at energy E (lowest <= E <= energy[top]):
 // up to three weights on consecutive nodes first .. first+count-1, none above

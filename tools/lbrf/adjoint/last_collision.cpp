@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "legendre.h"
-#include "transfer_kernel.h"
 #include "tools/lbrf/transport/scattering.h"
+#include "transfer_kernel.h"
 
 namespace talmero::lbrf::adjoint {
 namespace {
@@ -45,7 +45,8 @@ std::vector<KernelPoint> KernelPoints(const PhysicsTables& t, const EnergyGrid& 
       s.first = i;
       s.count = 1;
       s.weight[0] = 1.0;
-      points.push_back({c, s, mu.coherent * CoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n]});
+      points.push_back(
+          {c, s, mu.coherent * CoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n]});
     }
   }
   const double norm = t.air.At(sc.incoherentNorm, node);
@@ -68,8 +69,10 @@ std::vector<KernelPoint> KernelPoints(const PhysicsTables& t, const EnergyGrid& 
     for (std::size_t n = 0; n < q.x.size(); ++n) {
       const double c = std::cos(q.x[n]);
       const double Ep = E * ComptonEnergyRatio(alpha, c);
-      const double weight = mu.incoherent * IncoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n];
-      points.push_back({c, InterpolationStencil(grid, std::max(Ep, grid.energy.front()), i), weight});
+      const double weight =
+          mu.incoherent * IncoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n];
+      points.push_back(
+          {c, InterpolationStencil(grid, std::max(Ep, grid.energy.front()), i), weight});
     }
   }
   return points;
@@ -77,8 +80,9 @@ std::vector<KernelPoint> KernelPoints(const PhysicsTables& t, const EnergyGrid& 
 
 }  // namespace
 
-CollisionWeights BuildCollisionWeights(const PhysicsTables& t, const EnergyGrid& grid, int node, const Ordinates& ord,
-                                       std::vector<double> theta, int azimuths) {
+CollisionWeights BuildCollisionWeights(const PhysicsTables& t, const EnergyGrid& grid, int node,
+                                       const Ordinates& ord, std::vector<double> theta,
+                                       int azimuths) {
   const std::vector<KernelPoint> points = KernelPoints(t, grid, node);
   const int N = ord.Count();
   CollisionWeights out;
@@ -110,9 +114,11 @@ CollisionWeights BuildCollisionWeights(const PhysicsTables& t, const EnergyGrid&
       std::fill(hat.begin(), hat.end(), 0.0);
       const double sinC = std::sqrt(std::max(0.0, 1.0 - p.c * p.c));
       for (int k = 0; k < azimuths; ++k) {
-        const double muIn = std::clamp(muQ * p.c + sinQ * sinC * cosAzimuth[static_cast<std::size_t>(k)], -1.0, 1.0);
+        const double muIn = std::clamp(
+            muQ * p.c + sinQ * sinC * cosAzimuth[static_cast<std::size_t>(k)], -1.0, 1.0);
         const double a = std::acos(muIn);
-        const std::size_t hi = static_cast<std::size_t>(std::upper_bound(angle.begin(), angle.end(), a) - angle.begin());
+        const std::size_t hi = static_cast<std::size_t>(
+            std::upper_bound(angle.begin(), angle.end(), a) - angle.begin());
         if (hi == 0) {
           hat[static_cast<std::size_t>(N - 1)] += 1.0;
         } else if (hi == angle.size()) {
@@ -125,7 +131,8 @@ CollisionWeights BuildCollisionWeights(const PhysicsTables& t, const EnergyGrid&
       }
       for (int s = 0; s < p.s.count; ++s) {
         const double g = p.weight * p.s.weight[s] / azimuths;
-        double* w = &out.w[(q * static_cast<std::size_t>(out.span) + static_cast<std::size_t>(p.s.first + s - out.lowest)) *
+        double* w = &out.w[(q * static_cast<std::size_t>(out.span) +
+                            static_cast<std::size_t>(p.s.first + s - out.lowest)) *
                            static_cast<std::size_t>(N)];
         for (int m = 0; m < N; ++m) {
           w[m] += g * hat[static_cast<std::size_t>(m)];
@@ -137,7 +144,8 @@ CollisionWeights BuildCollisionWeights(const PhysicsTables& t, const EnergyGrid&
 }
 
 double BackwardRayIntegral(const std::vector<double>& radius, const std::vector<double>& theta,
-                           const std::vector<double>& source, double sigma, double x, double theta0) {
+                           const std::vector<double>& source, double sigma, double x,
+                           double theta0) {
   static constexpr double kNode[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
                                       0.9602898564975363};
   static constexpr double kWeight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
@@ -150,7 +158,9 @@ double BackwardRayIntegral(const std::vector<double>& radius, const std::vector<
     if (r < radius.front() || r >= radius.back()) {
       return 0.0;
     }
-    const std::size_t k = static_cast<std::size_t>(std::upper_bound(radius.begin(), radius.end(), r) - radius.begin()) - 1;
+    const std::size_t k = static_cast<std::size_t>(
+                              std::upper_bound(radius.begin(), radius.end(), r) - radius.begin()) -
+                          1;
     const double fr = (r - radius[k]) / (radius[k + 1] - radius[k]);
     const double a = std::acos(std::clamp((x * mu0 - s) / r, -1.0, 1.0));
     const double u = std::clamp((a - theta.front()) / dTheta, 0.0, static_cast<double>(Q - 1));

@@ -26,20 +26,23 @@ struct CollisionWeights {
   std::vector<double> theta;  // rad
   std::vector<double> w;
   double At(int q, int j, int m) const {
-    return w[(static_cast<std::size_t>(q) * span + static_cast<std::size_t>(j - lowest)) * ordinates +
+    return w[(static_cast<std::size_t>(q) * span + static_cast<std::size_t>(j - lowest)) *
+                 ordinates +
              static_cast<std::size_t>(m)];
   }
 };
 
 // `azimuths` midpoints of the azimuth about each outgoing direction.
-CollisionWeights BuildCollisionWeights(const PhysicsTables& t, const EnergyGrid& grid, int node, const Ordinates& ord,
-                                       std::vector<double> theta, int azimuths = 128);
+CollisionWeights BuildCollisionWeights(const PhysicsTables& t, const EnergyGrid& grid, int node,
+                                       const Ordinates& ord, std::vector<double> theta,
+                                       int azimuths = 128);
 
 // Integral of exp(-sigma s) S(r(s), theta(s)) ds along the backward ray from
 // radius x (cm) in direction cos(theta0) <= 0 to the outward radius, with S
 // tabulated at radii `radius` (increasing, linear between) and the angles of
 // `theta` (uniform, increasing, linear between): source[k * theta.size() + q].
 double BackwardRayIntegral(const std::vector<double>& radius, const std::vector<double>& theta,
-                           const std::vector<double>& source, double sigma, double x, double theta0);
+                           const std::vector<double>& source, double sigma, double x,
+                           double theta0);
 
 }  // namespace talmero::lbrf::adjoint

@@ -3,14 +3,12 @@
 
 #include <algorithm>
 
+#include "tools/lbrf/transport/graded_panels.h"
+
 namespace talmero::lbrf::adjoint {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kGauss8Node[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
-                                   0.9602898564975363};
-constexpr double kGauss8Weight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
-                                     0.1012285362903763};
 
 void AddPanel(double a, double b, Quadrature& q) {
   const double mid = 0.5 * (a + b);

@@ -18,7 +18,8 @@ std::vector<double> LegendreRows(const Ordinates& ord, int L) {
   std::vector<double> rows(static_cast<std::size_t>((N + 1) * (L + 1)));
   LegendreValues(-1.0, L, rows.data());
   for (int n = 0; n < N; ++n) {
-    LegendreValues(ord.mu[static_cast<std::size_t>(n)], L, &rows[static_cast<std::size_t>((n + 1) * (L + 1))]);
+    LegendreValues(ord.mu[static_cast<std::size_t>(n)], L,
+                   &rows[static_cast<std::size_t>((n + 1) * (L + 1))]);
   }
   return rows;
 }
@@ -30,7 +31,8 @@ const std::vector<double>& NodalSolution::EdgeFluxOf(const NodalProblem& p, int 
   return edgeFlux[static_cast<std::size_t>(it - p.keepEdgeFlux.begin())];
 }
 
-const std::vector<double>& NodalSolution::ExternalEdgeFluxOf(const NodalProblem& p, int node) const {
+const std::vector<double>& NodalSolution::ExternalEdgeFluxOf(const NodalProblem& p,
+                                                             int node) const {
   const auto it = std::find(p.keepEdgeFlux.begin(), p.keepEdgeFlux.end(), node);
   return externalEdgeFlux[static_cast<std::size_t>(it - p.keepEdgeFlux.begin())];
 }
@@ -49,8 +51,10 @@ NodalSolution SolveNodes(const NodalProblem& p) {
   out.moments.assign(static_cast<std::size_t>(G) * I * L1, 0.0);
   out.edgeFlux.resize(p.keepEdgeFlux.size());
   out.externalEdgeFlux.resize(p.keepEdgeFlux.size());
-  std::vector<double> external, source(static_cast<std::size_t>(I) * N1), fixedSource(static_cast<std::size_t>(I) * N1);
-  std::vector<double> psi, scalar(static_cast<std::size_t>(I)), previous(static_cast<std::size_t>(I));
+  std::vector<double> external, source(static_cast<std::size_t>(I) * N1),
+      fixedSource(static_cast<std::size_t>(I) * N1);
+  std::vector<double> psi, scalar(static_cast<std::size_t>(I)),
+      previous(static_cast<std::size_t>(I));
   // Chunks of cells for the threads (fixed, so the sums never depend on them).
   const std::size_t chunk = 64;
   const std::size_t chunks = (static_cast<std::size_t>(I) + chunk - 1) / chunk;
@@ -111,8 +115,9 @@ NodalSolution SolveNodes(const NodalProblem& p) {
       for (int m = 0; m < N; ++m) {
         double v = 0;
         for (std::size_t l = 0; l < L1; ++l) {
-          v += (2.0 * static_cast<double>(l) + 1.0) / (4.0 * kPi) * rows[n * L1 + l] * self[l] * 2.0 * kPi *
-               p.ordinates.w[static_cast<std::size_t>(m)] * rows[static_cast<std::size_t>(m + 1) * L1 + l];
+          v += (2.0 * static_cast<double>(l) + 1.0) / (4.0 * kPi) * rows[n * L1 + l] * self[l] *
+               2.0 * kPi * p.ordinates.w[static_cast<std::size_t>(m)] *
+               rows[static_cast<std::size_t>(m + 1) * L1 + l];
         }
         M[n * static_cast<std::size_t>(N) + static_cast<std::size_t>(m)] = v;
       }
@@ -129,7 +134,8 @@ NodalSolution SolveNodes(const NodalProblem& p) {
       for (int c = 0; c < I; ++c) {
         double v = 0;
         for (int n = 0; n < N; ++n) {
-          v += p.ordinates.w[static_cast<std::size_t>(n)] * psi[static_cast<std::size_t>(c) * N + n];
+          v +=
+              p.ordinates.w[static_cast<std::size_t>(n)] * psi[static_cast<std::size_t>(c) * N + n];
         }
         scalar[static_cast<std::size_t>(c)] = v;
         if (v > 1e-290) {
@@ -162,7 +168,8 @@ NodalSolution SolveNodes(const NodalProblem& p) {
         for (std::size_t l = 0; l < L1; ++l) {
           double v = 0;
           for (int n = 0; n < N; ++n) {
-            v += p.ordinates.w[static_cast<std::size_t>(n)] * rows[static_cast<std::size_t>(n + 1) * L1 + l] *
+            v += p.ordinates.w[static_cast<std::size_t>(n)] *
+                 rows[static_cast<std::size_t>(n + 1) * L1 + l] *
                  psi[c * static_cast<std::size_t>(N) + static_cast<std::size_t>(n)];
           }
           m[l] = 2.0 * kPi * v;
@@ -173,12 +180,12 @@ NodalSolution SolveNodes(const NodalProblem& p) {
   return out;
 }
 
-double AngularFluxAt(const SphericalMesh& mesh, const Ordinates& ord, const std::vector<double>& edgeFlux, double r,
-                     double mu) {
+double AngularFluxAt(const SphericalMesh& mesh, const Ordinates& ord,
+                     const std::vector<double>& edgeFlux, double r, double mu) {
   const int N = ord.Count();
-  const std::size_t e = static_cast<std::size_t>(
-      std::clamp<long>(std::upper_bound(mesh.edge.begin(), mesh.edge.end(), r) - mesh.edge.begin() - 1, 0,
-                       static_cast<long>(mesh.edge.size()) - 2));
+  const std::size_t e = static_cast<std::size_t>(std::clamp<long>(
+      std::upper_bound(mesh.edge.begin(), mesh.edge.end(), r) - mesh.edge.begin() - 1, 0,
+      static_cast<long>(mesh.edge.size()) - 2));
   const double r0 = mesh.edge[e];
   const double r1 = mesh.edge[e + 1];
   // Direction interpolation at one edge.
@@ -200,7 +207,8 @@ double AngularFluxAt(const SphericalMesh& mesh, const Ordinates& ord, const std:
       t.push_back(2.0 * kPi - std::acos(ord.mu[static_cast<std::size_t>(k)]));
       v.push_back(f[k]);
     }
-    std::size_t j = static_cast<std::size_t>(std::upper_bound(t.begin(), t.end(), theta) - t.begin());
+    std::size_t j =
+        static_cast<std::size_t>(std::upper_bound(t.begin(), t.end(), theta) - t.begin());
     j = std::clamp<std::size_t>(j, 2, t.size() - 2);
     double sum = 0;
     for (std::size_t a = j - 2; a < j + 2; ++a) {

@@ -23,18 +23,18 @@ struct NodalProblem {
   std::function<void(int node, std::vector<double>& moments)> externalSource;
   std::vector<int> keepEdgeFlux;  // nodes whose edge angular fluxes are kept
   int threads = 1;
-  double tolerance = 1e-8;        // relative change of the scalar flux per cell
+  double tolerance = 1e-8;  // relative change of the scalar flux per cell
   int maxIterations = 500;
 };
 
 struct NodalSolution {
   int order = 0;
-  std::vector<double> moments;                 // [(node * cells + c) * (order + 1) + l]
-  std::vector<std::vector<double>> edgeFlux;   // per kept node: [edge * N + n]
+  std::vector<double> moments;                // [(node * cells + c) * (order + 1) + l]
+  std::vector<std::vector<double>> edgeFlux;  // per kept node: [edge * N + n]
   // Per kept node, the edge fluxes of the external source alone, uncollided
   // (what replaces the discrete field of that source by its ray integral).
   std::vector<std::vector<double>> externalEdgeFlux;
-  std::vector<int> iterations;                 // per node
+  std::vector<int> iterations;  // per node
   const std::vector<double>& EdgeFluxOf(const NodalProblem& p, int node) const;
   const std::vector<double>& ExternalEdgeFluxOf(const NodalProblem& p, int node) const;
 };
@@ -45,7 +45,7 @@ NodalSolution SolveNodes(const NodalProblem& p);
 // one node: log-linear in r between edges, and in the angle a four-point
 // Lagrange interpolation in theta over the ordinates mirrored at theta = 0 and
 // pi (the flux is a smooth even function of theta there).
-double AngularFluxAt(const SphericalMesh& mesh, const Ordinates& ord, const std::vector<double>& edgeFlux, double r,
-                     double mu);
+double AngularFluxAt(const SphericalMesh& mesh, const Ordinates& ord,
+                     const std::vector<double>& edgeFlux, double r, double mu);
 
 }  // namespace talmero::lbrf::adjoint

@@ -9,74 +9,20 @@
 
 #include "legendre.h"
 #include "parallel_for.h"
+#include "tools/lbrf/transport/graded_panels.h"
+#include "tools/lbrf/transport/once_scattered_integrand.h"
 
 namespace talmero::lbrf::adjoint {
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kGauss8Node[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
-                                   0.9602898564975363};
-constexpr double kGauss8Weight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
-                                     0.1012285362903763};
-
-// Integrand at scattering angle theta (everything but 1/h); x the distance, phi the direction angle.
-double Integrand(const PhysicsTables& t, const FluenceResponse& f, double E, double x, double phi, double theta) {
-  const double h = x * std::sin(phi);
-  const double sinT = std::sin(theta);
-  if (sinT <= 0) {
-    return 0;
-  }
-  const double s = x * std::cos(phi) - h * std::cos(theta) / sinT;
-  const double L = h / sinT;
-  const double mu = std::cos(theta);
-  const AirData& air = t.air;
-  const EnergyNode n = air.Locate(E);
-  const double rho = t.density;
-  const double total = rho * air.At(air.total, n);
-  const double beamSurvival = std::exp(-total * s);
-  if (beamSurvival == 0) {
-    return 0;
-  }
-  const double coherent = rho * air.At(air.coherent, n) *
-                          CoherentDensity(t.scattering, E, mu, air.At(t.scattering.coherentNorm, n)) *
-                          std::exp(-total * L) * f(E);
-  const double Ep = E * ComptonEnergyRatio(E / kElectronMass, mu);
-  const EnergyNode np = air.Locate(Ep);
-  const double incoherent = rho * air.At(air.incoherent, n) *
-                            IncoherentDensity(t.scattering, E, mu, air.At(t.scattering.incoherentNorm, n)) *
-                            std::exp(-rho * air.At(air.total, np) * L) * f(Ep);
-  return beamSurvival * (coherent + incoherent) / (2.0 * kPi);
-}
-
-// The quadrature on [phi, upper] with panels graded towards both ends.
+// The quadrature over the scattering angle on [phi, upper], divided by h.
 double RayIntegral(const PhysicsTables& t, const FluenceResponse& f, double E, double phi, double x,
                    int panelsPerSide, double upper) {
   const double h = x * std::sin(phi);
-  const double span = upper - phi;
-  std::vector<double> edges = {0.0};
-  const double smallest = 1e-9;
-  const double ratio = std::pow(0.5 / smallest, 1.0 / panelsPerSide);
-  for (int i = 0; i < panelsPerSide; ++i) {
-    edges.push_back(smallest * std::pow(ratio, i));
-  }
-  edges.push_back(0.5);
-  for (int i = panelsPerSide - 1; i >= 0; --i) {
-    edges.push_back(1.0 - smallest * std::pow(ratio, i));
-  }
-  edges.push_back(1.0);
-  double sum = 0;
-  for (std::size_t p = 0; p + 1 < edges.size(); ++p) {
-    const double a = phi + span * edges[p];
-    const double b = phi + span * edges[p + 1];
-    const double mid = 0.5 * (a + b);
-    const double half = 0.5 * (b - a);
-    for (int k = 0; k < 4; ++k) {
-      sum += half * kGauss8Weight[k] *
-             (Integrand(t, f, E, x, phi, mid - half * kGauss8Node[k]) +
-              Integrand(t, f, E, x, phi, mid + half * kGauss8Node[k]));
-    }
-  }
-  return sum / h;
+  return IntegrateOnTwoSidedPanels(
+             phi, upper, panelsPerSide,
+             [&](double theta) { return OnceScatteredIntegrand(t, E, x, phi, theta, f); }) /
+         h;
 }
 
 }  // namespace
@@ -86,19 +32,21 @@ FluenceResponse AirDoseResponse(const PhysicsTables& t) {
   return [air](double E) { return air->At(air->doseFactor, air->Locate(E)); };
 }
 
-double OnceScatteredFlux(const PhysicsTables& t, const FluenceResponse& f, double E, double theta, double r,
-                         int panelsPerSide) {
+double OnceScatteredFlux(const PhysicsTables& t, const FluenceResponse& f, double E, double theta,
+                         double r, int panelsPerSide) {
   return RayIntegral(t, f, E, theta, r, panelsPerSide, kPi);
 }
 
 OnceCollidedMoments ComputeOnceCollidedMoments(const PhysicsTables& t, const FluenceResponse& f,
-                                               const std::vector<double>& nodes, const OnceCollidedOptions& o) {
+                                               const std::vector<double>& nodes,
+                                               const OnceCollidedOptions& o) {
   OnceCollidedMoments out;
   out.order = o.order;
   const double decades = std::log10(o.outermost / o.innermost);
   const int count = std::max(2, static_cast<int>(std::ceil(decades * o.radiiPerDecade)) + 1);
   for (int k = 0; k < count; ++k) {
-    out.radius.push_back(o.innermost * std::pow(o.outermost / o.innermost, static_cast<double>(k) / (count - 1)));
+    out.radius.push_back(o.innermost *
+                         std::pow(o.outermost / o.innermost, static_cast<double>(k) / (count - 1)));
   }
   const int L = o.order;
   const std::size_t K = out.radius.size();
@@ -127,7 +75,8 @@ OnceCollidedMoments ComputeOnceCollidedMoments(const PhysicsTables& t, const Flu
       const double h = r * std::sin(theta);
       // Beyond this scattering angle the path s + L exceeds r by more than 60
       // mean free paths at the least attenuated energy: negligible.
-      const double upper = std::min(kPi, 2.0 * std::atan((r * (1.0 - std::cos(theta)) + 60.0 / slowest) / h));
+      const double upper =
+          std::min(kPi, 2.0 * std::atan((r * (1.0 - std::cos(theta)) + 60.0 / slowest) / h));
       if (!(upper > theta)) {
         continue;
       }

@@ -10,9 +10,9 @@
 
 namespace talmero::lbrf::adjoint {
 
-template <typename Body>
-void ParallelFor(std::size_t count, int threads, Body body) {
-  const std::size_t workers = std::min<std::size_t>(static_cast<std::size_t>(std::max(1, threads)), count);
+template <typename Body> void ParallelFor(std::size_t count, int threads, Body body) {
+  const std::size_t workers =
+      std::min<std::size_t>(static_cast<std::size_t>(std::max(1, threads)), count);
   if (workers <= 1) {
     for (std::size_t k = 0; k < count; ++k) {
       body(k);

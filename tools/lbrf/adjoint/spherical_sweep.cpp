@@ -1,6 +1,7 @@
 // Spherical discrete-ordinates sweep (see the header). Per cell and ordinate
 // the balance
-//   mu (A+ psi+ - A- psi-) + (A+ - A-) / w (alpha+ psi_{n+1/2} - alpha- psi_{n-1/2}) + sigma V psi = V S
+//   mu (A+ psi+ - A- psi-) + (A+ - A-) / w (alpha+ psi_{n+1/2} - alpha- psi_{n-1/2}) + sigma V psi
+//   = V S
 // is closed by psi = (psi+ + psi-)/2 = (psi_{n+1/2} + psi_{n-1/2})/2; an
 // outgoing edge that comes out negative is set to zero and the balance solved
 // again (positivity where cells are optically thick, far out at low energy).
@@ -40,7 +41,9 @@ Ordinates MakeOrdinates(int n) {
   o.w = rule.weight;
   o.alpha.assign(static_cast<std::size_t>(n) + 1, 0.0);
   for (int k = 0; k < n; ++k) {
-    o.alpha[static_cast<std::size_t>(k) + 1] = o.alpha[static_cast<std::size_t>(k)] - o.w[static_cast<std::size_t>(k)] * o.mu[static_cast<std::size_t>(k)];
+    o.alpha[static_cast<std::size_t>(k) + 1] =
+        o.alpha[static_cast<std::size_t>(k)] -
+        o.w[static_cast<std::size_t>(k)] * o.mu[static_cast<std::size_t>(k)];
   }
   o.alpha[static_cast<std::size_t>(n)] = 0.0;  // exactly, by symmetry of the rule
   return o;
@@ -54,8 +57,9 @@ struct CellGeometry {
 
 // Diamond step of one cell and ordinate with fix-up: returns the centre flux
 // and sets the outgoing spatial and angular edge fluxes.
-double DiamondStep(const CellGeometry& g, double absMu, double w, double alphaMinus, double alphaPlus, double sigma,
-                   double S, double in, double angularIn, double& out, double& angularOut) {
+double DiamondStep(const CellGeometry& g, double absMu, double w, double alphaMinus,
+                   double alphaPlus, double sigma, double S, double in, double angularIn,
+                   double& out, double& angularOut) {
   bool spatial = true, angular = true;
   double psi = 0;
   for (int pass = 0; pass < 3; ++pass) {
@@ -87,8 +91,9 @@ double DiamondStep(const CellGeometry& g, double absMu, double w, double alphaMi
 
 }  // namespace
 
-void Sweep(const SphericalMesh& mesh, const Ordinates& ord, double sigma, const std::vector<double>& source,
-           std::vector<double>& psi, std::vector<double>* edgeFlux) {
+void Sweep(const SphericalMesh& mesh, const Ordinates& ord, double sigma,
+           const std::vector<double>& source, std::vector<double>& psi,
+           std::vector<double>* edgeFlux) {
   const int I = mesh.Cells();
   const int N = ord.Count();
   const std::size_t stride = static_cast<std::size_t>(N) + 1;
@@ -101,7 +106,8 @@ void Sweep(const SphericalMesh& mesh, const Ordinates& ord, double sigma, const 
   {
     double in = 0;
     for (int c = I - 1; c >= 0; --c) {
-      const double dr = mesh.edge[static_cast<std::size_t>(c) + 1] - mesh.edge[static_cast<std::size_t>(c)];
+      const double dr =
+          mesh.edge[static_cast<std::size_t>(c) + 1] - mesh.edge[static_cast<std::size_t>(c)];
       const double S = source[static_cast<std::size_t>(c) * stride];
       double out = (S * dr + in * (1.0 - 0.5 * sigma * dr)) / (1.0 + 0.5 * sigma * dr);
       if (out < 0) {
@@ -115,7 +121,8 @@ void Sweep(const SphericalMesh& mesh, const Ordinates& ord, double sigma, const 
   for (int c = 0; c < I; ++c) {
     const double a = mesh.edge[static_cast<std::size_t>(c)];
     const double b = mesh.edge[static_cast<std::size_t>(c) + 1];
-    geometry[static_cast<std::size_t>(c)] = CellGeometry{a * a, b * b, b * b - a * a, (b * b * b - a * a * a) / 3.0};
+    geometry[static_cast<std::size_t>(c)] =
+        CellGeometry{a * a, b * b, b * b - a * a, (b * b * b - a * a * a) / 3.0};
   }
   std::vector<double> centreIn(static_cast<std::size_t>(N), 0.0);  // inward fluxes at r = 0
   // Inward ordinates, outer boundary vacuum.
@@ -131,7 +138,8 @@ void Sweep(const SphericalMesh& mesh, const Ordinates& ord, double sigma, const 
       double out = 0, angularOut = 0;
       const double S = source[static_cast<std::size_t>(c) * stride + 1 + n];
       psi[static_cast<std::size_t>(c) * N + n] =
-          DiamondStep(g, absMu, w, am, ap, sigma, S, in, angularEdge[static_cast<std::size_t>(c)], out, angularOut);
+          DiamondStep(g, absMu, w, am, ap, sigma, S, in, angularEdge[static_cast<std::size_t>(c)],
+                      out, angularOut);
       if (edgeFlux != nullptr) {
         (*edgeFlux)[static_cast<std::size_t>(c + 1) * N + n] = in;
       }
@@ -158,7 +166,8 @@ void Sweep(const SphericalMesh& mesh, const Ordinates& ord, double sigma, const 
         (*edgeFlux)[static_cast<std::size_t>(c) * N + n] = in;
       }
       psi[static_cast<std::size_t>(c) * N + n] =
-          DiamondStep(g, absMu, w, am, ap, sigma, S, in, angularEdge[static_cast<std::size_t>(c)], out, angularOut);
+          DiamondStep(g, absMu, w, am, ap, sigma, S, in, angularEdge[static_cast<std::size_t>(c)],
+                      out, angularOut);
       angularEdge[static_cast<std::size_t>(c)] = angularOut;
       in = out;
     }

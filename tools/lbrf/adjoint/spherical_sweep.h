@@ -12,7 +12,9 @@ namespace talmero::lbrf::adjoint {
 // Cell edges 0 = r_0 < r_1 < ... < r_I (cm).
 struct SphericalMesh {
   std::vector<double> edge;
-  int Cells() const { return static_cast<int>(edge.size()) - 1; }
+  int Cells() const {
+    return static_cast<int>(edge.size()) - 1;
+  }
   // Radius representing cell c for its source (volume centroid of the shell).
   double Centre(int c) const;
 };
@@ -24,14 +26,17 @@ SphericalMesh MakeSphericalMesh(double first, double outer, int perDecade);
 // angular redistribution coefficients alpha_{n+1/2} (alpha_{1/2} = alpha_{N+1/2} = 0).
 struct Ordinates {
   std::vector<double> mu, w, alpha;
-  int Count() const { return static_cast<int>(mu.size()); }
+  int Count() const {
+    return static_cast<int>(mu.size());
+  }
 };
 Ordinates MakeOrdinates(int n);
 
 // Source layout per cell: N + 1 values, the starting direction (mu = -1)
 // first, then the ordinates. Fluxes: cell-centre psi[c * N + n], and, if
 // `edgeFlux` is not null, edge fluxes edgeFlux[e * N + n] for e = 0 .. I.
-void Sweep(const SphericalMesh& mesh, const Ordinates& ord, double sigma, const std::vector<double>& source,
-           std::vector<double>& psi, std::vector<double>* edgeFlux);
+void Sweep(const SphericalMesh& mesh, const Ordinates& ord, double sigma,
+           const std::vector<double>& source, std::vector<double>& psi,
+           std::vector<double>* edgeFlux);
 
 }  // namespace talmero::lbrf::adjoint

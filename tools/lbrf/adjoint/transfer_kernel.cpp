@@ -33,7 +33,8 @@ struct BremsstrahlungTable {
   }
 };
 
-BremsstrahlungTable BuildBremsstrahlungTable(const PhysicsTables& t, const EnergyGrid& grid, int L) {
+BremsstrahlungTable BuildBremsstrahlungTable(const PhysicsTables& t, const EnergyGrid& grid,
+                                             int L) {
   BremsstrahlungTable table;
   const double Tmin = kBremsstrahlungMinElectronEnergy;
   const double Tmax = std::max(grid.energy.back(), 2.0 * Tmin);
@@ -50,7 +51,8 @@ BremsstrahlungTable BuildBremsstrahlungTable(const PhysicsTables& t, const Energ
     // Number spectrum in ln k: 2 Y (1 - k/T) d(ln k), split at the nodes.
     std::vector<double> edges = {std::log(kmin)};
     for (int j = 0; j < G; ++j) {
-      if (grid.energy[static_cast<std::size_t>(j)] > kmin && grid.energy[static_cast<std::size_t>(j)] < T) {
+      if (grid.energy[static_cast<std::size_t>(j)] > kmin &&
+          grid.energy[static_cast<std::size_t>(j)] < T) {
         edges.push_back(grid.lnE[static_cast<std::size_t>(j)]);
       }
     }
@@ -87,8 +89,8 @@ BremsstrahlungTable BuildBremsstrahlungTable(const PhysicsTables& t, const Energ
 
 // Adds `weight` times the moments of the electron's bremsstrahlung (kinetic
 // energy T, at angle cos(thetaE) to the photon) to the row.
-void AddBremsstrahlung(const BremsstrahlungTable& b, double T, double cosElectron, double weight, int L,
-                       const double* pElectron, KernelRow& row, int G) {
+void AddBremsstrahlung(const BremsstrahlungTable& b, double T, double cosElectron, double weight,
+                       int L, const double* pElectron, KernelRow& row, int G) {
   int r = 0;
   double f = 0;
   b.Locate(T, r, f);
@@ -98,13 +100,15 @@ void AddBremsstrahlung(const BremsstrahlungTable& b, double T, double cosElectro
   const auto& ahi = b.angular[static_cast<std::size_t>(r + 1)];
   (void)cosElectron;
   for (int j = row.lowest; j < G; ++j) {
-    const double n = lo[static_cast<std::size_t>(j)] + f * (hi[static_cast<std::size_t>(j)] - lo[static_cast<std::size_t>(j)]);
+    const double n = lo[static_cast<std::size_t>(j)] +
+                     f * (hi[static_cast<std::size_t>(j)] - lo[static_cast<std::size_t>(j)]);
     if (n == 0.0) {
       continue;
     }
     double* m = &row.m[static_cast<std::size_t>((j - row.lowest) * (L + 1))];
     for (int l = 0; l <= L; ++l) {
-      const double a = alo[static_cast<std::size_t>(l)] + f * (ahi[static_cast<std::size_t>(l)] - alo[static_cast<std::size_t>(l)]);
+      const double a = alo[static_cast<std::size_t>(l)] +
+                       f * (ahi[static_cast<std::size_t>(l)] - alo[static_cast<std::size_t>(l)]);
       m[l] += weight * n * a * pElectron[l];
     }
   }
@@ -116,11 +120,12 @@ Attenuation AttenuationAt(const PhysicsTables& t, double E) {
   const AirData& air = t.air;
   const EnergyNode n = air.Locate(E);
   const double rho = t.density;
-  return Attenuation{rho * air.At(air.total, n), rho * air.At(air.coherent, n), rho * air.At(air.incoherent, n),
-                     rho * air.At(air.pair, n)};
+  return Attenuation{rho * air.At(air.total, n), rho * air.At(air.coherent, n),
+                     rho * air.At(air.incoherent, n), rho * air.At(air.pair, n)};
 }
 
-TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& grid, const KernelOptions& o) {
+TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& grid,
+                                   const KernelOptions& o) {
   const int L = o.order;
   const int G = grid.Count();
   TransferKernel kernel;
@@ -148,8 +153,10 @@ TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& gri
     if (pairOn && annihilationNode >= 0) {
       lowest = std::min(lowest, annihilationNode);
     }
-    const bool bremsPossible = o.bremsstrahlung && E - lowestScattered >= kBremsstrahlungMinElectronEnergy;
-    if (bremsPossible || (o.bremsstrahlung && pairOn && 0.5 * (E - 2.0 * kElectronMass) >= kBremsstrahlungMinElectronEnergy)) {
+    const bool bremsPossible =
+        o.bremsstrahlung && E - lowestScattered >= kBremsstrahlungMinElectronEnergy;
+    if (bremsPossible || (o.bremsstrahlung && pairOn &&
+                          0.5 * (E - 2.0 * kElectronMass) >= kBremsstrahlungMinElectronEnergy)) {
       lowest = std::min(lowest, lowestBrems);
     }
     KernelRow all, secondary;
@@ -171,7 +178,8 @@ TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& gri
       for (std::size_t n = 0; n < q.x.size(); ++n) {
         const double c = std::cos(q.x[n]);
         LegendreValues(c, L, p.data());
-        add(all, i, mu.coherent * CoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n], p.data());
+        add(all, i, mu.coherent * CoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n],
+            p.data());
       }
     }
     // Incoherent scattering, with the bremsstrahlung of the recoil electron.
@@ -199,7 +207,8 @@ TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& gri
         for (std::size_t n = 0; n < q.x.size(); ++n) {
           const double c = std::cos(q.x[n]);
           const double Ep = E * ComptonEnergyRatio(alpha, c);
-          const double weight = mu.incoherent * IncoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n];
+          const double weight =
+              mu.incoherent * IncoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n];
           LegendreValues(c, L, p.data());
           const Stencil s = InterpolationStencil(grid, std::max(Ep, grid.energy.front()), i);
           for (int k = 0; k < s.count; ++k) {
@@ -208,7 +217,8 @@ TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& gri
           const double T = E - Ep;
           if (o.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {
             const double pe2 = E * E + Ep * Ep - 2.0 * E * Ep * c;
-            const double cosElectron = pe2 > 0 ? std::clamp((E - Ep * c) / std::sqrt(pe2), -1.0, 1.0) : 1.0;
+            const double cosElectron =
+                pe2 > 0 ? std::clamp((E - Ep * c) / std::sqrt(pe2), -1.0, 1.0) : 1.0;
             LegendreValues(cosElectron, L, pe.data());
             AddBremsstrahlung(brems, T, cosElectron, weight, L, pe.data(), all, i + 1);
             AddBremsstrahlung(brems, T, cosElectron, weight, L, pe.data(), secondary, i + 1);
@@ -221,7 +231,8 @@ TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& gri
     if (pairOn) {
       if (annihilationNode >= 0 && annihilationNode <= i) {
         all.m[static_cast<std::size_t>((annihilationNode - lowest) * (L + 1))] += 2.0 * mu.pair;
-        secondary.m[static_cast<std::size_t>((annihilationNode - lowest) * (L + 1))] += 2.0 * mu.pair;
+        secondary.m[static_cast<std::size_t>((annihilationNode - lowest) * (L + 1))] +=
+            2.0 * mu.pair;
       }
       const double T = 0.5 * (E - 2.0 * kElectronMass);
       if (o.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {

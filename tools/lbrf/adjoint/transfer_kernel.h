@@ -29,9 +29,9 @@ struct KernelRow {
 };
 
 struct TransferKernel {
-  int order = 0;                    // highest Legendre order L
-  std::vector<KernelRow> all;       // every process
-  std::vector<KernelRow> secondary; // bremsstrahlung and annihilation only
+  int order = 0;                     // highest Legendre order L
+  std::vector<KernelRow> all;        // every process
+  std::vector<KernelRow> secondary;  // bremsstrahlung and annihilation only
   bool bremsstrahlung = true;
 };
 
@@ -40,7 +40,8 @@ struct KernelOptions {
   bool bremsstrahlung = true;
 };
 
-TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& grid, const KernelOptions& o);
+TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& grid,
+                                   const KernelOptions& o);
 
 // Macroscopic cross sections (1/cm) at energy E.
 struct Attenuation {

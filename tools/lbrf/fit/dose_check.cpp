@@ -228,8 +228,8 @@ double ProgramDirectionIntegral(const LbrfTables& tables, double E, double x,
                                 const SourceGeometry& geometry,
                                 const std::vector<double>& tableAngles) {
   return IntegrateOverDirections(
-      [&](double phi) { return EvaluateLbrf(tables, E, phi, x, kReferenceDensity); },
-      geometry, Breakpoints(tableAngles));
+      [&](double phi) { return EvaluateLbrf(tables, E, phi, x, kReferenceDensity); }, geometry,
+      Breakpoints(tableAngles));
 }
 
 std::vector<DosePoint> CompareDoses(const ResponseTable& table, const LbrfTables& tables,

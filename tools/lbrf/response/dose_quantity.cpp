@@ -4,17 +4,7 @@
 namespace talmero::lbrf {
 
 std::string_view DoseQuantityName(DoseQuantity quantity) {
-  switch (quantity) {
-  case DoseQuantity::kAirDose:
-    return "air-dose";
-  case DoseQuantity::kAmbientDose:
-    return "h10";
-  case DoseQuantity::kEffectiveDoseAp:
-    return "effective-ap";
-  case DoseQuantity::kEffectiveDoseIso:
-    return "effective-iso";
-  }
-  return "air-dose";
+  return QuantityName(quantity);
 }
 
 std::string_view DoseQuantityUnit(DoseQuantity quantity) {
@@ -25,8 +15,9 @@ std::string_view DoseQuantityDescription(DoseQuantity quantity) {
   switch (quantity) {
   case DoseQuantity::kAirDose:
     return "absorbed dose in air (rad; E mu_en/rho of air)";
-  case DoseQuantity::kAmbientDose:
-    return "ambient dose equivalent H*(10) (Sv; ICRP 74, above 10 MeV (25.6/19.7) E_ISO of ICRP 116)";
+  case DoseQuantity::kAmbientDoseEquivalent:
+    return "ambient dose equivalent H*(10) (Sv; ICRP 74, above 10 MeV (25.6/19.7) E_ISO of ICRP "
+           "116)";
   case DoseQuantity::kEffectiveDoseAp:
     return "effective dose, AP irradiation (Sv; ICRP 116)";
   case DoseQuantity::kEffectiveDoseIso:
@@ -36,12 +27,7 @@ std::string_view DoseQuantityDescription(DoseQuantity quantity) {
 }
 
 std::optional<DoseQuantity> ParseDoseQuantity(std::string_view name) {
-  for (DoseQuantity quantity : kAllDoseQuantities) {
-    if (DoseQuantityName(quantity) == name) {
-      return quantity;
-    }
-  }
-  return std::nullopt;
+  return QuantityOfName(name);
 }
 
 }  // namespace talmero::lbrf

@@ -1,25 +1,20 @@
-// The dose quantities the generator can compute a line-beam response for:
-// absorbed dose in air (the classic response, rad) and the radiation-
-// protection quantities ambient dose equivalent H*(10) and effective dose in
-// the AP and ISO irradiation geometries (Sv). Names are the command-line words.
+// The dose quantities the generator can compute a line-beam response for are
+// the program's (core/dose_quantity.h): absorbed dose in air (the classic
+// response, rad) and the radiation-protection quantities ambient dose
+// equivalent H*(10) and effective dose in the AP and ISO irradiation
+// geometries (Sv). Names are the command-line words.
 #pragma once
 
 #include <optional>
-#include <string>
 #include <string_view>
+
+#include "core/dose_quantity.h"
 
 namespace talmero::lbrf {
 
-enum class DoseQuantity {
-  kAirDose,          // absorbed dose in air, rad (E mu_en/rho)
-  kAmbientDose,      // ambient dose equivalent H*(10), Sv (ICRP 74)
-  kEffectiveDoseAp,  // effective dose, antero-posterior irradiation, Sv (ICRP 116)
-  kEffectiveDoseIso  // effective dose, isotropic irradiation, Sv (ICRP 116)
-};
+using talmero::DoseQuantity;
 
-inline constexpr DoseQuantity kAllDoseQuantities[4] = {
-    DoseQuantity::kAirDose, DoseQuantity::kAmbientDose, DoseQuantity::kEffectiveDoseAp,
-    DoseQuantity::kEffectiveDoseIso};
+inline constexpr auto kAllDoseQuantities = talmero::kDoseQuantities;
 
 // Command-line and folder name: "air-dose", "h10", "effective-ap", "effective-iso".
 std::string_view DoseQuantityName(DoseQuantity quantity);

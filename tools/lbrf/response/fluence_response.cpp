@@ -21,7 +21,7 @@ FluenceResponse FluenceResponse::FromConversionTables(DoseQuantity quantity,
   case DoseQuantity::kAirDose:
     throw std::invalid_argument(
         "Absorbed dose in air comes from the air data, not from a conversion table.");
-  case DoseQuantity::kAmbientDose: {
+  case DoseQuantity::kAmbientDoseEquivalent: {
     ConversionCoefficients icrp74 =
         ReadConversionCoefficients(conversionFolder + "/" + kIcrp74AmbientDoseFile, 1, 1);
     response.ambient_.emplace(

@@ -152,8 +152,9 @@ double ComptonMeanYield(const AirData& air, double E) {
   const double weighted = IntegrateOverCosine([&](double mu) {
     const double k = 1.0 / (1.0 + alpha * (1.0 - mu));
     const double T = E * (1.0 - k);
-    return T > air.electronEnergy.front() ? (1.0 - k) * KleinNishinaShape(alpha, mu) * air.RadiationYield(T)
-                                          : 0.0;
+    return T > air.electronEnergy.front()
+               ? (1.0 - k) * KleinNishinaShape(alpha, mu) * air.RadiationYield(T)
+               : 0.0;
   });
   const double all = IntegrateOverCosine([&](double mu) {
     const double k = 1.0 / (1.0 + alpha * (1.0 - mu));
@@ -225,10 +226,12 @@ bool LoadAirData(const std::string& folder, double Emin, double Emax, int perDec
   auto derivedMuen = [&](double E) {
     double coh, inc, pe, pair;
     partials(E, coh, inc, pe, pair);
-    const double compton = inc * KleinNishinaMeanTransferFraction(E) * (1.0 - ComptonMeanYield(out, E));
+    const double compton =
+        inc * KleinNishinaMeanTransferFraction(E) * (1.0 - ComptonMeanYield(out, E));
     const double pairKinetic = 0.5 * (E - 2 * kElectronMass);
-    const double pairPart =
-        pairKinetic > 0 ? pair * (1.0 - 2 * kElectronMass / E) * (1.0 - out.RadiationYield(pairKinetic)) : 0;
+    const double pairPart = pairKinetic > 0 ? pair * (1.0 - 2 * kElectronMass / E) *
+                                                  (1.0 - out.RadiationYield(pairKinetic))
+                                            : 0;
     return compton + pairPart + pe;
   };
   out.tabulatedEnergyAbsorptionAt20 = InterpolateLogLog(muenE, muen, kJoin);
@@ -239,7 +242,8 @@ bool LoadAirData(const std::string& folder, double Emin, double Emax, int perDec
     const double E = std::exp(out.lnEmin + static_cast<double>(i) * out.dlnE);
     partials(E, out.coherent[i], out.incoherent[i], out.photoelectric[i], out.pair[i]);
     out.total[i] = out.coherent[i] + out.incoherent[i] + out.photoelectric[i] + out.pair[i];
-    out.energyAbsorption[i] = E <= kJoin ? InterpolateLogLog(muenE, muen, E) : joinScale * derivedMuen(E);
+    out.energyAbsorption[i] =
+        E <= kJoin ? InterpolateLogLog(muenE, muen, E) : joinScale * derivedMuen(E);
     out.doseFactor[i] = E * out.energyAbsorption[i] * kMevPerGramToRad;
     runningMin = std::min(runningMin, out.total[i]);
     out.minTotalBelow[i] = runningMin;

@@ -25,7 +25,7 @@ inline constexpr std::array<AirElement, 4> kDryAir = {{
 }};
 // N_A * 1e-24: barns per atom to cm^2/g times the atomic weight (the XCOM value).
 inline constexpr double kAvogadroBarn = 0.60221367;
-inline constexpr double kElectronMass = 0.51099895;       // MeV
+inline constexpr double kElectronMass = 0.51099895;         // MeV
 inline constexpr double kMevPerGramToRad = 1.602176634e-8;  // rad per (MeV/g)
 
 // One XCOM element file: energies (MeV) and the partial cross sections (b/atom).
@@ -50,8 +50,8 @@ struct EnergyNode {
 
 // The fine-grid tables, all mass coefficients in cm^2/g.
 struct AirData {
-  double lnEmin = 0;   // first node, ln MeV
-  double dlnE = 0;     // node spacing in ln E
+  double lnEmin = 0;  // first node, ln MeV
+  double dlnE = 0;    // node spacing in ln E
   int count = 0;
   std::vector<double> coherent, incoherent, photoelectric, pair, total;
   std::vector<double> energyAbsorption;  // mu_en/rho

@@ -17,7 +17,8 @@ double BremsstrahlungAngularParameter(const AirData& air, double T) {
   return width2 >= 1.0 ? 0.0 : std::sqrt(1.0 - width2);
 }
 
-bool SampleBremsstrahlung(const AirData& air, double T, RandomState& r, BremsstrahlungEmission& out) {
+bool SampleBremsstrahlung(const AirData& air, double T, RandomState& r,
+                          BremsstrahlungEmission& out) {
   const double kmin = kBremsstrahlungMinPhotonEnergy;
   if (T < kBremsstrahlungMinElectronEnergy || T <= kmin) {
     return false;

@@ -8,8 +8,7 @@
 namespace talmero::lbrf {
 
 // Integral of f(mu) over mu in [-1, 1]; the piece with 1 - mu below 1e-14 is left out.
-template <typename F>
-double IntegrateOverCosine(F f, int panels = 600) {
+template <typename F> double IntegrateOverCosine(F f, int panels = 600) {
   static constexpr double kNode[4] = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
                                       0.8611363115940526};
   static constexpr double kWeight[4] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,

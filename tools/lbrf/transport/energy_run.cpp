@@ -19,8 +19,8 @@ struct ChunkSums {
   std::vector<double> sum, sum2, firstSum, firstSum2;
 };
 
-void RunChunk(const PhysicsTables& t, const RingDetectors& d, const EnergyRunConfig& c, std::size_t chunk,
-              ChunkSums& out) {
+void RunChunk(const PhysicsTables& t, const RingDetectors& d, const EnergyRunConfig& c,
+              std::size_t chunk, ChunkSums& out) {
   const std::size_t n = d.Count();
   const bool first = c.settings.analogFirstCollision;
   out.sum.assign(n, 0.0);
@@ -78,7 +78,8 @@ std::uint64_t EnergySeed(std::uint64_t seed, double energy) {
   return SplitMix64(x);
 }
 
-void RunEnergy(const PhysicsTables& t, const RingDetectors& d, const EnergyRunConfig& c, EnergyRunResult& out) {
+void RunEnergy(const PhysicsTables& t, const RingDetectors& d, const EnergyRunConfig& c,
+               EnergyRunResult& out) {
   const auto start = std::chrono::steady_clock::now();
   auto elapsed = [&] {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -146,7 +147,8 @@ void RunEnergy(const PhysicsTables& t, const RingDetectors& d, const EnergyRunCo
   out.seconds = elapsed();
   if (c.progress != nullptr) {
     c.progress->Skip(chunks - finished.load());
-    std::fprintf(stderr, "%s: %zu histories in %.1f s\n", c.progressLabel.c_str(), histories, out.seconds);
+    std::fprintf(stderr, "%s: %zu histories in %.1f s\n", c.progressLabel.c_str(), histories,
+                 out.seconds);
     std::fprintf(stderr, "%s\n", c.progress->Line("simulate").c_str());
   }
 }

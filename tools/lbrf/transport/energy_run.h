@@ -16,15 +16,15 @@
 namespace talmero::lbrf {
 
 struct EnergyRunConfig {
-  double energy = 1.0;             // MeV
-  std::size_t histories = 10000;   // upper limit
-  std::size_t chunkSize = 500;     // histories per chunk
+  double energy = 1.0;            // MeV
+  std::size_t histories = 10000;  // upper limit
+  std::size_t chunkSize = 500;    // histories per chunk
   std::uint64_t seed = 1;
   int threads = 1;
-  double seconds = 0;              // time budget, 0 for none: chunks started after it are skipped
+  double seconds = 0;  // time budget, 0 for none: chunks started after it are skipped
   TransportSettings settings;
-  RunProgress* progress = nullptr; // counts this energy's chunks and prints lines when set
-  std::string progressLabel;       // what the progress lines call this energy
+  RunProgress* progress = nullptr;  // counts this energy's chunks and prints lines when set
+  std::string progressLabel;        // what the progress lines call this energy
 };
 
 // Means per source photon and absolute standard errors of the means.
@@ -35,7 +35,8 @@ struct EnergyRunResult {
   std::vector<double> firstMean, firstError;  // analog first collision
 };
 
-void RunEnergy(const PhysicsTables& t, const RingDetectors& d, const EnergyRunConfig& c, EnergyRunResult& out);
+void RunEnergy(const PhysicsTables& t, const RingDetectors& d, const EnergyRunConfig& c,
+               EnergyRunResult& out);
 
 // Random stream of a chunk.
 std::uint64_t EnergySeed(std::uint64_t seed, double energy);

@@ -24,7 +24,7 @@ double FirstCollisionResponse(const PhysicsTables& t, double E, double phiDeg, d
 // emits two 0.511 MeV photons isotropically,
 //   R_ann = (1/h) integral_phi^pi exp(-mu_t s) 2 mu_pair / (4 pi)
 //           exp(-mu_t(0.511) L) 0.511 (mu_en/rho)(0.511) 1.602e-8 dtheta.
-double FirstCollisionAnnihilationResponse(const PhysicsTables& t, double E, double phiDeg, double xCm,
-                                          int panelsPerSide = 40);
+double FirstCollisionAnnihilationResponse(const PhysicsTables& t, double E, double phiDeg,
+                                          double xCm, int panelsPerSide = 40);
 
 }  // namespace talmero::lbrf

@@ -29,14 +29,14 @@ namespace talmero::lbrf {
 namespace {
 
 struct Photon {
-  double p[3];             // position, cm
-  double u[3];             // direction
-  double E;                // MeV
-  double w;                // weight
-  int shell = 0;           // importance shell: importance 2^shell
+  double p[3];               // position, cm
+  double u[3];               // direction
+  double E;                  // MeV
+  double w;                  // weight
+  int shell = 0;             // importance shell: importance 2^shell
   bool atCollision = false;  // a split copy starts with the collision at p
-  bool first = false;      // the source photon's first collision lies ahead
-  int scatterings = 0;     // coherent and incoherent scatterings so far
+  bool first = false;        // the source photon's first collision lies ahead
+  int scatterings = 0;       // coherent and incoherent scatterings so far
 };
 
 int ImportanceShell(const TransportSettings& s, const double* p) {
@@ -87,7 +87,9 @@ void IsotropicDirection(double* u, RandomState& r) {
   u[2] = mu;
 }
 
-double Norm(const double* p) { return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]); }
+double Norm(const double* p) {
+  return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
+}
 
 // Detector roulette of split photons: a photon of importance shell n carries
 // 2^-n of the weight of an unsplit one, so its scores at detectors of a lower
@@ -139,9 +141,9 @@ double BoundOfScore(const ScoreBound& bound, double d2, double a2) {
 // distance with the bound at the nearest point of its sphere, then for each
 // detector with the bound at its ring).
 template <typename Score>
-void ForDetectorsInReach(const RingDetectors& d, std::size_t distances, const double* q, double reach,
-                         double capRadius2, const DetectorRoulette& roulette, const ScoreBound& bound,
-                         RandomState& r, Score score) {
+void ForDetectorsInReach(const RingDetectors& d, std::size_t distances, const double* q,
+                         double reach, double capRadius2, const DetectorRoulette& roulette,
+                         const ScoreBound& bound, RandomState& r, Score score) {
   const RingQuery query = MakeRingQuery(q, r);
   const double rq = Norm(q);
   const double reach2 = reach * reach;
@@ -215,7 +217,8 @@ struct ScatteringKernel {
     const double total = air.At(air.total, n);
     muT = rho * total;
     coherentWeight = w * air.At(air.coherent, n) / total / air.At(sc.coherentNorm, n) / (2.0 * kPi);
-    incoherentWeight = w * air.At(air.incoherent, n) / total / air.At(sc.incoherentNorm, n) / (2.0 * kPi);
+    incoherentWeight =
+        w * air.At(air.incoherent, n) / total / air.At(sc.incoherentNorm, n) / (2.0 * kPi);
     dose = air.At(air.doseFactor, n);
     alpha = E / kElectronMass;
     kx = 1e3 * E / kHcKevAngstrom;
@@ -224,9 +227,9 @@ struct ScatteringKernel {
     // at most the mean Z; the attenuation is at least the least total
     // attenuation at or below E.
     const std::size_t j = static_cast<std::size_t>(n.i);
-    bound.amplitude =
-        coherentWeight * 2.0 * sc.formFactorSquared[0] * dose +
-        incoherentWeight * 2.0 * sc.meanZ * std::max(air.maxDoseScattered[j], air.maxDoseScattered[j + 1]);
+    bound.amplitude = coherentWeight * 2.0 * sc.formFactorSquared[0] * dose +
+                      incoherentWeight * 2.0 * sc.meanZ *
+                          std::max(air.maxDoseScattered[j], air.maxDoseScattered[j + 1]);
     bound.mu = rho * std::min(air.minTotalBelow[j], air.minTotalBelow[j + 1]);
   }
 
@@ -252,12 +255,13 @@ struct ScatteringKernel {
 void ScoreScattering(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
                      const Photon& ph, RandomState& r, std::vector<double>& out) {
   const ScatteringKernel kernel(t, ph.E, ph.w);
-  const double reach = s.skipOpticalDistance / (t.density * t.air.At(t.air.minTotalBelow, t.air.Locate(ph.E)));
+  const double reach =
+      s.skipOpticalDistance / (t.density * t.air.At(t.air.minTotalBelow, t.air.Locate(ph.E)));
   const double cap2 = std::pow(s.sphereMeanFreePaths / kernel.muT, 2);
   ForDetectorsInReach(d, s.scoredDistances, ph.p, reach, cap2, DetectorRoulette{}, ScoreBound{}, r,
                       [&](std::size_t i, double L, const double* v, double g, const double*) {
-                        const double mu =
-                            std::clamp((ph.u[0] * v[0] + ph.u[1] * v[1] + ph.u[2] * v[2]) / L, -1.0, 1.0);
+                        const double mu = std::clamp(
+                            (ph.u[0] * v[0] + ph.u[1] * v[1] + ph.u[2] * v[2]) / L, -1.0, 1.0);
                         out[i] += kernel(mu, L) * g;
                       });
 }
@@ -298,11 +302,13 @@ double RayMeanOfAngleOverDistance(double s0, double hMin) {
 // (pi - theta0) / h over the disk of rays within hMin, which bounds the 1/h of
 // the ray estimate and keeps its expectation.
 // `collisionFactor` is the weight factor of the sampled flight (path stretching).
-void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s, const Photon& before,
-                 const double* q, double collisionFactor, RandomState& r, std::vector<double>& out) {
+void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
+                 const Photon& before, const double* q, double collisionFactor, RandomState& r,
+                 std::vector<double>& out) {
   const ScatteringKernel kernel(t, before.E, before.w);
   const double muT = kernel.muT;
-  const double reach = s.skipOpticalDistance / (t.density * t.air.At(t.air.minTotalBelow, t.air.Locate(before.E)));
+  const double reach =
+      s.skipOpticalDistance / (t.density * t.air.At(t.air.minTotalBelow, t.air.Locate(before.E)));
   const double nearRay = s.rayMeanFreePaths / muT;
   const double nearDetector = s.rayDetectorMeanFreePaths / muT;
   const double cap2 = std::pow(s.sphereMeanFreePaths / muT, 2);
@@ -341,7 +347,8 @@ void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const Transport
       const double L = h / sinT;
       if (L <= reach) {
         const double hMin = s.rayMinDistanceFraction * x;
-        const double alongRay = h < hMin ? RayMeanOfAngleOverDistance(s0, hMin) : (kPi - theta0) / h;
+        const double alongRay =
+            h < hMin ? RayMeanOfAngleOverDistance(s0, hMin) : (kPi - theta0) / h;
         out[i] += kernel(cosT, L) * muT * std::exp(-muT * depth) * alongRay;
       }
     }
@@ -349,17 +356,18 @@ void ScoreFlight(const PhysicsTables& t, const RingDetectors& d, const Transport
   const double q0[3] = {q[0] - p0[0], q[1] - p0[1], q[2] - p0[2]};
   ScoreBound bound = kernel.bound;
   bound.amplitude *= collisionFactor;
-  ForDetectorsInReach(d, s.scoredDistances, q, reach, cap2, DetectorRoulette{&s, before.shell}, bound, r,
-                      [&](std::size_t i, double L, const double* v, double g, const double* shift) {
-                        const double v0[3] = {q0[0] + shift[0] + v[0], q0[1] + shift[1] + v[1],
-                                              q0[2] + shift[2] + v[2]};
-                        double s0 = 0, h = 0;
-                        if (approach(v0, d.distancesCm[i % d.distancesCm.size()], s0, h)) {
-                          return;
-                        }
-                        const double mu = std::clamp((u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / L, -1.0, 1.0);
-                        out[i] += collisionFactor * kernel(mu, L) * g;
-                      });
+  ForDetectorsInReach(
+      d, s.scoredDistances, q, reach, cap2, DetectorRoulette{&s, before.shell}, bound, r,
+      [&](std::size_t i, double L, const double* v, double g, const double* shift) {
+        const double v0[3] = {q0[0] + shift[0] + v[0], q0[1] + shift[1] + v[1],
+                              q0[2] + shift[2] + v[2]};
+        double s0 = 0, h = 0;
+        if (approach(v0, d.distancesCm[i % d.distancesCm.size()], s0, h)) {
+          return;
+        }
+        const double mu = std::clamp((u[0] * v[0] + u[1] * v[1] + u[2] * v[2]) / L, -1.0, 1.0);
+        out[i] += collisionFactor * kernel(mu, L) * g;
+      });
 }
 
 // Where secondaries are emitted. At the source photon's first collision the
@@ -383,21 +391,25 @@ struct EmissionSite {
 // most largestDensity (isotropic when axis is null).
 template <typename Density>
 void ScoreEmission(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
-                   const EmissionSite& site, double E, double w, const double* axis, Density density,
-                   double largestDensity, RandomState& r, std::vector<double>& out) {
+                   const EmissionSite& site, double E, double w, const double* axis,
+                   Density density, double largestDensity, RandomState& r,
+                   std::vector<double>& out) {
   const AirData& air = t.air;
   const EnergyNode n = air.Locate(E);
   const double muT = t.density * air.At(air.total, n);
   const double reach = s.skipOpticalDistance / muT;
   auto angular = [&](const double* v, double L) {
-    return axis == nullptr ? 0.5
-                           : density(std::clamp((axis[0] * v[0] + axis[1] * v[1] + axis[2] * v[2]) / L, -1.0, 1.0));
+    return axis == nullptr
+               ? 0.5
+               : density(
+                     std::clamp((axis[0] * v[0] + axis[1] * v[1] + axis[2] * v[2]) / L, -1.0, 1.0));
   };
   if (!site.alongBeam) {
     const double factor = w * air.At(air.doseFactor, n) / (2.0 * kPi);
     const double cap2 = std::pow(s.sphereMeanFreePaths / muT, 2);
     const ScoreBound bound{factor * (axis == nullptr ? 0.5 : largestDensity), muT};
-    ForDetectorsInReach(d, s.scoredDistances, site.q, reach, cap2, DetectorRoulette{&s, site.shell}, bound, r,
+    ForDetectorsInReach(d, s.scoredDistances, site.q, reach, cap2, DetectorRoulette{&s, site.shell},
+                        bound, r,
                         [&](std::size_t i, double L, const double* v, double g, const double*) {
                           out[i] += factor * angular(v, L) * std::exp(-muT * L) * g;
                         });
@@ -421,7 +433,8 @@ void ScoreEmission(const PhysicsTables& t, const RingDetectors& d, const Transpo
         continue;
       }
       const double v[3] = {h * cp, h * sp, d.axial[i] - depth};
-      out[i] += factor * angular(v, L) * std::exp(-muT * L) * mu0 * std::exp(-mu0 * depth) * (kPi - phi) / h;
+      out[i] += factor * angular(v, L) * std::exp(-muT * L) * mu0 * std::exp(-mu0 * depth) *
+                (kPi - phi) / h;
     }
   }
 }
@@ -434,9 +447,9 @@ void ScoreEmission(const PhysicsTables& t, const RingDetectors& d, const Transpo
 // 1 / probability: most low-yield emissions are skipped, those that matter are
 // all kept.
 void EmitBremsstrahlung(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
-                        EmissionSite site, const double* axis, double T, double electrons, double parentEnergy,
-                        double w, int shell, RandomState& r, std::vector<double>& out,
-                        std::vector<Photon>& queue) {
+                        EmissionSite site, const double* axis, double T, double electrons,
+                        double parentEnergy, double w, int shell, RandomState& r,
+                        std::vector<double>& out, std::vector<Photon>& queue) {
   double survival = 1.0;
   if (s.bremsstrahlungRouletteFraction > 0) {
     survival = std::min(1.0, electrons * t.air.RadiationYield(T) * T /
@@ -453,7 +466,8 @@ void EmitBremsstrahlung(const PhysicsTables& t, const RingDetectors& d, const Tr
   site.beamWeight *= electrons * b.number / survival;
   const double largest = BremsstrahlungAngularDensity(b.b, 1.0);
   ScoreEmission(
-      t, d, s, site, b.energy, weight, axis, [&](double mu) { return BremsstrahlungAngularDensity(b.b, mu); },
+      t, d, s, site, b.energy, weight, axis,
+      [&](double mu) { return BremsstrahlungAngularDensity(b.b, mu); },
       std::isfinite(largest) ? largest : 1e300, r, out);
   const double* q = site.q;
   Photon ph{{q[0], q[1], q[2]}, {axis[0], axis[1], axis[2]}, b.energy, weight, shell, false, false};
@@ -466,7 +480,8 @@ void EmitBremsstrahlung(const PhysicsTables& t, const RingDetectors& d, const Tr
 // proportional to 1/s on [sMin, sMax] (continuous at sMin), so that the
 // collisions near the source, which feed the near detectors, are sampled
 // often; the weight takes the ratio of the true density to the mixture.
-double SampleFirstFlight(const TransportSettings& s, double mu, double farthest, double& w, RandomState& r) {
+double SampleFirstFlight(const TransportSettings& s, double mu, double farthest, double& w,
+                         RandomState& r) {
   const double f = s.firstFlightLogFraction;
   const double sMin = s.firstFlightMinDepth;
   const double sMax = std::max(farthest, 2.0 * sMin);
@@ -505,8 +520,8 @@ double SampleFlight(const TransportSettings& s, double mu, Photon& ph, RandomSta
 
 }  // namespace
 
-void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s, double E0,
-                RandomState& r, HistoryScores& scores) {
+void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
+                double E0, RandomState& r, HistoryScores& scores) {
   const AirData& air = t.air;
   const double rho = t.density;
   const double farthest = s.scoredDistances > 0 ? d.distancesCm[s.scoredDistances - 1] : 0.0;
@@ -596,20 +611,24 @@ void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportS
             electron[c] = ph.E * before[c] - Ep * ph.u[c];
           }
           Normalize(electron);
-          EmitBremsstrahlung(t, d, s, site, electron, T, 1.0, ph.E, ph.w, ph.shell, r, scores.main, queue);
+          EmitBremsstrahlung(t, d, s, site, electron, T, 1.0, ph.E, ph.w, ph.shell, r, scores.main,
+                             queue);
         }
         ph.E = Ep;
       } else {
         const double T = 0.5 * (ph.E - 2.0 * kElectronMass);
         if (s.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {
-          EmitBremsstrahlung(t, d, s, site, ph.u, T, 2.0, ph.E, ph.w, ph.shell, r, scores.main, queue);
+          EmitBremsstrahlung(t, d, s, site, ph.u, T, 2.0, ph.E, ph.w, ph.shell, r, scores.main,
+                             queue);
         }
         site.beamWeight *= 2.0;
         if (!(site.alongBeam && s.annihilationByQuadrature)) {
-          ScoreEmission(t, d, s, site, kElectronMass, 2.0 * ph.w, nullptr, [](double) { return 0.5; }, 0.5, r,
-                        scores.main);
+          ScoreEmission(
+              t, d, s, site, kElectronMass, 2.0 * ph.w, nullptr, [](double) { return 0.5; }, 0.5, r,
+              scores.main);
         }
-        Photon a{{ph.p[0], ph.p[1], ph.p[2]}, {0, 0, 1}, kElectronMass, ph.w, ph.shell, false, false};
+        Photon a{
+            {ph.p[0], ph.p[1], ph.p[2]}, {0, 0, 1}, kElectronMass, ph.w, ph.shell, false, false};
         IsotropicDirection(a.u, r);
         Photon b = a;
         for (int c = 0; c < 3; ++c) {

@@ -24,14 +24,15 @@
 namespace talmero::lbrf {
 
 struct TransportSettings {
-  double cutoffEnergy = 0.01;       // MeV: photons below end (absorbed locally)
-  double rouletteWeight = 0.01;     // weights below play Russian roulette ...
-  double survivalWeight = 0.05;     // ... and survive with this weight
-  double skipOpticalDistance = 30;  // next-event contributions beyond are not evaluated
-  double sphereMeanFreePaths = 0.1; // averaging radius no larger than this many mean free paths
-  double rayMeanFreePaths = 0.05;   // flights passing closer to a detector score along the ray ...
+  double cutoffEnergy = 0.01;        // MeV: photons below end (absorbed locally)
+  double rouletteWeight = 0.01;      // weights below play Russian roulette ...
+  double survivalWeight = 0.05;      // ... and survive with this weight
+  double skipOpticalDistance = 30;   // next-event contributions beyond are not evaluated
+  double sphereMeanFreePaths = 0.1;  // averaging radius no larger than this many mean free paths
+  double rayMeanFreePaths = 0.05;    // flights passing closer to a detector score along the ray ...
   double rayDetectorMeanFreePaths = 0.2;  // ... if the detector is this close to the source
-  double rayMinDistanceFraction = 1e-3;   // rays closer to a point than this times x score as if there
+  double rayMinDistanceFraction =
+      1e-3;  // rays closer to a point than this times x score as if there
   // Radial splitting: the importance of a photon doubles with every
   // splitShellMeanFreePaths mean free paths (at the source energy) of distance
   // from the source; photons split when they move out and play roulette when
@@ -78,7 +79,7 @@ struct HistoryScores {
   std::vector<double> first;  // analog first collision (validation only)
 };
 
-void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s, double E0,
-                RandomState& r, HistoryScores& scores);
+void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
+                double E0, RandomState& r, HistoryScores& scores);
 
 }  // namespace talmero::lbrf

@@ -22,7 +22,8 @@ struct PhysicsTables {
 
 [[nodiscard]] inline bool BuildPhysicsTables(const std::string& dataFolder, double density,
                                              PhysicsTables& tables, std::string& error) {
-  if (!LoadAirData(dataFolder, kTableMinEnergy, kTableMaxEnergy, kTableNodesPerDecade, tables.air, error)) {
+  if (!LoadAirData(dataFolder, kTableMinEnergy, kTableMaxEnergy, kTableNodesPerDecade, tables.air,
+                   error)) {
     return false;
   }
   BuildScatteringData(tables.air, tables.scattering);

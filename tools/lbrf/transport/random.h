@@ -31,7 +31,9 @@ inline RandomState SeedRandomState(std::uint64_t seed, std::uint64_t stream) {
   return state;
 }
 
-inline std::uint64_t Rotl(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
+inline std::uint64_t Rotl(std::uint64_t x, int k) {
+  return (x << k) | (x >> (64 - k));
+}
 
 inline std::uint64_t NextRandomBits(RandomState& r) {
   const std::uint64_t result = Rotl(r.s[1] * 5, 7) * 9;

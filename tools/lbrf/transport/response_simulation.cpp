@@ -62,8 +62,8 @@ std::vector<double> DefaultDistances(int count) {
   return v;
 }
 
-bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, SimulationExtras& extras,
-                      std::string& error) {
+bool SimulateResponse(const SimulationOptions& options, ResponseTable& table,
+                      SimulationExtras& extras, std::string& error) {
   PhysicsTables physics;
   if (!BuildPhysicsTables(options.dataFolder, kLbrfReferenceDensity, physics, error) ||
       !ScoreQuantity(options.quantity, options.conversionFolder, physics.air, error)) {
@@ -86,7 +86,8 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
     ex.analogFirst.assign(count, 0.0);
     ex.analogFirstError.assign(count, 0.0);
   }
-  const RingDetectors detectors = MakeRingDetectors(out.angles, out.distances, options.sphereFraction);
+  const RingDetectors detectors =
+      MakeRingDetectors(out.angles, out.distances, options.sphereFraction);
   const std::size_t nA = out.angles.size();
   const std::size_t nX = out.distances.size();
   std::size_t pieces = 0;
@@ -96,7 +97,8 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
   RunProgress progress(pieces);
   for (std::size_t e = 0; e < out.energies.size(); ++e) {
     const double E = out.energies[e];
-    const double mfpCm = 1.0 / (physics.density * physics.air.At(physics.air.total, physics.air.Locate(E)));
+    const double mfpCm =
+        1.0 / (physics.density * physics.air.At(physics.air.total, physics.air.Locate(E)));
     std::size_t scored = 0;
     while (scored < nX && detectors.distancesCm[scored] <= options.maxMeanFreePaths * mfpCm) {
       ++scored;
@@ -108,7 +110,8 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
         const std::size_t j = detectors.Index(a, k);
         single[j] = FirstCollisionResponse(physics, E, out.angles[a], detectors.distancesCm[k]);
         if (options.annihilationByQuadrature) {
-          annihilation[j] = FirstCollisionAnnihilationResponse(physics, E, out.angles[a], detectors.distancesCm[k]);
+          annihilation[j] = FirstCollisionAnnihilationResponse(physics, E, out.angles[a],
+                                                               detectors.distancesCm[k]);
         }
       }
     }
@@ -131,7 +134,8 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
     c.chunkSize = options.chunkSize;
     c.seed = options.seed;
     c.threads = options.threads;
-    c.seconds = options.seconds > 0 ? options.seconds / static_cast<double>(out.energies.size()) : 0;
+    c.seconds =
+        options.seconds > 0 ? options.seconds / static_cast<double>(out.energies.size()) : 0;
     c.settings.bremsstrahlung = options.bremsstrahlung;
     c.settings.analogFirstCollision = options.analogFirstCollision;
     c.settings.scoredDistances = scored;
@@ -144,10 +148,10 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
     c.settings.bremsstrahlungRouletteFraction = options.bremsstrahlungRouletteFraction;
     c.settings.annihilationByQuadrature = options.annihilationByQuadrature;
     c.settings.maxScatterings = options.maxScatterings;
-    c.settings.maxShell =
-        scored > 0 && options.splitShellMeanFreePaths > 0
-            ? static_cast<int>(detectors.distancesCm[scored - 1] / mfpCm / options.splitShellMeanFreePaths)
-            : 0;
+    c.settings.maxShell = scored > 0 && options.splitShellMeanFreePaths > 0
+                              ? static_cast<int>(detectors.distancesCm[scored - 1] / mfpCm /
+                                                 options.splitShellMeanFreePaths)
+                              : 0;
     if (options.progress) {
       char label[64];
       std::snprintf(label, sizeof label, "simulate %g MeV", E);
@@ -199,17 +203,19 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table, Si
     cheaper += ", first-collision annihilation by quadrature";
   }
   char provenance[1024];
-  std::snprintf(provenance, sizeof provenance,
-                "talmero-lbrf simulate: dry air %.4f g/cm3, XCOM C N O Ar by mass fraction, xraylib S and F, "
-                "seed %llu, %zu histories per energy%s in chunks of %zu%s, bremsstrahlung %s, distances scored "
-                "to %g mean free paths, averaging radius %g x (at most %g mean free path), radial splitting "
-                "every %g mean free paths%s%s%s",
-                kLbrfReferenceDensity, static_cast<unsigned long long>(options.seed), options.histories,
-                more.c_str(), options.chunkSize, options.seconds > 0 ? " (time-limited)" : "",
-                options.bremsstrahlung ? "on" : "off", options.maxMeanFreePaths, options.sphereFraction,
-                options.sphereMeanFreePaths, options.splitShellMeanFreePaths,
-                options.detectorRoulette ? " with detector roulette" : "",
-                options.pathStretching > 0 ? stretch : "", cheaper.c_str());
+  std::snprintf(
+      provenance, sizeof provenance,
+      "talmero-lbrf simulate: dry air %.4f g/cm3, XCOM C N O Ar by mass fraction, xraylib S and F, "
+      "seed %llu, %zu histories per energy%s in chunks of %zu%s, bremsstrahlung %s, distances "
+      "scored "
+      "to %g mean free paths, averaging radius %g x (at most %g mean free path), radial splitting "
+      "every %g mean free paths%s%s%s",
+      kLbrfReferenceDensity, static_cast<unsigned long long>(options.seed), options.histories,
+      more.c_str(), options.chunkSize, options.seconds > 0 ? " (time-limited)" : "",
+      options.bremsstrahlung ? "on" : "off", options.maxMeanFreePaths, options.sphereFraction,
+      options.sphereMeanFreePaths, options.splitShellMeanFreePaths,
+      options.detectorRoulette ? " with detector roulette" : "",
+      options.pathStretching > 0 ? stretch : "", cheaper.c_str());
   out.provenance = provenance;
   if (options.quantity != DoseQuantity::kAirDose) {
     out.provenance += ", scoring ";

@@ -25,12 +25,12 @@ struct SimulationOptions {
   double moreHistoriesEnergy = 0;
   double moreHistoriesFactor = 1;
   std::size_t chunkSize = 250;
-  double seconds = 0;             // time budget of the whole run, 0 for none
+  double seconds = 0;  // time budget of the whole run, 0 for none
   int threads = 1;
   std::uint64_t seed = 20261222;
   bool bremsstrahlung = true;
   bool analogFirstCollision = false;
-  double maxMeanFreePaths = 30;   // distances beyond this many mean free paths of E are not scored
+  double maxMeanFreePaths = 30;  // distances beyond this many mean free paths of E are not scored
   // Averaging radius of the ring detectors: sphereFraction times the
   // distance, at most sphereMeanFreePaths mean free paths of the scattering
   // photon.

@@ -18,13 +18,18 @@ struct RingDetectors {
   // and the squared averaging radius: collisions closer than it to the ring's
   // circle score as if at that distance.
   std::vector<double> axial, radial, sphereRadius2;
-  std::size_t Count() const { return anglesDeg.size() * distancesCm.size(); }
-  std::size_t Index(std::size_t a, std::size_t k) const { return a * distancesCm.size() + k; }
+  std::size_t Count() const {
+    return anglesDeg.size() * distancesCm.size();
+  }
+  std::size_t Index(std::size_t a, std::size_t k) const {
+    return a * distancesCm.size() + k;
+  }
 };
 
 // Averaging radius: sphereFraction * x.
 inline RingDetectors MakeRingDetectors(const std::vector<double>& anglesDeg,
-                                       const std::vector<double>& distancesM, double sphereFraction) {
+                                       const std::vector<double>& distancesM,
+                                       double sphereFraction) {
   RingDetectors d;
   d.anglesDeg = anglesDeg;
   for (double x : distancesM) {

@@ -83,8 +83,8 @@ double TubeMeanInUnits(double t, const GaussLegendre& rule) {
   return integral / volume;
 }
 
-constexpr double kTableLowest = 1e-4;   // R / a below: a point (G = 3)
-constexpr double kTableHighest = 1e4;   // above: G = 1 / t
+constexpr double kTableLowest = 1e-4;  // R / a below: a point (G = 3)
+constexpr double kTableHighest = 1e4;  // above: G = 1 / t
 constexpr int kTablePerDecade = 64;
 
 struct TubeTable {
@@ -97,7 +97,8 @@ TubeTable MakeTubeTable() {
   TubeTable table;
   table.lnLowest = std::log(kTableLowest);
   table.step = std::log(10.0) / kTablePerDecade;
-  const int count = static_cast<int>(std::lround(std::log10(kTableHighest / kTableLowest))) * kTablePerDecade + 1;
+  const int count =
+      static_cast<int>(std::lround(std::log10(kTableHighest / kTableLowest))) * kTablePerDecade + 1;
   for (int k = 0; k < count; ++k) {
     table.lnG.push_back(std::log(TubeMeanInUnits(std::exp(table.lnLowest + k * table.step), rule)));
   }
@@ -145,8 +146,8 @@ namespace {
 // coordinates (s, theta) of the header comment that density is proportional
 // to (R + s cos theta) / sqrt(s^2 + 4 R^2 + 4 R s cos theta), at most 1, so s
 // and theta are drawn uniformly and kept with that probability.
-void DrawTubePoint(const RingQuery& query, double R, double Z, double a, RandomState& r, double* point,
-                   double& s2, double& rho) {
+void DrawTubePoint(const RingQuery& query, double R, double Z, double a, RandomState& r,
+                   double* point, double& s2, double& rho) {
   for (;;) {
     const double s = a * UniformRandom(r);
     const double theta = 2.0 * kPi * UniformRandom(r);
@@ -167,7 +168,8 @@ void DrawTubePoint(const RingQuery& query, double R, double Z, double a, RandomS
 
 }  // namespace
 
-RingPoint ScoredRingPoint(const RingQuery& query, double R, double Z, double d2, double a2, RandomState& r) {
+RingPoint ScoredRingPoint(const RingQuery& query, double R, double Z, double d2, double a2,
+                          RandomState& r) {
   const bool inTube = d2 < a2;
   RingPoint point;
   // Where the score is taken from: q itself, or inside the tube a point drawn

@@ -25,9 +25,9 @@ namespace talmero::lbrf {
 
 // A collision point and the quantities every ring shares for it.
 struct RingQuery {
-  const double* q = nullptr;  // collision point, cm
-  double rho = 0;             // distance from the axis
-  double azimuth = 0;         // of q about the axis
+  const double* q = nullptr;            // collision point, cm
+  double rho = 0;                       // distance from the axis
+  double azimuth = 0;                   // of q about the axis
   double cosShared = 1, sinShared = 0;  // the collision's shared azimuth
 };
 
@@ -45,7 +45,8 @@ double RingDistance2(const RingQuery& query, double R, double Z);
 
 // The scored point of ring (R, Z) for the query, with averaging radius^2 a2;
 // d2 is RingDistance2(query, R, Z).
-RingPoint ScoredRingPoint(const RingQuery& query, double R, double Z, double d2, double a2, RandomState& r);
+RingPoint ScoredRingPoint(const RingQuery& query, double R, double Z, double d2, double a2,
+                          RandomState& r);
 
 // Mean over the points within `tubeRadius` of a circle of radius
 // `ringRadius` of the ring mean of 1/L^2 (3 / a^2 for a point, about

@@ -47,8 +47,8 @@ std::string RunProgress::LineAt(const std::string& label, double seconds) const 
                   label.c_str(), done + skipped, total_, rate,
                   DurationText(static_cast<double>(left) / rate).c_str());
   } else {
-    std::snprintf(text, sizeof text, "%s: %zu of %zu pieces (energy x chunk) done",
-                  label.c_str(), done + skipped, total_);
+    std::snprintf(text, sizeof text, "%s: %zu of %zu pieces (energy x chunk) done", label.c_str(),
+                  done + skipped, total_);
   }
   return text;
 }

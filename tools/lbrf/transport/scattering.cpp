@@ -25,9 +25,13 @@ double TableValue(const std::vector<double>& table, double dx, double x, double 
 
 }  // namespace
 
-double ScatteringData::S(double x) const { return TableValue(incoherentFunction, dx, x, meanZ); }
+double ScatteringData::S(double x) const {
+  return TableValue(incoherentFunction, dx, x, meanZ);
+}
 
-double ScatteringData::F2(double x) const { return TableValue(formFactorSquared, dx, x, 0.0); }
+double ScatteringData::F2(double x) const {
+  return TableValue(formFactorSquared, dx, x, 0.0);
+}
 
 void BuildScatteringData(const AirData& air, ScatteringData& data) {
   ScatteringData out;
@@ -67,8 +71,8 @@ void BuildScatteringData(const AirData& air, ScatteringData& data) {
     const double alpha = E / kElectronMass;
     out.incoherentNorm[i] = IntegrateOverCosine(
         [&](double mu) { return KleinNishinaShape(alpha, mu) * out.S(MomentumTransfer(E, mu)); });
-    out.coherentNorm[i] =
-        IntegrateOverCosine([&](double mu) { return (1.0 + mu * mu) * out.F2(MomentumTransfer(E, mu)); });
+    out.coherentNorm[i] = IntegrateOverCosine(
+        [&](double mu) { return (1.0 + mu * mu) * out.F2(MomentumTransfer(E, mu)); });
   }
   data = std::move(out);
 }
@@ -127,7 +131,8 @@ double SampleCoherentCosine(const ScatteringData& d, double E, RandomState& r) {
   const double total = cumulativeAt(tMax);
   for (;;) {
     const double target = UniformRandom(r) * total;
-    const auto it = std::upper_bound(d.coherentCumulative.begin(), d.coherentCumulative.end(), target);
+    const auto it =
+        std::upper_bound(d.coherentCumulative.begin(), d.coherentCumulative.end(), target);
     std::size_t i = static_cast<std::size_t>(it - d.coherentCumulative.begin());
     i = i == 0 ? 0 : i - 1;
     if (i >= cells) {

@@ -38,7 +38,9 @@ struct ScatteringData {
 void BuildScatteringData(const AirData& air, ScatteringData& data);
 
 // Energy ratio E'/E of incoherent scattering by the angle with cosine mu.
-inline double ComptonEnergyRatio(double alpha, double mu) { return 1.0 / (1.0 + alpha * (1.0 - mu)); }
+inline double ComptonEnergyRatio(double alpha, double mu) {
+  return 1.0 / (1.0 + alpha * (1.0 - mu));
+}
 
 // Momentum-transfer variable x (1/Angstrom) for energy E (MeV) and cosine mu.
 inline double MomentumTransfer(double E, double mu) {

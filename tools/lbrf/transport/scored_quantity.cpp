@@ -9,13 +9,15 @@
 
 namespace talmero::lbrf {
 
-std::vector<double> LargestAfterOneScattering(const AirData& air, const std::vector<double>& table) {
+std::vector<double> LargestAfterOneScattering(const AirData& air,
+                                              const std::vector<double>& table) {
   const std::size_t n = static_cast<std::size_t>(air.count);
   std::vector<double> bound(n, 0.0);
   for (std::size_t i = 0; i < n; ++i) {
     const double lnE = air.lnEmin + static_cast<double>(i) * air.dlnE;
     const double lnLowest = lnE - std::log(1.0 + 2.0 * std::exp(lnE) / kElectronMass);
-    const long lowest = std::max(0L, static_cast<long>(std::floor((lnLowest - air.lnEmin) / air.dlnE)));
+    const long lowest =
+        std::max(0L, static_cast<long>(std::floor((lnLowest - air.lnEmin) / air.dlnE)));
     double largest = 0;
     for (long j = lowest; j <= static_cast<long>(i); ++j) {
       largest = std::max(largest, table[static_cast<std::size_t>(j)]);
@@ -31,7 +33,8 @@ bool ScoreQuantity(DoseQuantity quantity, const std::string& conversionFolder, A
     return true;
   }
   try {
-    air.doseFactor = FluenceResponse::FromConversionTables(quantity, conversionFolder).OnFineGrid(air);
+    air.doseFactor =
+        FluenceResponse::FromConversionTables(quantity, conversionFolder).OnFineGrid(air);
   } catch (const std::exception& e) {
     error = e.what();
     return false;

@@ -5,13 +5,16 @@
 #include <cmath>
 #include <vector>
 
+#include "graded_panels.h"
 #include "ring_detectors.h"
 
 namespace talmero::lbrf {
 namespace {
 
-constexpr double kNode[4] = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563, 0.8611363115940526};
-constexpr double kWeight[4] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461, 0.3478548451374538};
+constexpr double kNode[4] = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
+                             0.8611363115940526};
+constexpr double kWeight[4] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
+                               0.3478548451374538};
 
 struct Node {
   double x, w;
@@ -41,21 +44,6 @@ std::vector<double> GeometricEdges(double smallest, double top, int panels) {
   return edges;
 }
 
-// Fractions of [0, 1] graded geometrically towards both ends.
-std::vector<double> TwoSidedEdges(int panelsPerSide, double smallest = 1e-9) {
-  std::vector<double> edges = {0.0};
-  const double ratio = std::pow(0.5 / smallest, 1.0 / panelsPerSide);
-  for (int i = 0; i < panelsPerSide; ++i) {
-    edges.push_back(smallest * std::pow(ratio, i));
-  }
-  edges.push_back(0.5);
-  for (int i = panelsPerSide - 1; i >= 0; --i) {
-    edges.push_back(1.0 - smallest * std::pow(ratio, i));
-  }
-  edges.push_back(1.0);
-  return edges;
-}
-
 // Macroscopic coherent and incoherent densities per steradian at energy E and
 // scattering cosine mu, and the incoherent scattered energy.
 struct Scattering {
@@ -67,9 +55,11 @@ Scattering ScatteringAt(const PhysicsTables& t, double E, double mu) {
   const EnergyNode n = air.Locate(E);
   Scattering s;
   s.coherent = t.density * air.At(air.coherent, n) *
-               CoherentDensity(t.scattering, E, mu, air.At(t.scattering.coherentNorm, n)) / (2.0 * kPi);
+               CoherentDensity(t.scattering, E, mu, air.At(t.scattering.coherentNorm, n)) /
+               (2.0 * kPi);
   s.incoherent = t.density * air.At(air.incoherent, n) *
-                 IncoherentDensity(t.scattering, E, mu, air.At(t.scattering.incoherentNorm, n)) / (2.0 * kPi);
+                 IncoherentDensity(t.scattering, E, mu, air.At(t.scattering.incoherentNorm, n)) /
+                 (2.0 * kPi);
   s.scatteredEnergy = E * ComptonEnergyRatio(E / kElectronMass, mu);
   return s;
 }
@@ -86,7 +76,8 @@ double SecondLeg(const PhysicsTables& t, double E1, const double* dir, const dou
   const Scattering s = ScatteringAt(t, E1, mu2);
   const AirData& air = t.air;
   const EnergyNode n1 = air.Locate(E1);
-  const double coherent = s.coherent * std::exp(-t.density * air.At(air.total, n1) * L) * air.At(air.doseFactor, n1);
+  const double coherent =
+      s.coherent * std::exp(-t.density * air.At(air.total, n1) * L) * air.At(air.doseFactor, n1);
   const EnergyNode n2 = air.Locate(s.scatteredEnergy);
   const double incoherent =
       s.incoherent * std::exp(-t.density * air.At(air.total, n2) * L) * air.At(air.doseFactor, n2);
@@ -100,7 +91,8 @@ double SecondScatterResponse(const PhysicsTables& t, double E, double phiDeg, do
   const double phi = phiDeg * kPi / 180.0;
   const double P[3] = {xCm * std::sin(phi), 0.0, xCm * std::cos(phi)};
   const double mu0 = Attenuation(t, E);
-  const std::vector<Node> poles = PanelNodes(GeometricEdges(1e-7, 1.0, quadrature.poleCosinePanels));
+  const std::vector<Node> poles =
+      PanelNodes(GeometricEdges(1e-7, 1.0, quadrature.poleCosinePanels));
   // In the plane of the beam and P (w_y = 0) the rays from P that cross the
   // beam lie between the direction to the source (azimuth gamma0) and +z
   // (pi/2): the integrand has kinks there, so uniform azimuth panels get
@@ -115,7 +107,9 @@ double SecondScatterResponse(const PhysicsTables& t, double E, double phiDeg, do
     for (int i = 0; i < quadrature.kinkPanels; ++i) {
       const double offset = step * std::pow(1e-6, (i + 1.0) / quadrature.kinkPanels);
       for (double edge : {kink - offset, kink + offset}) {
-        azimuthEdges.push_back(edge < -kPi ? edge + 2.0 * kPi : edge > kPi ? edge - 2.0 * kPi : edge);
+        azimuthEdges.push_back(edge < -kPi  ? edge + 2.0 * kPi
+                               : edge > kPi ? edge - 2.0 * kPi
+                                            : edge);
       }
     }
     azimuthEdges.push_back(kink);

@@ -23,9 +23,9 @@ namespace talmero::lbrf {
 struct SecondScatterQuadrature {
   int poleCosinePanels = 14;  // geometric towards the plane of the beam and P
   int azimuthPanels = 32;
-  int distancePanels = 40;    // geometric in L from 1e-3 x to 40 mean free paths
-  int anglePanelsPerSide = 8; // theta1, graded towards both ends as for R1
-  int kinkPanels = 8;         // geometric azimuth panels on either side of each kink
+  int distancePanels = 40;     // geometric in L from 1e-3 x to 40 mean free paths
+  int anglePanelsPerSide = 8;  // theta1, graded towards both ends as for R1
+  int kinkPanels = 8;          // geometric azimuth panels on either side of each kink
 };
 
 // R2 in rad per photon emitted along the beam: energy E (MeV), beam angle phi
