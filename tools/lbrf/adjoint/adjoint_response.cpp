@@ -12,6 +12,7 @@
 #include "nodal_solver.h"
 #include "parallel_for.h"
 #include "physics/lbrf_grid.h"
+#include "tools/lbrf/transport/graded_panels.h"
 #include "tools/lbrf/transport/response_simulation.h"
 #include "transfer_kernel.h"
 
@@ -114,10 +115,6 @@ private:
 // the first-collision secondaries near the centre costs nothing.
 double FixedSourceRayIntegral(const CoarseSource& Q, int node, int L, double sigma, double x,
                               double theta, int panelsPerSide) {
-  static constexpr double kNode[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267,
-                                      0.9602898564975363};
-  static constexpr double kWeight[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745,
-                                        0.1012285362903763};
   const double h = x * std::sin(theta);
   const double reach = 60.0 / sigma;  // beyond, the ray's attenuation is below exp(-60)
   const double upper = std::atan2(h, x * std::cos(theta) - reach);
@@ -138,30 +135,8 @@ double FixedSourceRayIntegral(const CoarseSource& Q, int node, int L, double sig
     }
     return std::exp(-sigma * s) * r * r * v / (4.0 * kPi);
   };
-  std::vector<double> edges = {0.0};
-  const double smallest = 1e-7;
-  const double ratio = std::pow(0.5 / smallest, 1.0 / panelsPerSide);
-  for (int i = 0; i < panelsPerSide; ++i) {
-    edges.push_back(smallest * std::pow(ratio, i));
-  }
-  edges.push_back(0.5);
-  for (int i = panelsPerSide - 1; i >= 0; --i) {
-    edges.push_back(1.0 - smallest * std::pow(ratio, i));
-  }
-  edges.push_back(1.0);
-  const double span = upper - theta;
-  double sum = 0;
-  for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
-    const double a = theta + span * edges[e];
-    const double b = theta + span * edges[e + 1];
-    const double mid = 0.5 * (a + b);
-    const double half = 0.5 * (b - a);
-    for (int k = 0; k < 4; ++k) {
-      sum +=
-          half * kWeight[k] * (integrand(mid - half * kNode[k]) + integrand(mid + half * kNode[k]));
-    }
-  }
-  return sum / h;
+  // The 8-point rule on panels graded towards both ends of [theta, upper].
+  return IntegrateOnTwoSidedPanels(theta, upper, panelsPerSide, integrand, 1e-7) / h;
 }
 
 // The source of the table's nodes for the exact-kernel last collision, on
