@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/energy_groups.h"
 #include "core/shield_material.h"
-#include "core/spectrum.h"
 
 namespace talmero {
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/dose_quantity.h"
+#include "core/energy_groups.h"
 #include "core/geometry_kind.h"
 #include "core/shield_material.h"
-#include "core/spectrum.h"
 
 namespace talmero {
 
