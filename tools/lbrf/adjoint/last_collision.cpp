@@ -18,7 +18,6 @@ namespace talmero::lbrf::adjoint {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kPanelWidth = 0.02;
 
 // One point of the scattering-angle quadrature: its cosine, and the source
 // weight (1/cm, per unit flux averaged over the azimuth) on the nodes.
@@ -30,50 +29,18 @@ struct KernelPoint {
 
 std::vector<KernelPoint> KernelPoints(const PhysicsTables& t, const EnergyGrid& grid, int i) {
   std::vector<KernelPoint> points;
-  const double E = grid.energy[static_cast<std::size_t>(i)];
-  const Attenuation mu = AttenuationAt(t, E);
-  const EnergyNode node = t.air.Locate(E);
-  const ScatteringData& sc = t.scattering;
-  const double alpha = E / kElectronMass;
-  {
-    const double norm = t.air.At(sc.coherentNorm, node);
-    const double width = kHcKevAngstrom / (1e3 * E);
-    const Quadrature q = GradedGauss(0.0, kPi, std::min(0.01 * width, 0.01), kPanelWidth);
-    for (std::size_t n = 0; n < q.x.size(); ++n) {
-      const double c = std::cos(q.x[n]);
-      Stencil s;
-      s.first = i;
-      s.count = 1;
-      s.weight[0] = 1.0;
-      points.push_back(
-          {c, s, mu.coherent * CoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n]});
-    }
+  for (const ScatteringPoint& point : CoherentScatteringPoints(t, grid, i)) {
+    Stencil s;
+    s.first = i;
+    s.count = 1;
+    s.weight[0] = 1.0;
+    points.push_back({point.c, s, point.weight});
   }
-  const double norm = t.air.At(sc.incoherentNorm, node);
-  std::vector<double> edges = {0.0};
-  for (int j = i - 1; j >= 0; --j) {
-    const double c = 1.0 - (E / grid.energy[static_cast<std::size_t>(j)] - 1.0) / alpha;
-    if (c <= -1.0) {
-      break;
-    }
-    edges.push_back(std::acos(c));
-  }
-  if (!(E / (1.0 + 2.0 * alpha) < grid.energy.front())) {
-    edges.push_back(kPi);
-  }
-  for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
-    const double a = edges[e];
-    const double b = edges[e + 1];
-    const double first = e == 0 ? std::min(1e-3 / (1.0 + alpha), b - a) : b - a;
-    const Quadrature q = GradedGauss(a, b, first, kPanelWidth);
-    for (std::size_t n = 0; n < q.x.size(); ++n) {
-      const double c = std::cos(q.x[n]);
-      const double Ep = E * ComptonEnergyRatio(alpha, c);
-      const double weight =
-          mu.incoherent * IncoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n];
-      points.push_back(
-          {c, InterpolationStencil(grid, std::max(Ep, grid.energy.front()), i), weight});
-    }
+  for (const ScatteringPoint& point : IncoherentScatteringPoints(t, grid, i)) {
+    points.push_back(
+        {point.c,
+         InterpolationStencil(grid, std::max(point.scatteredEnergy, grid.energy.front()), i),
+         point.weight});
   }
   return points;
 }

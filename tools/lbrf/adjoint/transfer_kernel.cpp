@@ -124,6 +124,60 @@ Attenuation AttenuationAt(const PhysicsTables& t, double E) {
                      rho * air.At(air.incoherent, n), rho * air.At(air.pair, n)};
 }
 
+std::vector<ScatteringPoint> CoherentScatteringPoints(const PhysicsTables& t,
+                                                      const EnergyGrid& grid, int i) {
+  const double E = grid.energy[static_cast<std::size_t>(i)];
+  const Attenuation mu = AttenuationAt(t, E);
+  const ScatteringData& sc = t.scattering;
+  const double norm = t.air.At(sc.coherentNorm, t.air.Locate(E));
+  const double width = kHcKevAngstrom / (1e3 * E);
+  const Quadrature q = GradedGauss(0.0, kPi, std::min(0.01 * width, 0.01), kPanelWidth);
+  std::vector<ScatteringPoint> points;
+  for (std::size_t n = 0; n < q.x.size(); ++n) {
+    const double c = std::cos(q.x[n]);
+    points.push_back(
+        {c, E, mu.coherent * CoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n]});
+  }
+  return points;
+}
+
+std::vector<ScatteringPoint> IncoherentScatteringPoints(const PhysicsTables& t,
+                                                        const EnergyGrid& grid, int i) {
+  const double E = grid.energy[static_cast<std::size_t>(i)];
+  const Attenuation mu = AttenuationAt(t, E);
+  const ScatteringData& sc = t.scattering;
+  const double alpha = E / kElectronMass;
+  const double norm = t.air.At(sc.incoherentNorm, t.air.Locate(E));
+  // Angles where the scattered energy crosses a node, and the cut-off.
+  std::vector<double> edges = {0.0};
+  for (int j = i - 1; j >= 0; --j) {
+    const double Ej = grid.energy[static_cast<std::size_t>(j)];
+    const double c = 1.0 - (E / Ej - 1.0) / alpha;
+    if (c <= -1.0) {
+      break;
+    }
+    edges.push_back(std::acos(c));
+  }
+  const bool cutBelow = E / (1.0 + 2.0 * alpha) < grid.energy.front();
+  if (!cutBelow) {
+    edges.push_back(kPi);
+  }
+  std::vector<ScatteringPoint> points;
+  for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
+    const double a = edges[e];
+    const double b = edges[e + 1];
+    const double first = e == 0 ? std::min(1e-3 / (1.0 + alpha), b - a) : b - a;
+    const Quadrature q = GradedGauss(a, b, first, kPanelWidth);
+    for (std::size_t n = 0; n < q.x.size(); ++n) {
+      const double c = std::cos(q.x[n]);
+      const double weight =
+          mu.incoherent * IncoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n];
+      points.push_back({c, E * ComptonEnergyRatio(alpha, c), weight});
+    }
+  }
+  return points;
+}
+
 TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& grid,
                                    const KernelOptions& o) {
   const int L = o.order;
@@ -141,11 +195,9 @@ TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& gri
   lowestBrems = std::max(0, lowestBrems - 1);  // the quadratic stencil reaches one node lower
   std::vector<double> p(static_cast<std::size_t>(L + 1)), pe(static_cast<std::size_t>(L + 1));
   const std::vector<double> forward(static_cast<std::size_t>(L + 1), 1.0);
-  const ScatteringData& sc = t.scattering;
   for (int i = 0; i < G; ++i) {
     const double E = grid.energy[static_cast<std::size_t>(i)];
     const Attenuation mu = AttenuationAt(t, E);
-    const EnergyNode node = t.air.Locate(E);
     const double alpha = E / kElectronMass;
     const double lowestScattered = std::max(E / (1.0 + 2.0 * alpha), grid.energy.front());
     int lowest = std::max(0, InterpolationStencil(grid, lowestScattered, i).first);
@@ -171,59 +223,28 @@ TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& gri
     };
     // Coherent scattering: the energy is kept; F^2 confines it to theta of
     // about hc / (E x 1 Angstrom).
-    {
-      const double norm = t.air.At(sc.coherentNorm, node);
-      const double width = kHcKevAngstrom / (1e3 * E);
-      const Quadrature q = GradedGauss(0.0, kPi, std::min(0.01 * width, 0.01), kPanelWidth);
-      for (std::size_t n = 0; n < q.x.size(); ++n) {
-        const double c = std::cos(q.x[n]);
-        LegendreValues(c, L, p.data());
-        add(all, i, mu.coherent * CoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n],
-            p.data());
-      }
+    for (const ScatteringPoint& point : CoherentScatteringPoints(t, grid, i)) {
+      LegendreValues(point.c, L, p.data());
+      add(all, i, point.weight, p.data());
     }
     // Incoherent scattering, with the bremsstrahlung of the recoil electron.
-    {
-      const double norm = t.air.At(sc.incoherentNorm, node);
-      // Angles where the scattered energy crosses a node, and the cut-off.
-      std::vector<double> edges = {0.0};
-      for (int j = i - 1; j >= 0; --j) {
-        const double Ej = grid.energy[static_cast<std::size_t>(j)];
-        const double c = 1.0 - (E / Ej - 1.0) / alpha;
-        if (c <= -1.0) {
-          break;
-        }
-        edges.push_back(std::acos(c));
+    for (const ScatteringPoint& point : IncoherentScatteringPoints(t, grid, i)) {
+      const double c = point.c;
+      const double Ep = point.scatteredEnergy;
+      const double weight = point.weight;
+      LegendreValues(c, L, p.data());
+      const Stencil s = InterpolationStencil(grid, std::max(Ep, grid.energy.front()), i);
+      for (int k = 0; k < s.count; ++k) {
+        add(all, s.first + k, weight * s.weight[k], p.data());
       }
-      const bool cutBelow = E / (1.0 + 2.0 * alpha) < grid.energy.front();
-      if (!cutBelow) {
-        edges.push_back(kPi);
-      }
-      for (std::size_t e = 0; e + 1 < edges.size(); ++e) {
-        const double a = edges[e];
-        const double b = edges[e + 1];
-        const double first = e == 0 ? std::min(1e-3 / (1.0 + alpha), b - a) : b - a;
-        const Quadrature q = GradedGauss(a, b, first, kPanelWidth);
-        for (std::size_t n = 0; n < q.x.size(); ++n) {
-          const double c = std::cos(q.x[n]);
-          const double Ep = E * ComptonEnergyRatio(alpha, c);
-          const double weight =
-              mu.incoherent * IncoherentDensity(sc, E, c, norm) * std::sin(q.x[n]) * q.w[n];
-          LegendreValues(c, L, p.data());
-          const Stencil s = InterpolationStencil(grid, std::max(Ep, grid.energy.front()), i);
-          for (int k = 0; k < s.count; ++k) {
-            add(all, s.first + k, weight * s.weight[k], p.data());
-          }
-          const double T = E - Ep;
-          if (o.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {
-            const double pe2 = E * E + Ep * Ep - 2.0 * E * Ep * c;
-            const double cosElectron =
-                pe2 > 0 ? std::clamp((E - Ep * c) / std::sqrt(pe2), -1.0, 1.0) : 1.0;
-            LegendreValues(cosElectron, L, pe.data());
-            AddBremsstrahlung(brems, T, cosElectron, weight, L, pe.data(), all, i + 1);
-            AddBremsstrahlung(brems, T, cosElectron, weight, L, pe.data(), secondary, i + 1);
-          }
-        }
+      const double T = E - Ep;
+      if (o.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {
+        const double pe2 = E * E + Ep * Ep - 2.0 * E * Ep * c;
+        const double cosElectron =
+            pe2 > 0 ? std::clamp((E - Ep * c) / std::sqrt(pe2), -1.0, 1.0) : 1.0;
+        LegendreValues(cosElectron, L, pe.data());
+        AddBremsstrahlung(brems, T, cosElectron, weight, L, pe.data(), all, i + 1);
+        AddBremsstrahlung(brems, T, cosElectron, weight, L, pe.data(), secondary, i + 1);
       }
     }
     // Pair production: two isotropic annihilation photons, and the

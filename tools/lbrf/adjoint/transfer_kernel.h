@@ -49,4 +49,24 @@ struct Attenuation {
 };
 Attenuation AttenuationAt(const PhysicsTables& t, double E);
 
+// One point of the scattering-angle quadrature of a collision at node i: the
+// cosine of the scattering angle, the scattered photon's energy and the weight
+// (macroscopic density (1/cm per steradian, azimuth integrated) times
+// sin(theta) times the quadrature weight).
+struct ScatteringPoint {
+  double c;
+  double scatteredEnergy;
+  double weight;
+};
+
+// Coherent scattering (Thomson times F^2, the energy kept), on panels graded
+// into the forward peak of width about hc / (E x 1 Angstrom).
+std::vector<ScatteringPoint> CoherentScatteringPoints(const PhysicsTables& t,
+                                                      const EnergyGrid& grid, int i);
+
+// Incoherent scattering (Klein-Nishina times S), on panels between the angles
+// where the scattered energy crosses a node, ending at the cut-off.
+std::vector<ScatteringPoint> IncoherentScatteringPoints(const PhysicsTables& t,
+                                                        const EnergyGrid& grid, int i);
+
 }  // namespace talmero::lbrf::adjoint
