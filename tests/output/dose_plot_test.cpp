@@ -10,18 +10,12 @@
 
 #include "output/output_file.h"
 #include "tests/output/sample_cases.h"
+#include "tests/support/whole_file.h"
 
 namespace talmero::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadBytes(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Three cases of 5, 4 and 3 rows at growing distances and falling doses; a
 // row of zero dose has no place on log axes.

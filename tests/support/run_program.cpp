@@ -15,22 +15,12 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/whole_file.h"
+
 namespace talmero::testing {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-void WriteWholeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out << bytes;
-}
 
 fs::path MakeScratchFolder() {
   std::string pattern = (fs::temp_directory_path() / "talmero-run-XXXXXX").string();
@@ -42,7 +32,7 @@ fs::path MakeScratchFolder() {
 }  // namespace
 
 std::string ReadSourceFile(const std::string& relativePath) {
-  return ReadWholeFile(fs::path(TALMERO_SOURCE_DIR) / relativePath);
+  return ReadBytes(fs::path(TALMERO_SOURCE_DIR) / relativePath);
 }
 
 ProgramResult RunProgram(const ProgramRun& run) {
@@ -56,12 +46,12 @@ ProgramResult RunProgram(const ProgramRun& run) {
     fs::copy_file(source / "tests/fixtures/HIGHGAM.DAT", folder / "HIGHGAM.DAT");
   }
   for (const auto& [name, bytes] : run.files) {
-    WriteWholeFile(folder / name, bytes);
+    WriteBytes(folder / name, bytes);
   }
   const fs::path inPath = folder / ".stdin";
   const fs::path outPath = folder / ".stdout";
   const fs::path errPath = folder / ".stderr";
-  WriteWholeFile(inPath, run.input);
+  WriteBytes(inPath, run.input);
 
   std::vector<std::string> argv_strings{TALMERO_BINARY};
   argv_strings.insert(argv_strings.end(), run.arguments.begin(), run.arguments.end());
@@ -116,12 +106,12 @@ ProgramResult RunProgram(const ProgramRun& run) {
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  result.out = ReadWholeFile(outPath);
-  result.err = ReadWholeFile(errPath);
+  result.out = ReadBytes(outPath);
+  result.err = ReadBytes(errPath);
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
     if (entry.is_regular_file() && name[0] != '.') {
-      result.files[name] = ReadWholeFile(entry.path());
+      result.files[name] = ReadBytes(entry.path());
     }
   }
   fs::remove_all(folder);

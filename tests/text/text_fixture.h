@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/whole_file.h"
 #include "text/console.h"
 #include "text/text_state.h"
 
@@ -42,16 +43,6 @@ public:
 private:
   std::filesystem::path path_;
 };
-
-inline std::string ReadBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
 
 // The text layer of a run over a scripted keyboard and captured screen and errors.
 class ConsoleTest : public ::testing::Test {

@@ -15,7 +15,7 @@ namespace talmero::lbrf {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ReadText;
+using testing::ReadBytes;
 using testing::ScratchFolder;
 
 #ifdef TALMERO_LBRF_BINARY
@@ -31,8 +31,8 @@ Outcome RunGenerator(const ScratchFolder& folder, const std::string& arguments) 
   const int raw = std::system(command.c_str());
   Outcome o;
   o.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  o.out = ReadText(folder.File("out.txt"));
-  o.err = ReadText(folder.File("err.txt"));
+  o.out = ReadBytes(folder.File("out.txt"));
+  o.err = ReadBytes(folder.File("err.txt"));
   return o;
 }
 

@@ -17,7 +17,7 @@ namespace talmero::lbrf {
 namespace {
 
 using testing::ExpectCoefficientFileLayout;
-using testing::ReadText;
+using testing::ReadBytes;
 using testing::ScratchFolder;
 
 TEST(LbrfGenerator, TinySimulationThenFitWritesBothCoefficientFiles) {
@@ -31,9 +31,9 @@ TEST(LbrfGenerator, TinySimulationThenFitWritesBothCoefficientFiles) {
   ASSERT_EQ(RunCommandLine({"fit", "--table", table, "--output-dir", folder.path().string()}), 0);
 
   const std::vector<CoefficientSet> sets = CoefficientSets();
-  ExpectCoefficientFileLayout(ReadText(folder.File("LOWGAM.DAT")), sets[0]);
-  ExpectCoefficientFileLayout(ReadText(folder.File("HIGHGAM.DAT")), sets[1]);
-  const std::string report = ReadText(folder.File("fit-report.txt"));
+  ExpectCoefficientFileLayout(ReadBytes(folder.File("LOWGAM.DAT")), sets[0]);
+  ExpectCoefficientFileLayout(ReadBytes(folder.File("HIGHGAM.DAT")), sets[1]);
+  const std::string report = ReadBytes(folder.File("fit-report.txt"));
   EXPECT_NE(report.find("of 385 grid points"), std::string::npos) << report;
 
   const LbrfTables tables = LoadLbrfTables(folder.path());

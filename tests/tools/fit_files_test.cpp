@@ -21,7 +21,7 @@ namespace {
 
 using testing::ExpectCoefficientFileLayout;
 using testing::MakeSyntheticTable;
-using testing::ReadText;
+using testing::ReadBytes;
 using testing::ScratchFolder;
 using testing::SyntheticAt;
 
@@ -34,9 +34,9 @@ TEST(FitResponseTable, WritesFilesTheProgramLoadsAndEvaluates) {
   ASSERT_EQ(RunCommandLine({"fit", "--table", table, "--output-dir", dir, "--report", report}), 0);
 
   const std::vector<CoefficientSet> sets = CoefficientSets();
-  ExpectCoefficientFileLayout(ReadText(folder.File("LOWGAM.DAT")), sets[0]);
-  ExpectCoefficientFileLayout(ReadText(folder.File("HIGHGAM.DAT")), sets[1]);
-  EXPECT_NE(ReadText(report).find("385 of 385 grid points"), std::string::npos);
+  ExpectCoefficientFileLayout(ReadBytes(folder.File("LOWGAM.DAT")), sets[0]);
+  ExpectCoefficientFileLayout(ReadBytes(folder.File("HIGHGAM.DAT")), sets[1]);
+  EXPECT_NE(ReadBytes(report).find("385 of 385 grid points"), std::string::npos);
 
   const LbrfTables tables = LoadLbrfTables(folder.path());
   for (const CoefficientSet& set : sets) {

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::ExpectCoefficientFileLayout;
-using testing::ReadText;
+using testing::ReadBytes;
 using testing::ScratchFolder;
 
 #ifdef TALMERO_LBRF_BINARY
@@ -28,14 +28,14 @@ TEST(RebuildCommand, SolvesAndFitsIntoTheDataFolder) {
                               "' rebuild --nodes-per-decade 8 --ordinates 8 --cells-per-decade 20 "
                               "--once-radii-per-decade 3 --no-error-run --threads 2 "
                               "--quiet > rebuild.log 2>&1";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(folder.File("rebuild.log"));
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(folder.File("rebuild.log"));
   const fs::path data = folder.path() / "data";
   EXPECT_TRUE(fs::exists(data / "response" / "air-response.txt"));
   EXPECT_TRUE(fs::exists(data / "response" / "air-response-offgrid-adjoint.txt"));
   const std::vector<CoefficientSet> sets = CoefficientSets();
-  ExpectCoefficientFileLayout(ReadText((data / "LOWGAM.DAT").string()), sets[0]);
-  ExpectCoefficientFileLayout(ReadText((data / "HIGHGAM.DAT").string()), sets[1]);
-  const std::string report = ReadText((data / "fit-report.txt").string());
+  ExpectCoefficientFileLayout(ReadBytes((data / "LOWGAM.DAT").string()), sets[0]);
+  ExpectCoefficientFileLayout(ReadBytes((data / "HIGHGAM.DAT").string()), sets[1]);
+  const std::string report = ReadBytes((data / "fit-report.txt").string());
   EXPECT_NE(report.find("talmero-lbrf adjoint"), std::string::npos) << report.substr(0, 400);
   EXPECT_NE(report.find("energies off the grid"), std::string::npos);
 }

@@ -158,12 +158,10 @@ TEST_P(ShippedCoefficients, ReproduceTheResponseTableWithinTheReportedDeviations
   ASSERT_TRUE(fs::exists(reportPath)) << "coefficient files shipped without their fit report";
   ResponseTable table;
   ASSERT_TRUE(ReadResponseTable(tablePath.string(), table));
-  std::ifstream in(reportPath);
-  std::stringstream report;
-  report << in.rdbuf();
-  const std::map<GridKey, ReportedDeviation> reported = ReadReportedDeviations(report.str());
-  EXPECT_NE(report.str().find("of 385 grid points"), std::string::npos);
-  const double precisionLimit = ReportedPrecisionLimit(report.str());
+  const std::string report = talmero::testing::ReadBytes(reportPath);
+  const std::map<GridKey, ReportedDeviation> reported = ReadReportedDeviations(report);
+  EXPECT_NE(report.find("of 385 grid points"), std::string::npos);
+  const double precisionLimit = ReportedPrecisionLimit(report);
   ASSERT_GT(precisionLimit, 0.0);
 
   std::size_t checked = 0;

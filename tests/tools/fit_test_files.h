@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "tests/support/whole_file.h"
 #include "tools/lbrf/fit/coefficient_sets.h"
 
 namespace talmero::lbrf::testing {
@@ -48,12 +49,7 @@ private:
   std::filesystem::path previous_;
 };
 
-inline std::string ReadText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using talmero::testing::ReadBytes;
 
 // Label lines at the head of every energy block, one record of four numbers
 // per angle, the grid angle first.

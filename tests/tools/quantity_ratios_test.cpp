@@ -101,7 +101,7 @@ TEST(QuantityRatios, TablesAndTheFoldedSpectrumAgree) {
     high = std::max(high, 100 * f.At(kEnergy) / air.At(kEnergy));
     range.emplace_back(low, high);
   }
-  std::istringstream lines(testing::ReadText(o.out));
+  std::istringstream lines(testing::ReadBytes(o.out));
   std::size_t rows = 0;
   for (std::string line; std::getline(lines, line);) {
     double x, t, sc, v[9];

@@ -161,7 +161,7 @@ TEST(ScoredQuantity, CommandsNameTheMissingConversionTable) {
                                 transport_test::AirDataFolder() + "' > out.txt 2> err.txt";
     const int raw = std::system(command.c_str());
     EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
-    const std::string err = testing::ReadText(folder.File("err.txt"));
+    const std::string err = testing::ReadBytes(folder.File("err.txt"));
     EXPECT_NE(err.find(c.message), std::string::npos) << err;
   }
 }
