@@ -88,6 +88,14 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
                  "decay)",
                  "Y")
       ->check(PositiveValue());
+#if TALMERO_WITH_TOML
+  AddValueOption(app, "--case", options.caseFile,
+                 "Run the case file FILE (keywords and units, TOML; no question)", "FILE");
+  AddValueOption(app, "--write-classic", options.writeClassic,
+                 "With --case: write its classic problem data file to FILE, run nothing", "FILE");
+#endif
+  AddValueOption(app, "--to-case", options.toCase,
+                 "Write the problem data file FILE as a case file to the standard output", "FILE");
 #if TALMERO_WITH_JSON
   AddValueOption(app, "--json", options.json,
                  "Also write the cases and dose tables to FILE as JSON", "FILE");
@@ -120,12 +128,24 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
     parse.error = "--photons-per-decay needs --activity";
     return parse;
   }
+  if (parse.options.writeClassic && !parse.options.caseFile) {
+    parse.error = "--write-classic needs --case";
+    return parse;
+  }
+  if (parse.options.caseFile && (parse.options.input || parse.options.activity)) {
+    parse.error = "--case gives the cases and their sources: it takes no --input or --activity";
+    return parse;
+  }
   bool afterSeparator = false;
   for (const std::string& argument : app.remaining()) {
     if (!afterSeparator && argument == "--") {
       afterSeparator = true;
     } else if (!afterSeparator && argument.starts_with("--")) {
       parse.error = "unknown option " + argument;
+      return parse;
+    } else if (!afterSeparator && argument.starts_with("-")) {
+      // subtle: a short option such as -q is no name: a file so called is ./-q.
+      parse.error = "unknown option " + argument + " (a file of that name is ./" + argument + ")";
       return parse;
     } else {
       parse.options.names.push_back(argument);

@@ -5,16 +5,22 @@
 // session runs inside RunToEnd, the one place where the run ends.
 #include "app/run_program.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "app/case_checks.h"
+#include "app/case_file.h"
 #include "app/case_input.h"
 #include "app/coefficient_search.h"
 #include "app/command_line.h"
+#include "app/nuclide_listing.h"
 #include "app/program_info.h"
 #include "app/run_end.h"
 #include "app/table_outputs.h"
@@ -24,6 +30,7 @@
 #include "geometry/building/building_case.h"
 #include "geometry/silo/silo_case.h"
 #include "geometry/wall/wall_case.h"
+#include "loaders/nuclide_library.h"
 #include "output/output_file.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
@@ -166,6 +173,41 @@ void OpenProblemDataFile(TextState& text, RunState& run, const std::string& answ
   }
 }
 
+// A case file is run as its classic problem data file, read from memory
+// under the case file's name.
+void OpenCaseFileAsProblemData(TextState& text, RunState& run, const CaseFile& caseFile) {
+  run.dataFileName = caseFile.fileName;
+  OpenInputChannelOnText(text, ChannelNumber::kData, caseFile.fileName,
+                         ClassicProblemData(caseFile));
+  if (ReadLineFromFile(text, ChannelNumber::kData, kFileNameWidth, run.reportFileName) !=
+      ReadStatus::kOk) {
+    throw OrderlyStop();
+  }
+  const std::string name = ResolveFileName(text, ChannelNumber::kReport, run.reportFileName);
+  if (NamesAnInputFile(run, name)) {
+    throw ReportNamingInput(name);
+  }
+}
+
+// One documented meaning of --photons-per-decay: the group frequencies are
+// each group's share of the photons, so they sum to 1 (to 1 part in 1000);
+// frequencies that are yields per decay would count the photons twice.
+void CheckFrequenciesAreShares(const CommandLine& options, const CaseData& caseData) {
+  if (!options.photonsPerDecay) {
+    return;
+  }
+  double sum = 0;
+  for (std::int32_t k = 0; k < caseData.spectrum.groupCount; ++k) {
+    sum += caseData.spectrum.frequency[k];
+  }
+  if (std::fabs(sum - 1.0) > 1e-3) {
+    throw BadDataStop("Frequencies must sum to 1 with --photons-per-decay.",
+                      "the group frequencies sum to " + ShownValue(sum) +
+                          "; with --photons-per-decay they must be the groups' shares of the "
+                          "photons, summing to 1 (without it they are photons per decay)");
+  }
+}
+
 // At the first case. A blank name is resolved here (next command-line name,
 // else the UNIT 12 prompt) and checked like a given one; at the keyboard a
 // refused name is asked again the same way.
@@ -239,6 +281,9 @@ std::vector<std::string> InputFilesOf(const CommandLine& options, const Coeffici
   if (options.input) {
     files.push_back(*options.input);
   }
+  if (options.caseFile) {
+    files.push_back(*options.caseFile);
+  }
   return files;
 }
 
@@ -258,7 +303,8 @@ bool AnotherCaseWanted(TextState& text, RunState& run) {
 
 // The run from the banner to the last case: returns when the keyboard user
 // wants no other case; every other end is thrown.
-void RunSession(TextState& text, const CommandLine& options, const CoefficientSearch& search) {
+void RunSession(TextState& text, const CommandLine& options, const CoefficientSearch& search,
+                const CaseFile* caseFile) {
   CaseData caseData;
   GaussRule rule;
   RunState run;
@@ -271,8 +317,12 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
   const LbrfTables tables = LoadCoefficients(search, options.quantity, run);
   caseData.quantity = options.quantity;
   caseData.photonsPerHour = PhotonsPerHour(options);
-  run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode(text);
-  if (run.entryMode == EntryMode::kDataFile) {
+  std::vector<std::optional<double>> casePhotonsPerHour;
+  run.entryMode = options.input || caseFile ? EntryMode::kDataFile : AskEntryMode(text);
+  if (caseFile != nullptr) {
+    OpenCaseFileAsProblemData(text, run, *caseFile);
+    casePhotonsPerHour = ClassicCasePhotonsPerHour(*caseFile);
+  } else if (run.entryMode == EntryMode::kDataFile) {
     OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));
   } else {
     AskReportFileName(text, run);
@@ -286,6 +336,11 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
         ReadCaseFromKeyboard(text, caseData, rowCount);
       } else {
         ReadCaseFromFile(text, caseData, rowCount);
+      }
+      CheckFrequenciesAreShares(options, caseData);
+      if (caseFile != nullptr &&
+          static_cast<std::size_t>(caseNumber) <= casePhotonsPerHour.size()) {
+        caseData.photonsPerHour = casePhotonsPerHour[static_cast<std::size_t>(caseNumber) - 1];
       }
       MakeGaussRule(caseData.gaussOrder, rule);
       if (!run.reportOpen) {
@@ -307,18 +362,88 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
   }
 }
 
+// The failure of a run that ends before its session: the two-line message.
+int FailBeforeSession(const std::string& first, const std::string& second) {
+  std::cerr << first << "\n";
+  if (!second.empty()) {
+    std::cerr << "- " << second << "\n";
+  }
+  return 1;
+}
+
+// Reads the case file, with the nuclide library read when a case names a
+// nuclide. A refused file is one line naming the file, line and key.
+std::optional<CaseFile> ReadCaseFileOfOptions(const CommandLine& options, int& status) {
+  std::shared_ptr<NuclideLibrary> library;
+  auto libraryOnce = [&library]() -> const NuclideLibrary& {
+    if (!library) {
+      library = std::make_shared<NuclideLibrary>(
+          ReadNuclideLibrary(FindNuclideLibraryFile(CoefficientSearchPlaces())));
+    }
+    return *library;
+  };
+  try {
+    CaseFile caseFile = ReadCaseFile(*options.caseFile, libraryOnce);
+    caseFile.library = library;  // the cases' nuclides point into it
+    return caseFile;
+  } catch (const CaseFileError& error) {
+    status = FailBeforeSession(error.what(), "");
+  } catch (const IoFailure& failure) {
+    status = FailBeforeSession(failure.what(), failure.description());
+  }
+  return std::nullopt;
+}
+
+// --write-classic: the case file's classic problem data file.
+int WriteClassicFile(const CaseFile& caseFile, const std::string& name) {
+  std::ofstream out(name, std::ios::out | std::ios::trunc | std::ios::binary);
+  out << ClassicProblemData(caseFile);
+  out.close();
+  if (!out) {
+    return FailBeforeSession("Write failure during write of file " + name,
+                             "the classic problem data file could not be written");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (CommandLineOptionsBuiltIn() && !arguments.empty() && arguments.front() == "nuclides") {
+    return RunNuclidesCommand(std::span<const std::string>(arguments).subspan(1), std::cout,
+                              std::cerr);
+  }
   const CommandLineParse parse = ParseCommandLine(arguments);
   if (!parse.error.empty()) {
     return RefuseCommandLine(parse.error);
   }
-  const CommandLine& options = parse.options;
+  CommandLine options = parse.options;
   if (options.help) {
     std::cout << UsageText(UsageFooter(CoefficientSearchPlaces()));
     return 0;
+  }
+  if (options.toCase) {
+    try {
+      std::cout << CaseFileOfClassic(*options.toCase);
+    } catch (const CaseFileError& error) {
+      return FailBeforeSession(error.what(), "");
+    } catch (const IoFailure& failure) {
+      return FailBeforeSession(failure.what(), failure.description());
+    }
+    return 0;
+  }
+  std::optional<CaseFile> caseFile;
+  if (options.caseFile) {
+    int status = 0;
+    caseFile = ReadCaseFileOfOptions(options, status);
+    if (!caseFile) {
+      return status;
+    }
+    if (options.writeClassic) {
+      return WriteClassicFile(*caseFile, *options.writeClassic);
+    }
+    options.quantity = caseFile->quantity;
   }
   const CoefficientSearch search =
       FindCoefficientFolder(QuantityPlaces(CoefficientSearchPlaces(), options.quantity));
@@ -335,7 +460,8 @@ int RunProgram(int argc, char** argv) {
   SetCommandLineNames(text, options.names);
   SetConsoleReportCopy(text,
                        options.quiet ? ConsoleReportCopy::kHidden : ConsoleReportCopy::kShown);
-  return RunToEnd(text, [&] { RunSession(text, options, search); });
+  return RunToEnd(text,
+                  [&] { RunSession(text, options, search, caseFile ? &*caseFile : nullptr); });
 }
 
 }  // namespace talmero
