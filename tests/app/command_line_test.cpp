@@ -19,7 +19,7 @@ TEST(CommandLine, NamesAndOptionsInAnyOrder) {
     GTEST_SKIP() << "built without options";
   }
   const CommandLineParse parse = Parse(
-      {"out.txt", "--input", "case.inp", "--quiet", "-x", "--csv=doses.csv", "--", "--odd-name"});
+      {"out.txt", "--input", "case.inp", "--quiet", "--csv=doses.csv", "--", "-x", "--odd-name"});
   ASSERT_EQ(parse.error, "");
   EXPECT_EQ(parse.options.input, "case.inp");
   EXPECT_TRUE(parse.options.quiet);
@@ -64,6 +64,17 @@ TEST(CommandLine, UnusableCommandLinesAreOneLineErrors) {
   }
   EXPECT_NE(Parse({"--bogus"}).error.find("--bogus"), std::string::npos);
   EXPECT_NE(Parse({"--input"}).error.find("--input"), std::string::npos);
+}
+
+// A short option is no option of the program and no name: the error says
+// how to name a file so called.
+TEST(CommandLine, ArgumentsStartingWithADashAreRefused) {
+  if (!CommandLineOptionsBuiltIn()) {
+    GTEST_SKIP() << "built without options";
+  }
+  EXPECT_EQ(Parse({"out.txt", "-q"}).error, "unknown option -q (a file of that name is ./-q)");
+  EXPECT_EQ(Parse({"-"}).error, "unknown option - (a file of that name is ./-)");
+  EXPECT_EQ(Parse({"./-q"}).options.names, (std::vector<std::string>{"./-q"}));
 }
 
 TEST(CommandLine, UsageNamesEveryOptionAndEndsWithTheFooter) {
