@@ -1,5 +1,6 @@
 # Fails when a layer of the program includes a header of a layer above it.
-# The layers, lowest first: core, text, physics, geometry, engine (the
+# The layers, lowest first: core, text, physics, loaders (the readers of
+# data files), geometry, engine (the
 # calculation without I/O), and output (the tables and plots, on core alone),
 # then app on top; each may include its own
 # headers and those of the layers it builds on. Run by the
@@ -9,14 +10,15 @@ cmake_minimum_required(VERSION 3.20)
 
 set(allowed_core core)
 set(allowed_text text)
-set(allowed_physics physics core text)
+set(allowed_physics physics core)
+set(allowed_loaders loaders physics core text)
 set(allowed_geometry geometry physics core text)
 set(allowed_engine engine geometry physics core)
 set(allowed_output output core)
-set(allowed_app app output engine geometry physics core text)
+set(allowed_app app output engine geometry loaders physics core text)
 
 set(violations 0)
-foreach(layer core text physics geometry engine output app)
+foreach(layer core text physics loaders geometry engine output app)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
   foreach(file IN LISTS files)
     file(STRINGS "${file}" includes REGEX "^#include \"[^\"]+\"")
