@@ -36,7 +36,7 @@ public:
 // How the receptor distances reach the classic dose table, whose row J of N
 // lies at (Xd / N) x J: distances that are exactly those make one table of N
 // rows; any other set is one case of one row per distance (its Xd).
-enum class ReceptorRows { kOneTable, kOneCasePerDistance };
+enum class ReceptorLayout { kOneTable, kOneCasePerDistance };
 
 // The dose-rate units a case file may ask its tables in.
 enum class RateUnitWord {
@@ -52,7 +52,7 @@ struct CaseFileCase {
   CaseData data;                  // title, geometry kind, air, shield, Gauss order, spectrum
   CaseGeometry geometry;          // Xd is set per classic case from the receptors
   std::vector<double> receptors;  // the receptor distances (m): the geometry's Xd
-  ReceptorRows rows = ReceptorRows::kOneTable;
+  ReceptorLayout rows = ReceptorLayout::kOneTable;
   // A source of nuclides or lines: photons per second of its groups (the
   // group frequencies are then their shares of them, summing to 1).
   std::optional<double> photonRate;

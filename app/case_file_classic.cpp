@@ -85,7 +85,7 @@ std::string ClassicProblemData(const CaseFile& caseFile) {
   std::ostringstream out;
   out << caseFile.reportFileName << "\n";
   for (const CaseFileCase& c : caseFile.cases) {
-    if (c.rows == ReceptorRows::kOneTable) {
+    if (c.rows == ReceptorLayout::kOneTable) {
       WriteClassicCase(out, c, c.data.intermediateDistances, c.receptors.back());
     } else {
       for (const double Xd : c.receptors) {
@@ -101,7 +101,7 @@ std::vector<std::optional<double>> ClassicCasePhotonsPerHour(const CaseFile& cas
   for (const CaseFileCase& c : caseFile.cases) {
     const std::optional<double> perHour =
         c.photonRate ? std::optional<double>(*c.photonRate * 3600.0) : std::nullopt;
-    const std::size_t classicCases = c.rows == ReceptorRows::kOneTable ? 1 : c.receptors.size();
+    const std::size_t classicCases = c.rows == ReceptorLayout::kOneTable ? 1 : c.receptors.size();
     perCase.insert(perCase.end(), classicCases, perHour);
   }
   return perCase;

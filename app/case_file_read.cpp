@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "app/case_checks.h"
 #include "app/case_file.h"
+#include "engine/case_checks.h"
 #include "loaders/nuclide_library.h"
 #include "text/units.h"
 
@@ -401,10 +401,10 @@ void CaseFileReader::ReadReceptors(const toml::table& receptors, CaseFileCase& c
     // One classic table where every distance is exactly (Xd / N) x J.
     const double Xd = c.receptors.back();
     const std::size_t N = c.receptors.size();
-    c.rows = ReceptorRows::kOneTable;
+    c.rows = ReceptorLayout::kOneTable;
     for (std::size_t J = 1; J <= N; ++J) {
       if (Xd / static_cast<double>(N) * static_cast<double>(J) != c.receptors[J - 1]) {
-        c.rows = ReceptorRows::kOneCasePerDistance;
+        c.rows = ReceptorLayout::kOneCasePerDistance;
       }
     }
     return;
@@ -430,7 +430,7 @@ void CaseFileReader::ReadReceptors(const toml::table& receptors, CaseFileCase& c
     for (std::int64_t J = 1; J <= count; ++J) {
       c.receptors.push_back(stop / N * static_cast<double>(J));
     }
-    c.rows = ReceptorRows::kOneTable;
+    c.rows = ReceptorLayout::kOneTable;
     return;
   }
   const toml::node& startNode = *receptors.get("start");
@@ -438,7 +438,7 @@ void CaseFileReader::ReadReceptors(const toml::table& receptors, CaseFileCase& c
   if (count == 1 ? start != stop : !(start < stop)) {
     Fail(startNode, "receptors.start", "the start must lie below the stop");
   }
-  c.rows = ReceptorRows::kOneCasePerDistance;
+  c.rows = ReceptorLayout::kOneCasePerDistance;
   for (std::int64_t k = 0; k < count; ++k) {
     const double t = count == 1 ? 1.0 : static_cast<double>(k) / (N - 1);
     c.receptors.push_back(spacing == "log" ? start * std::pow(stop / start, t)
@@ -450,7 +450,7 @@ void CaseFileReader::ReadReceptors(const toml::table& receptors, CaseFileCase& c
     for (std::int64_t J = 1; J <= count; ++J) {
       c.receptors[J - 1] = stop / N * static_cast<double>(J);
     }
-    c.rows = ReceptorRows::kOneTable;
+    c.rows = ReceptorLayout::kOneTable;
   }
 }
 
@@ -459,7 +459,7 @@ void CaseFileReader::ReadReceptors(const toml::table& receptors, CaseFileCase& c
 void CaseFileReader::CheckGeometryAgainstReceptors(const toml::table& caseTable,
                                                    const CaseFileCase& c) const {
   const double nearest =
-      c.rows == ReceptorRows::kOneTable ? c.receptors.back() : c.receptors.front();
+      c.rows == ReceptorLayout::kOneTable ? c.receptors.back() : c.receptors.front();
   const toml::node& receptors = *caseTable.get("receptors");
   if (const auto* silo = std::get_if<SiloGeometry>(&c.geometry)) {
     if (!(nearest > silo->R)) {
@@ -503,7 +503,7 @@ CaseFileCase CaseFileReader::ReadCase(const toml::table& t) {
   ReadReceptors(TableOf(Need(t, "", "receptors"), "receptors"), c);
   CheckGeometryAgainstReceptors(t, c);
   c.data.intermediateDistances =
-      c.rows == ReceptorRows::kOneTable ? static_cast<std::int32_t>(c.receptors.size()) - 1 : 0;
+      c.rows == ReceptorLayout::kOneTable ? static_cast<std::int32_t>(c.receptors.size()) - 1 : 0;
   return c;
 }
 

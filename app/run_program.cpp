@@ -15,7 +15,6 @@
 #include <string>
 #include <vector>
 
-#include "app/case_checks.h"
 #include "app/case_file.h"
 #include "app/case_input.h"
 #include "app/coefficient_search.h"
@@ -27,13 +26,14 @@
 #include "core/case_data.h"
 #include "core/case_result.h"
 #include "core/entry_mode.h"
+#include "engine/case_checks.h"
 #include "geometry/building/building_case.h"
 #include "geometry/silo/silo_case.h"
 #include "geometry/wall/wall_case.h"
+#include "loaders/lbrf_table_file.h"
 #include "loaders/nuclide_library.h"
 #include "output/output_file.h"
 #include "physics/gauss_rule.h"
-#include "physics/lbrf_tables.h"
 #include "text/bad_data_stop.h"
 #include "text/channel.h"
 #include "text/console.h"
