@@ -19,6 +19,7 @@
 #include "core/case_result.h"
 #include "core/dose_quantity.h"
 #include "core/photon_lines.h"
+#include "engine/skyshine_case.h"
 
 namespace talmero {
 
@@ -87,6 +88,12 @@ struct CaseFile {
 // (nothing for a case of groups given as frequencies).
 [[nodiscard]] std::vector<std::optional<double>>
 ClassicCasePhotonsPerHour(const CaseFile& caseFile);
+
+// The engine's case records of the case file, one per classic case of
+// ClassicProblemData and in its order, each with the given response: what a
+// client that computes without the report (a binding) runs.
+[[nodiscard]] std::vector<SkyshineCase>
+SkyshineCasesOf(const CaseFile& caseFile, const std::shared_ptr<const LineBeamResponse>& response);
 
 // A case file holding the cases of a classic problem data file (groups with
 // their frequencies, one receptor set per case). A file that cannot be read

@@ -555,6 +555,12 @@ CaseFile CaseFileReader::Read(const toml::table& root) {
   for (const toml::node& entry : *cases.as_array()) {
     case_ = "case " + std::to_string(++number) + ", ";
     file.cases.push_back(ReadCase(*entry.as_table()));
+    // The tables and the plot give rates for every case or for none.
+    if (file.cases.back().photonRate.has_value() != file.cases.front().photonRate.has_value()) {
+      Fail(*entry.as_table()->get("source"), "source",
+           "the cases of a file give their sources all as nuclides or lines (with rates), or all "
+           "as groups");
+    }
   }
   case_.clear();
   return file;

@@ -5,11 +5,22 @@
 // naming the file, the line and the key, with nothing computed.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "app/case_file.h"
+#include "loaders/nuclide_library.h"
+#include "physics/three_parameter_response.h"
 #include "tests/app/session_input.h"
+#include "tests/support/fixture_tables.h"
 #include "tests/support/run_program.h"
 
 namespace talmero::testing {
@@ -161,6 +172,51 @@ TEST(CaseFile, FaultsNameTheFileTheLineAndTheKey) {
     EXPECT_EQ(result.err, "Error in case file c.toml, " + c.error + ".\n");
     EXPECT_EQ(FileNames(result), (std::vector<std::string>{"HIGHGAM.DAT", "LOWGAM.DAT", "c.toml"}));
   }
+}
+
+// The engine's records of a case file: one per classic case, with the
+// values of the case file in the engine's units.
+TEST(CaseFile, TheEngineRecordsHoldTheCaseFilesValues) {
+  const std::string file =
+      "[[case]]\ntitle = \"Cs-137\"\n"
+      "source.nuclides = [ { nuclide = \"Cs-137\", activity = \"2 Ci\" } ]\n"
+      "structure = { kind = \"wall\", source_depth = \"2 m\", detector_depth = \"-1 m\", "
+      "source_to_wall = \"3 m\", detector_offset = \"1 m\" }\n"
+      "shield = { material = \"concrete\", thickness = \"10 cm\" }\n"
+      "air = { density = \"0.0012 g/cm^3\" }\n"
+      "receptors = { start = \"20 m\", stop = \"400 m\", count = 4, spacing = \"log\" }\n";
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("talmero-case-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string name = (folder / "c.toml").string();
+  std::ofstream(name) << file;
+  const NuclideLibrary library =
+      ReadNuclideLibrary(kDataFolder + "/nuclides/photon_lines_icrp107.txt");
+  const CaseFile caseFile =
+      ReadCaseFile(name, [&library]() -> const NuclideLibrary& { return library; });
+  std::filesystem::remove_all(folder);
+  const auto response =
+      std::make_shared<ThreeParameterResponse>(FixtureTables(), DoseQuantity::kAirDose);
+  const std::vector<SkyshineCase> cases = SkyshineCasesOf(caseFile, response);
+  ASSERT_EQ(cases.size(), 4u);
+  EXPECT_EQ(cases[0].shield.thickness, 23.0);  // 10 cm of concrete at 2.3 g/cm^3
+
+  // Log-spaced receptors are one classic case of one row each.
+  const double kReceptors[] = {20.0, 20.0 * std::pow(20.0, 1.0 / 3), 20.0 * std::pow(20.0, 2.0 / 3),
+                               400.0};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    EXPECT_EQ(cases[k].receptors.rowCount, 1);
+    EXPECT_EQ(cases[k].receptors.Xd, kReceptors[k]);
+    EXPECT_EQ(cases[k].receptors.offset, 1.0);
+    EXPECT_EQ(cases[k].receptors.Hd, -1.0);
+    EXPECT_EQ(cases[k].source.Hs, 2.0);
+    EXPECT_EQ(std::get<WallStructure>(cases[k].structure).R, 3.0);
+  }
+  double shares = 0;
+  for (std::int32_t g = 0; g < cases[0].source.spectrum.groupCount; ++g) {
+    shares += cases[0].source.spectrum.frequency[g];
+  }
+  EXPECT_NEAR(shares, 1.0, 1e-12);
 }
 
 TEST(CaseFile, TheNuclideListingShowsTheGroupsUsed) {
