@@ -84,7 +84,8 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
                  "BQ")
       ->check(PositiveValue());
   AddValueOption(app, "--photons-per-decay", options.photonsPerDecay,
-                 "Photons per decay Y with --activity (default: the group frequencies are per "
+                 "Photons per decay Y with --activity; the group frequencies must then be the "
+                 "groups' shares of the photons, summing to 1 (without Y they are photons per "
                  "decay)",
                  "Y")
       ->check(PositiveValue());
@@ -157,8 +158,10 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
 std::string UsageText(const std::string& footer) {
   CommandLine options;
   CLI::App app("TALMERO 2.3: gamma-ray skyshine dose calculator.\n"
-               "Without --input the program asks for the case data at the keyboard or for a\n"
-               "problem data file. A NAME answers, in order, a file-name question left blank.");
+               "Without --input or --case the program asks for the case data at the keyboard or\n"
+               "for a problem data file. A NAME answers, in order, a file-name question left\n"
+               "blank. `talmero nuclides` lists the nuclide library, `talmero nuclides NAME` the\n"
+               "groups a nuclide's photon lines become.");
   DeclareOptions(app, options);
   app.footer(footer);
   return app.help();
