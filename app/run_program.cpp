@@ -25,6 +25,7 @@
 #include "core/case_result.h"
 #include "core/entry_mode.h"
 #include "core/run_settings.h"
+#include "core/version.h"
 #include "engine/case_checks.h"
 #include "engine/compute_case.h"
 #include "engine/skyshine_case.h"
@@ -63,8 +64,9 @@ struct RunState {
 };
 
 void ShowBanner(TextState& text) {
-  static const Layout layout = ParseLayout(
-      R"fmt((22(/), 22X, 23("*"), /, 22X, "***** TALMERO 2.3 *****", /, 22X, 23("*"), /))fmt");
+  static const Layout layout =
+      ParseLayout(R"fmt((22(/), 22X, 23("*"), /, 22X, "***** )fmt" + std::string(kProgramTitle) +
+                  R"fmt( *****", /, 22X, 23("*"), /))fmt");
   WriteConsole(text, layout);
 }
 

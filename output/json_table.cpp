@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/version.h"
 #include "output/case_names.h"
 
 namespace talmero {
@@ -113,7 +114,7 @@ ordered_json CaseJson(const CaseResult& result) {
 
 std::string JsonTable(std::span<const CaseResult> cases) {
   ordered_json document;
-  document["program"] = "TALMERO 2.3";
+  document["program"] = kProgramTitle;
   ordered_json list = ordered_json::array();
   for (const CaseResult& result : cases) {
     list.push_back(CaseJson(result));

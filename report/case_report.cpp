@@ -10,16 +10,20 @@
 #include <variant>
 #include <vector>
 
+#include "core/version.h"
 #include "text/layout.h"
 #include "text/report_pair.h"
 
 namespace talmero {
 namespace {
 
+// "TALMERO 2.3", as every header names the program.
+const std::string kTitle = kProgramTitle;
+
 void WriteSiloHeader(TextState& text, const SkyshineCase& c, const SiloGeometry& g, double Omega,
                      const std::string& modelLine) {
-  static const Layout kHeader = ParseLayout(R"~((/, /, /, A80, /, )~"
-                                            R"~("****** TALMERO 2.3: Silo Geometry ", /, )~"
+  static const Layout kHeader = ParseLayout(R"~((/, /, /, A80, /, "****** )~" + kTitle +
+                                            R"~(: Silo Geometry ", /, )~"
                                             R"~("  Air density (g/cm^3)       =", F10.6, /, )~"
                                             R"~("  Source elevation (m)       =", F10.2, /, )~"
                                             R"~("  Detector elevation (m)     =", F10.2, /, )~"
@@ -38,8 +42,8 @@ void WriteSiloHeader(TextState& text, const SkyshineCase& c, const SiloGeometry&
 
 void WriteWallHeader(TextState& text, const SkyshineCase& c, const WallGeometry& g,
                      const std::string& modelLine) {
-  static const Layout kHeader = ParseLayout(R"~((/, /, /, A80, /, )~"
-                                            R"~("****** TALMERO 2.3: Wall Geometry", /, )~"
+  static const Layout kHeader = ParseLayout(R"~((/, /, /, A80, /, "****** )~" + kTitle +
+                                            R"~(: Wall Geometry", /, )~"
                                             R"~("  Air density (g/cm^3)       =", F10.6, /, )~"
                                             R"~("  Source elevation (m)       =", F10.2, /, )~"
                                             R"~("  Detector elevation (m)     =", F10.2, /, )~"
@@ -58,22 +62,21 @@ void WriteWallHeader(TextState& text, const SkyshineCase& c, const WallGeometry&
 
 void WriteBuildingHeader(TextState& text, const SkyshineCase& c, const BuildingGeometry& g,
                          const std::string& modelLine) {
-  static const Layout kHeader =
-      ParseLayout(R"~((/, /, /, A80, /, )~"
-                  R"~("****** TALMERO 2.3: Rectangular Building Geometry", /, )~"
-                  R"~("  Air density (g/cm^3)            =", F10.6, /, )~"
-                  R"~("  Source elevation (m)            =", F10.2, /, )~"
-                  R"~("  Detector elevation (m)          =", F10.2, /, )~"
-                  R"~("  Source-rear wall distance (m)   =", F10.2, /, )~"
-                  R"~("  Source-front wall distance (m)  =", F10.2, /, )~"
-                  R"~("  Source-left wall distance (m)   =", F10.2, /, )~"
-                  R"~("  Source-right wall distance (m)  =", F10.2, /, )~"
-                  R"~("  Detector offset from normal (m) =", F10.2, /, )~"
-                  R"~("  Detector-front wall distance(m) =", F10.2, /, )~"
-                  R"~("  Overhead shield material        =  ", A8, /, )~"
-                  R"~("  Shield mass thickness (g/cm^2)  =", F10.2, /, )~"
-                  R"~("  Gauss quadrature order          =", I10, /, )~"
-                  R"~(A, /))~");
+  static const Layout kHeader = ParseLayout(R"~((/, /, /, A80, /, "****** )~" + kTitle +
+                                            R"~(: Rectangular Building Geometry", /, )~"
+                                            R"~("  Air density (g/cm^3)            =", F10.6, /, )~"
+                                            R"~("  Source elevation (m)            =", F10.2, /, )~"
+                                            R"~("  Detector elevation (m)          =", F10.2, /, )~"
+                                            R"~("  Source-rear wall distance (m)   =", F10.2, /, )~"
+                                            R"~("  Source-front wall distance (m)  =", F10.2, /, )~"
+                                            R"~("  Source-left wall distance (m)   =", F10.2, /, )~"
+                                            R"~("  Source-right wall distance (m)  =", F10.2, /, )~"
+                                            R"~("  Detector offset from normal (m) =", F10.2, /, )~"
+                                            R"~("  Detector-front wall distance(m) =", F10.2, /, )~"
+                                            R"~("  Overhead shield material        =  ", A8, /, )~"
+                                            R"~("  Shield mass thickness (g/cm^2)  =", F10.2, /, )~"
+                                            R"~("  Gauss quadrature order          =", I10, /, )~"
+                                            R"~(A, /))~");
   WriteReport(text, kHeader,
               {std::string_view(c.title), c.airDensity, g.Hs, g.Hd, g.X1, g.X2, g.Y1, g.Y2, g.Yd,
                g.Xd, ShieldLabel(c.shield.material), c.shield.thickness, c.gaussOrder,
