@@ -1,8 +1,8 @@
 // The main driver: banner and description, the coefficient files, the entry
 // mode, the problem data file and the report file name, then the case loop:
-// read a case, build its Gauss rule, open the report at the first case, form
-// its row count and hand the case to the driver of its geometry. The whole
-// session runs inside RunToEnd, the one place where the run ends.
+// read a case, open the report at the first case, read its geometry, have the
+// engine compute it, and write its report, tables and plot. The whole session
+// runs inside RunToEnd, the one place where the run ends.
 #include "app/run_program.h"
 
 #include <cmath>
@@ -13,12 +13,14 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/case_file.h"
 #include "app/case_input.h"
 #include "app/coefficient_search.h"
 #include "app/command_line.h"
+#include "app/geometry_input.h"
 #include "app/nuclide_listing.h"
 #include "app/program_info.h"
 #include "app/run_end.h"
@@ -26,14 +28,15 @@
 #include "core/case_data.h"
 #include "core/case_result.h"
 #include "core/entry_mode.h"
+#include "core/run_settings.h"
+#include "core/version.h"
 #include "engine/case_checks.h"
-#include "geometry/building/building_case.h"
-#include "geometry/silo/silo_case.h"
-#include "geometry/wall/wall_case.h"
+#include "engine/compute_case.h"
+#include "engine/skyshine_case.h"
 #include "loaders/lbrf_table_file.h"
 #include "loaders/nuclide_library.h"
 #include "output/output_file.h"
-#include "physics/gauss_rule.h"
+#include "report/case_report.h"
 #include "text/bad_data_stop.h"
 #include "text/channel.h"
 #include "text/console.h"
@@ -66,8 +69,9 @@ struct RunState {
 };
 
 void ShowBanner(TextState& text) {
-  static const Layout layout = ParseLayout(
-      R"fmt((22(/), 22X, 23("*"), /, 22X, "***** TALMERO 2.3 *****", /, 22X, 23("*"), /))fmt");
+  static const Layout layout =
+      ParseLayout(R"fmt((22(/), 22X, 23("*"), /, 22X, "***** )fmt" + std::string(kProgramTitle) +
+                  R"fmt( *****", /, 22X, 23("*"), /))fmt");
   WriteConsole(text, layout);
 }
 
@@ -228,27 +232,33 @@ void OpenReportFile(TextState& text, RunState& run) {
   run.reportOpen = true;
 }
 
-// The number of table rows: the intermediate distances (at most 10 000) and
-// the final distance Xd.
-std::int32_t TableRowCount(std::int32_t intermediateDistances) {
-  return intermediateDistances + 1;
-}
-
-CaseResult RunCaseOfGeometry(TextState& text, GeometryKind geometry, const CaseSetup& setup) {
-  switch (geometry) {
-  case GeometryKind::kSilo:
-    return RunSiloCase(text, setup);
-  case GeometryKind::kWall:
-    return RunWallCase(text, setup);
-  case GeometryKind::kBuilding:
-    break;
+// One case after its case data: its geometry read, the engine's dose table,
+// and its report. The readers have refused every value the engine would; a
+// refusal here is bad data all the same.
+CaseResult RunCase(TextState& text, const CaseData& caseData, EntryMode entryMode,
+                   const std::shared_ptr<const LineBeamResponse>& model,
+                   const RunSettings& settings) {
+  CaseResult result;
+  result.input = caseData;
+  result.settings = settings;
+  result.geometry = ObtainCaseGeometry(text, caseData.geometry, entryMode);
+  const SkyshineCase skyshineCase = MakeSkyshineCase(caseData, result.geometry, model);
+  SkyshineResult computed;
+  try {
+    computed = ComputeCase(skyshineCase, settings);
+  } catch (const CaseRefused& refused) {
+    throw BadDataStop(kDataFileErrorLine, refused.what());
   }
-  return RunBuildingCase(text, setup);
+  WriteCaseReport(text, skyshineCase, computed, settings);
+  result.collimationSolidAngle = computed.collimationSolidAngle;
+  result.rows = std::move(computed.rows);
+  return result;
 }
 
 // Loads the coefficient files from the first place that holds either of
 // them; when none does, the failure names every place tried.
-LbrfTables LoadCoefficients(const CoefficientSearch& search, DoseQuantity quantity, RunState& run) {
+std::shared_ptr<const LineBeamResponse> LoadCoefficients(const CoefficientSearch& search,
+                                                         DoseQuantity quantity, RunState& run) {
   if (!search.found) {
     const std::string file = quantity == DoseQuantity::kAirDose
                                  ? std::string("LOWGAM.DAT")
@@ -257,7 +267,7 @@ LbrfTables LoadCoefficients(const CoefficientSearch& search, DoseQuantity quanti
   }
   run.lowGamFile = CoefficientFilePath(*search.found, "LOWGAM.DAT");
   run.highGamFile = CoefficientFilePath(*search.found, "HIGHGAM.DAT");
-  return LoadLbrfTables(search.found->folder);
+  return LoadThreeParameterResponse(search.found->folder, quantity);
 }
 
 // The tables and the plot, rewritten with the case just completed.
@@ -306,7 +316,6 @@ bool AnotherCaseWanted(TextState& text, RunState& run) {
 void RunSession(TextState& text, const CommandLine& options, const CoefficientSearch& search,
                 const CaseFile* caseFile) {
   CaseData caseData;
-  GaussRule rule;
   RunState run;
   run.outputFiles = OutputFilesOf(options);
 
@@ -314,9 +323,9 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
     ShowBanner(text);
     ShowDescription(text);
   }
-  const LbrfTables tables = LoadCoefficients(search, options.quantity, run);
-  caseData.quantity = options.quantity;
-  caseData.photonsPerHour = PhotonsPerHour(options);
+  const std::shared_ptr<const LineBeamResponse> model =
+      LoadCoefficients(search, options.quantity, run);
+  const RunSettings settings{options.quantity, PhotonsPerHour(options)};
   std::vector<std::optional<double>> casePhotonsPerHour;
   run.entryMode = options.input || caseFile ? EntryMode::kDataFile : AskEntryMode(text);
   if (caseFile != nullptr) {
@@ -338,17 +347,17 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
         ReadCaseFromFile(text, caseData, rowCount);
       }
       CheckFrequenciesAreShares(options, caseData);
+      // A case file's cases each carry the rate of their own source.
+      RunSettings caseSettings = settings;
       if (caseFile != nullptr &&
           static_cast<std::size_t>(caseNumber) <= casePhotonsPerHour.size()) {
-        caseData.photonsPerHour = casePhotonsPerHour[static_cast<std::size_t>(caseNumber) - 1];
+        caseSettings.photonsPerHour = casePhotonsPerHour[static_cast<std::size_t>(caseNumber) - 1];
       }
-      MakeGaussRule(caseData.gaussOrder, rule);
       if (!run.reportOpen) {
         OpenReportFile(text, run);
       }
       rowCount = TableRowCount(caseData.intermediateDistances);
-      run.results.push_back(RunCaseOfGeometry(
-          text, caseData.geometry, CaseSetup{caseData, rowCount, rule, tables, run.entryMode}));
+      run.results.push_back(RunCase(text, caseData, run.entryMode, model, caseSettings));
     } catch (BadDataStop& stop) {
       // Bad data names where it stood: the problem data file and the case.
       stop.Locate(run.dataFileName, caseNumber);

@@ -21,7 +21,7 @@ struct TableUnits {
 TableUnits UnitsOf(std::span<const CaseResult> cases) {
   return cases.empty()
              ? TableUnits{}
-             : TableUnits{cases.front().input.quantity, cases.front().input.photonsPerHour};
+             : TableUnits{cases.front().settings.quantity, cases.front().settings.photonsPerHour};
 }
 
 // Air dose: the classic columns; another quantity: one column named after it
@@ -85,7 +85,7 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
   }
   if (units.photonsPerHour) {
     // Each case at its own source rate (the cases of a case file differ).
-    const double photonsPerHour = result.input.photonsPerHour.value_or(*units.photonsPerHour);
+    const double photonsPerHour = result.settings.photonsPerHour.value_or(*units.photonsPerHour);
     line += ',' + FullPrecision(DoseRatePerHour(row.dosePerPhoton, units.quantity, photonsPerHour));
   }
   line += ',' + WarningsField(row.warnings);
