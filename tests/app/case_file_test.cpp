@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "app/case_file.h"
+#include "engine/compute_case.h"
 #include "loaders/nuclide_library.h"
+#include "output/csv_table.h"
 #include "physics/three_parameter_response.h"
 #include "tests/app/session_input.h"
 #include "tests/support/fixture_tables.h"
@@ -91,6 +93,36 @@ TEST(CaseFile, NuclidesGiveTheDosesOfTheirClassicFile) {
   EXPECT_EQ(csv.substr(0, csv.find('\n')),
             "case,title,geometry,row,x_m,distance_m,mass_distance_g_cm2,h10,h10_Sv_per_h,warnings");
   EXPECT_EQ(CountOf(csv, "\n"), 21u);
+}
+
+// Each case's rates are those of its own source: twice the activity, twice
+// the rate, the dose per photon the same.
+TEST(CaseFile, EachCaseHasTheRateOfItsOwnSource) {
+  std::string file;
+  for (const char* activity : {"1 GBq", "2 GBq"}) {
+    file += std::string("[[case]]\nsource.nuclides = [ { nuclide = \"Cs-137\", activity = \"") +
+            activity +
+            "\" } ]\nstructure = { kind = \"silo\", source_depth = \"2 m\", "
+            "detector_depth = \"0 m\", radius = \"3 m\" }\n"
+            "air = { density = \"0.0012 g/cm^3\" }\nreceptors = { distances = [\"50 m\"] }\n";
+  }
+  const ProgramResult run =
+      RunWith({{"c.toml", file}}, {"--quiet", "--case", "c.toml", "--csv", "t.csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream csv(run.files.at("t.csv"));
+  std::string line;
+  std::getline(csv, line);
+  std::vector<std::vector<std::string>> rows;
+  while (std::getline(csv, line)) {
+    rows.emplace_back();
+    std::istringstream row(line);
+    for (std::string field; std::getline(row, field, ',');) {
+      rows.back().push_back(field);
+    }
+  }
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0].at(7), rows[1].at(7));                              // dose per photon
+  EXPECT_EQ(2 * std::stod(rows[0].at(10)), std::stod(rows[1].at(10)));  // dose_rate_Gy_per_h
 }
 
 // With --photons-per-decay the frequencies must be the groups' shares of
@@ -217,6 +249,26 @@ TEST(CaseFile, TheEngineRecordsHoldTheCaseFilesValues) {
     shares += cases[0].source.spectrum.frequency[g];
   }
   EXPECT_NEAR(shares, 1.0, 1e-12);
+
+  // Computed by the engine, they are the rows of the run, bit for bit.
+  const ProgramResult run =
+      RunWith({{"c.toml", file}}, {"--quiet", "--case", "c.toml", "--csv", "t.csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  std::istringstream csv(run.files.at("t.csv"));
+  std::string line;
+  std::getline(csv, line);  // the header
+  for (const SkyshineCase& c : cases) {
+    const SkyshineResult result = ComputeCase(c, RunSettings{});
+    ASSERT_EQ(result.rows.size(), 1u);
+    ASSERT_TRUE(std::getline(csv, line));
+    std::vector<std::string> fields;
+    std::istringstream row(line);
+    for (std::string field; std::getline(row, field, ',');) {
+      fields.push_back(field);
+    }
+    // case,title,geometry,row,x_m,distance_m,mass_distance_g_cm2,dose_rad_per_photon,...
+    EXPECT_EQ(fields.at(7), FullPrecision(result.rows[0].dosePerPhoton)) << line;
+  }
 }
 
 TEST(CaseFile, TheNuclideListingShowsTheGroupsUsed) {
