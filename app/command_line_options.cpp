@@ -135,8 +135,10 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
     parse.error = "--write-classic needs --case";
     return parse;
   }
-  if (parse.options.caseFile && (parse.options.input || parse.options.activity)) {
-    parse.error = "--case gives the cases and their sources: it takes no --input or --activity";
+  if (parse.options.caseFile &&
+      (parse.options.input || parse.options.activity || app.count("--quantity") > 0)) {
+    parse.error = "--case gives the cases, their quantity and their sources: it takes no --input, "
+                  "--quantity or --activity";
     return parse;
   }
   bool afterSeparator = false;

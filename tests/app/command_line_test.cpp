@@ -48,13 +48,18 @@ TEST(CommandLine, UnusableCommandLinesAreOneLineErrors) {
     GTEST_SKIP() << "built without options";
   }
   const std::vector<std::string> kUnusable[] = {
-      {"--bogus"},
-      {"out.txt", "--Input", "case.inp"},
-      {"--input"},
-      {"--csv", "--quiet"},
-      {"--input", ""},
-      {"--input", "a.inp", "--input", "b.inp"},
-      {"--quiet", "--quiet"},
+    {"--bogus"},
+    {"out.txt", "--Input", "case.inp"},
+    {"--input"},
+    {"--csv", "--quiet"},
+    {"--input", ""},
+    {"--input", "a.inp", "--input", "b.inp"},
+    {"--quiet", "--quiet"},
+#if TALMERO_WITH_TOML
+    {"--case", "c.toml", "--quantity", "h10"},
+    {"--case", "c.toml", "--activity", "1e9"},
+    {"--write-classic", "c.inp"},
+#endif
   };
   for (const std::vector<std::string>& arguments : kUnusable) {
     const CommandLineParse parse = Parse(arguments);
