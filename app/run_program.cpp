@@ -405,6 +405,9 @@ std::optional<CaseFile> ReadCaseFileOfOptions(const CommandLine& options, int& s
 
 // --write-classic: the case file's classic problem data file.
 int WriteClassicFile(const CaseFile& caseFile, const std::string& name) {
+  if (SameFile(name, caseFile.fileName)) {
+    return RefuseCommandLine("--write-classic " + name + " would replace the case file");
+  }
   std::ofstream out(name, std::ios::out | std::ios::trunc | std::ios::binary);
   out << ClassicProblemData(caseFile);
   out.close();

@@ -80,6 +80,10 @@ TEST(CaseFile, NuclidesGiveTheDosesOfTheirClassicFile) {
   ASSERT_EQ(written.status, 0) << written.err;
   EXPECT_EQ(written.out, "");
   const std::string classicFile = written.files.at("co60.inp");
+  const ProgramResult replacing =
+      RunWith(files, {"--case", "co60.toml", "--write-classic", "./co60.toml"});
+  EXPECT_EQ(replacing.status, 2);
+  EXPECT_EQ(replacing.files.at("co60.toml"), files.at("co60.toml"));
   EXPECT_NE(classicFile.find("\n0.34714, 3.7528352670442516e-05\n"), std::string::npos)
       << classicFile;
 
