@@ -17,13 +17,13 @@
 // that pass close to a detector point score the expectation along their ray
 // instead (see ScoreFlight). Scores whose bound lies below the detector's
 // target are played for by roulette (ForDetectorsInReach).
-#include "history.h"
+#include "transport/history.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "bremsstrahlung.h"
-#include "ring_point.h"
+#include "transport/bremsstrahlung.h"
+#include "transport/ring_point.h"
 
 namespace talmero::lbrf {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "air_data.h"
-#include "scattering.h"
+#include "transport/air_data.h"
+#include "transport/scattering.h"
 
 namespace talmero::lbrf {
 

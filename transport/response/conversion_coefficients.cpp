@@ -1,5 +1,5 @@
 // Reading and log-log interpolation of conversion-coefficient tables.
-#include "conversion_coefficients.h"
+#include "transport/response/conversion_coefficients.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "history.h"
-#include "run_progress.h"
+#include "transport/history.h"
+#include "transport/run_progress.h"
 
 namespace talmero::lbrf {
 

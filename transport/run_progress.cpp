@@ -1,5 +1,5 @@
 // Progress lines of a long simulation (see the header).
-#include "run_progress.h"
+#include "transport/run_progress.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // every fine-grid node; mu_en/rho is the Hubbell-Seltzer table to 20 MeV and
 // above that is formed from the partial cross sections (energy transfer) and
 // the ESTAR radiation yield (radiative loss of the secondary electrons).
-#include "air_data.h"
+#include "transport/air_data.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +11,8 @@
 #include <sstream>
 #include <utility>
 
-#include "cosine_quadrature.h"
-#include "scored_quantity.h"
+#include "transport/cosine_quadrature.h"
+#include "transport/scored_quantity.h"
 
 namespace talmero::lbrf {
 namespace {

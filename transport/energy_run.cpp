@@ -1,5 +1,5 @@
 // Thread pool over fixed chunks of histories (see the header).
-#include "energy_run.h"
+#include "transport/energy_run.h"
 
 #include <atomic>
 #include <chrono>
@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "random.h"
+#include "transport/random.h"
 
 namespace talmero::lbrf {
 namespace {

@@ -1,5 +1,5 @@
 // H*(10)/Phi: ICRP 74 to 10 MeV, the ICRP 116 E_ISO shape above.
-#include "ambient_dose_equivalent.h"
+#include "transport/response/ambient_dose_equivalent.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
 // Quadrature of the once-scattered response along the beam (see the header).
-#include "first_collision.h"
+#include "transport/first_collision.h"
 
 #include <cmath>
 
-#include "graded_panels.h"
-#include "once_scattered_integrand.h"
-#include "ring_detectors.h"
+#include "transport/graded_panels.h"
+#include "transport/once_scattered_integrand.h"
+#include "transport/ring_detectors.h"
 
 namespace talmero::lbrf {
 namespace {

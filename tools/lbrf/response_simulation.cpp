@@ -7,11 +7,11 @@
 
 #include "physics/lbrf_grid.h"
 
-#include "energy_run.h"
-#include "first_collision.h"
-#include "physics_tables.h"
-#include "ring_detectors.h"
-#include "scored_quantity.h"
+#include "transport/energy_run.h"
+#include "transport/first_collision.h"
+#include "transport/physics_tables.h"
+#include "transport/ring_detectors.h"
+#include "transport/scored_quantity.h"
 
 namespace talmero::lbrf {
 namespace {

@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "ambient_dose_equivalent.h"
-#include "conversion_coefficients.h"
-#include "dose_quantity.h"
-#include "tools/lbrf/transport/air_data.h"
+#include "transport/air_data.h"
+#include "transport/response/ambient_dose_equivalent.h"
+#include "transport/response/conversion_coefficients.h"
+#include "transport/response/dose_quantity.h"
 
 namespace talmero::lbrf {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "../response_table.h"
-#include "tools/lbrf/response/dose_quantity.h"
+#include "tools/lbrf/response_table.h"
+#include "transport/response/dose_quantity.h"
 
 namespace talmero::lbrf {
 

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <vector>
 
-#include "air_data.h"
-#include "cosine_quadrature.h"
-#include "random.h"
+#include "transport/air_data.h"
+#include "transport/cosine_quadrature.h"
+#include "transport/random.h"
 
 namespace talmero::lbrf {
 

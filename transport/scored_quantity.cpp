@@ -1,11 +1,11 @@
 // The scored quantity of the transport (see the header).
-#include "scored_quantity.h"
+#include "transport/scored_quantity.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 
-#include "tools/lbrf/response/fluence_response.h"
+#include "transport/response/fluence_response.h"
 
 namespace talmero::lbrf {
 

@@ -1,5 +1,5 @@
 // Thick-target bremsstrahlung of the secondary electrons (see the header).
-#include "bremsstrahlung.h"
+#include "transport/bremsstrahlung.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 // Tables and samplers of the scattering angle in dry air. xraylib is called
 // only here, once per table node, because its functions are slow.
-#include "scattering.h"
+#include "transport/scattering.h"
 
 #include <xraylib/xraylib.h>
 

@@ -16,7 +16,7 @@
 // 1/rho leaves a logarithmic singularity.
 #pragma once
 
-#include "physics_tables.h"
+#include "transport/physics_tables.h"
 
 namespace talmero::lbrf {
 

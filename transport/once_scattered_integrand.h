@@ -9,8 +9,8 @@
 
 #include <cmath>
 
-#include "physics_tables.h"
-#include "ring_detectors.h"
+#include "transport/physics_tables.h"
+#include "transport/ring_detectors.h"
 
 namespace talmero::lbrf {
 

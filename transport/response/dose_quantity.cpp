@@ -1,5 +1,5 @@
 // Names and units of the dose quantities of the generator.
-#include "dose_quantity.h"
+#include "transport/response/dose_quantity.h"
 
 namespace talmero::lbrf {
 

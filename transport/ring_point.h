@@ -19,7 +19,7 @@
 // tube with the same weight as 1/L^2.
 #pragma once
 
-#include "random.h"
+#include "transport/random.h"
 
 namespace talmero::lbrf {
 

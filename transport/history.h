@@ -17,9 +17,9 @@
 
 #include <vector>
 
-#include "physics_tables.h"
-#include "random.h"
-#include "ring_detectors.h"
+#include "transport/physics_tables.h"
+#include "transport/random.h"
+#include "transport/ring_detectors.h"
 
 namespace talmero::lbrf {
 

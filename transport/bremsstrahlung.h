@@ -10,8 +10,8 @@
 // range. The electron's own displacement is neglected.
 #pragma once
 
-#include "air_data.h"
-#include "random.h"
+#include "transport/air_data.h"
+#include "transport/random.h"
 
 namespace talmero::lbrf {
 

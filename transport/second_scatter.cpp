@@ -1,12 +1,12 @@
 // Quadrature of the twice-scattered response (see the header).
-#include "second_scatter.h"
+#include "transport/second_scatter.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "graded_panels.h"
-#include "ring_detectors.h"
+#include "transport/graded_panels.h"
+#include "transport/ring_detectors.h"
 
 namespace talmero::lbrf {
 namespace {

@@ -9,7 +9,7 @@
 //        exp(-mu_t(E'_c) L) E'_c (mu_en/rho)(E'_c) 1.602e-8 dtheta.
 #pragma once
 
-#include "physics_tables.h"
+#include "transport/physics_tables.h"
 
 namespace talmero::lbrf {
 

@@ -9,14 +9,14 @@
 // s < a cut at the axis (rho >= 0) when R < a. In units of a the mean is
 // G(R / a) / a^2; G is tabulated once, log-spaced in R / a, from 2-D
 // Gauss-Legendre quadrature of the two smooth integrands.
-#include "ring_point.h"
+#include "transport/ring_point.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
-#include "ring_detectors.h"
+#include "transport/ring_detectors.h"
 
 namespace talmero::lbrf {
 namespace {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "air_data.h"
-#include "tools/lbrf/response/dose_quantity.h"
+#include "transport/air_data.h"
+#include "transport/response/dose_quantity.h"
 
 namespace talmero::lbrf {
 

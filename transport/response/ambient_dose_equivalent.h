@@ -4,7 +4,7 @@
 // isotropic irradiation at the ratio the two have at 10 MeV.
 #pragma once
 
-#include "conversion_coefficients.h"
+#include "transport/response/conversion_coefficients.h"
 
 namespace talmero::lbrf {
 

@@ -1,5 +1,5 @@
 // The fluence-to-quantity response functions of the four dose quantities.
-#include "fluence_response.h"
+#include "transport/response/fluence_response.h"
 
 #include <cmath>
 #include <stdexcept>
