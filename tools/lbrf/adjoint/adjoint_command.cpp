@@ -6,6 +6,7 @@
 #include "adjoint_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -73,6 +74,25 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
       },
       "comma-separated energies in MeV written to --out, with no off-grid file (default: both "
       "coefficient grids)");
+  app.add_option_function<std::string>(
+      "--angles",
+      [&o](const std::string& text) {
+        if (!ParsePositiveList(text, o.angles) ||
+            !std::is_sorted(o.angles.begin(), o.angles.end()) || o.angles.back() > 180.0) {
+          throw CLI::ValidationError(
+              "--angles", "needs increasing beam angles in degrees up to 180, not " + text);
+        }
+      },
+      "comma-separated beam angles in degrees (default: the 32 angles of both coefficient grids)");
+  app.add_option_function<std::string>(
+      "--distances",
+      [&o](const std::string& text) {
+        if (!ParsePositiveList(text, o.distances) ||
+            !std::is_sorted(o.distances.begin(), o.distances.end())) {
+          throw CLI::ValidationError("--distances", "needs increasing distances in m, not " + text);
+        }
+      },
+      "comma-separated distances in m (default: 45 from 1 to 3000 m)");
   app.add_option("--data", o.dataFolder, "folder of the cross-section data")->capture_default_str();
   app.add_option("--nodes-per-decade", o.nodesPerDecade,
                  "energy nodes per decade (ln E spacing at most ln 10 / N)")
