@@ -110,6 +110,40 @@ TabulatedResponse::TabulatedResponse(TabulatedResponseTable table) : table_(std:
   for (double R : table_.value) {
     lnR_.push_back(R > 0.0 ? std::log(R) : kNoValue);
   }
+  // The set holds 0 where it has no value: beyond 30 mean free paths of the
+  // node's energy, and where the solution was negative. Each line of
+  // distances is continued beyond its last positive node by ln R linear in
+  // x' through the last two (the exponential fall of its far end); a zero
+  // between positive nodes takes ln R linear in ln x' between them.
+  const std::size_t nX = table_.distances.size();
+  for (std::size_t line = 0; line * nX < lnR_.size(); ++line) {
+    double* L = &lnR_[line * nX];
+    std::size_t last = nX;
+    for (std::size_t k = nX; k-- > 0;) {
+      if (L[k] != kNoValue) {
+        last = k;
+        break;
+      }
+    }
+    if (last == nX || last == 0 || L[last - 1] == kNoValue) {
+      continue;
+    }
+    const double perMetre =
+        (L[last] - L[last - 1]) / (table_.distances[last] - table_.distances[last - 1]);
+    for (std::size_t k = last + 1; k < nX; ++k) {
+      L[k] = L[last] + perMetre * (table_.distances[k] - table_.distances[last]);
+    }
+    for (std::size_t k = 1; k < last; ++k) {
+      if (L[k] == kNoValue && L[k - 1] != kNoValue) {
+        std::size_t next = k + 1;
+        while (L[next] == kNoValue) {
+          ++next;
+        }
+        const double t = (lnX_[k] - lnX_[k - 1]) / (lnX_[next] - lnX_[k - 1]);
+        L[k] = L[k - 1] + t * (L[next] - L[k - 1]);
+      }
+    }
+  }
 }
 
 TabulatedRowGroup TabulatedResponse::PrepareRow(double E, double x, double rho) const {

@@ -9,10 +9,14 @@
 //
 // Rules at the edges (stated once, here):
 // - Zeros: the set holds 0 where it has no value (beyond 30 mean free paths
-//   of the source photons). A point whose two bracketing nodes in distance or
-//   energy are not both positive gets 0; otherwise the stencil moves to four
-//   positive nodes around the bracket, or falls back to ln R linear between
-//   the two bracketing nodes.
+//   of the node's energy, or a negative solution). Each line of distances
+//   (one energy and angle) is continued beyond its last positive node by ln R
+//   linear in x' through its last two positive nodes, the exponential fall of
+//   its far end; a zero between positive nodes gets ln R linear in ln x'
+//   between them. A line with fewer than two positive nodes stays 0: a point
+//   whose bracketing nodes are not both defined gets 0, and elsewhere the
+//   four-point stencil moves to defined nodes around the bracket, or falls
+//   back to ln R linear between the two bracketing nodes.
 // - Distance: below the first node ln R is continued linearly in ln x' (a
 //   power law) through the first two nodes, beyond the last node linearly in
 //   x' (an exponential fall) through the last two; the case drivers warn of a

@@ -99,31 +99,50 @@ TEST(TabulatedResponse, ContinuesStatedRulesBeyondTheNodes) {
   EXPECT_TRUE(std::isfinite(response.Evaluate(1.0, 0.0, 30.0, rho0)));
 }
 
-TEST(TabulatedResponse, ZerosBeyondThirtyMeanFreePathsGiveZeroOrAShiftedStencil) {
+TEST(TabulatedResponse, ZerosAreContinuedFromTheLastPositiveNodes) {
   TabulatedResponseTable table = CubicTable();
-  // The lowest two energies hold nothing from 300 m on.
-  for (std::size_t e = 0; e < 2; ++e) {
-    for (std::size_t a = 0; a < table.angles.size(); ++a) {
-      for (std::size_t k = 5; k < table.distances.size(); ++k) {
-        table.value[table.Index(e, a, k)] = 0.0;
-      }
+  // The lowest energy holds nothing from 300 m on (beyond 30 mean free paths);
+  // one value of 0.1 MeV is 0 between positive ones.
+  const std::size_t nX = table.distances.size();
+  for (std::size_t a = 0; a < table.angles.size(); ++a) {
+    for (std::size_t k = 5; k < nX; ++k) {
+      table.value[table.Index(0, a, k)] = 0.0;
+    }
+  }
+  table.value[table.Index(2, 3, 4)] = 0.0;
+  const TabulatedResponse response(table);
+  const double rho0 = kLbrfReferenceDensity;
+  auto lnAt = [&](std::size_t e, std::size_t a, std::size_t k) {
+    return std::log(table.value[table.Index(e, a, k)]);
+  };
+  // Beyond the last positive node: ln R linear in x' through the last two.
+  const double perMetre = (lnAt(0, 3, 4) - lnAt(0, 3, 3)) / (100.0 - 30.0);
+  EXPECT_NEAR(std::log(response.Evaluate(0.02, 30.0, 1000.0, rho0)),
+              lnAt(0, 3, 4) + 900.0 * perMetre, 1e-10);
+  // Inside, the tabulated values and the cubic between them are unchanged.
+  EXPECT_NEAR(response.Evaluate(0.03, 60.0, 20.0, rho0) / std::exp(CubicLnR(0.03, 60.0, 20.0)), 1.0,
+              1e-12);
+  // A zero between positive nodes: ln R linear in ln x' between its neighbours.
+  const double t = std::log(100.0 / 30.0) / std::log(300.0 / 30.0);
+  EXPECT_NEAR(std::log(response.Evaluate(0.1, 30.0, 100.0, rho0)),
+              lnAt(2, 3, 3) + t * (lnAt(2, 3, 5) - lnAt(2, 3, 3)), 1e-10);
+  EXPECT_EQ(response.Evaluate(1.0, 30.0, 0.0, rho0), 0.0);
+}
+
+TEST(TabulatedResponse, EnergyWithFewerThanTwoValuesPerLineGivesZeroAroundIt) {
+  TabulatedResponseTable table = CubicTable();
+  for (std::size_t a = 0; a < table.angles.size(); ++a) {
+    for (std::size_t k = 1; k < table.distances.size(); ++k) {
+      table.value[table.Index(1, a, k)] = 0.0;
     }
   }
   const TabulatedResponse response(table);
   const double rho0 = kLbrfReferenceDensity;
-  // Between a zero and a value (in distance or in energy): 0.
-  EXPECT_EQ(response.Evaluate(0.03, 30.0, 200.0, rho0), 0.0);
-  EXPECT_EQ(response.Evaluate(0.07, 30.0, 1000.0, rho0), 0.0);
-  // Inside the positive nodes, the stencil moves away from the zeros and
-  // stays exact for the cubic.
-  for (const double x : {80.0, 2.0}) {
-    SCOPED_TRACE(x);
-    EXPECT_NEAR(response.Evaluate(0.03, 30.0, x, rho0) / std::exp(CubicLnR(0.03, 30.0, x)), 1.0,
-                1e-12);
-  }
-  EXPECT_NEAR(response.Evaluate(0.2, 30.0, 1000.0, rho0) / std::exp(CubicLnR(0.2, 30.0, 1000.0)),
-              1.0, 1e-12);
-  EXPECT_EQ(response.Evaluate(1.0, 30.0, 0.0, rho0), 0.0);
+  EXPECT_EQ(response.Evaluate(0.05, 30.0, 30.0, rho0), 0.0);
+  EXPECT_EQ(response.Evaluate(0.04, 30.0, 30.0, rho0), 0.0);
+  // Above the next node the stencil moves to four defined energies.
+  EXPECT_NEAR(response.Evaluate(0.2, 30.0, 30.0, rho0) / std::exp(CubicLnR(0.2, 30.0, 30.0)), 1.0,
+              1e-12);
 }
 
 TEST(TabulatedResponse, SplitEvaluationIsTheOnePointEvaluation) {

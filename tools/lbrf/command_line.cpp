@@ -16,6 +16,7 @@
 #include "tools/lbrf/assemble.h"
 #include "tools/lbrf/fit.h"
 #include "tools/lbrf/quantity_ratios.h"
+#include "tools/lbrf/set_check.h"
 #include "tools/lbrf/simulate.h"
 #include "tools/lbrf/validate.h"
 
@@ -100,6 +101,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   ValidateOptions validate;
   AdjointCommand rebuild;
   bool rebuildSet = false;
+  SetCheckOptions setCheck;
   AssembleOptions assemble;
   AdjointCommand adjointCommand;
   QuantityRatioOptions ratios;
@@ -124,6 +126,11 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
                       "quantities data/QUANTITY/LBRF-TABLE.BIN) instead of the coefficient files");
        },
        [&] { return RunRebuild(rebuild, rebuildSet); }},
+      {"check-set",
+       "the tabulated response set against an adjoint table solved off its nodes, in dose "
+       "terms and pointwise -> data/validation/set-check-QUANTITY.txt",
+       [&](CLI::App& sub) { AddSetCheckOptions(sub, setCheck); },
+       [&] { return RunSetCheck(setCheck); }},
       {"assemble", "merge per-energy response tables (pieces of a long run) into one table",
        [&](CLI::App& sub) { AddAssembleOptions(sub, assemble); },
        [&] { return RunAssemble(assemble); }},
