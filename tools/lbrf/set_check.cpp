@@ -139,6 +139,36 @@ std::vector<SetPointDeviation> SetPointDeviations(const TabulatedResponse& set,
   return out;
 }
 
+std::string FormatSetCheckEnergy(const std::vector<SetDoseDeviation>& dose, double E) {
+  const std::vector<std::string> names = SetCheckGeometries();
+  std::string out;
+  char line[256];
+  for (std::size_t g = 0; g < names.size(); ++g) {
+    std::vector<double> inRange, all;
+    std::vector<double> xIn, xAll;
+    for (const SetDoseDeviation& d : dose) {
+      if (d.E == E && d.geometry == static_cast<int>(g)) {
+        all.push_back(d.Deviation());
+        xAll.push_back(d.x);
+        if (d.inGoalRange) {
+          inRange.push_back(d.Deviation());
+          xIn.push_back(d.x);
+        }
+      }
+    }
+    if (all.empty()) {
+      continue;
+    }
+    const std::size_t i = Largest(inRange), j = Largest(all);
+    std::snprintf(line, sizeof line, "%-9.5g %-26s %8.3f %+9.3f %9.1f %+10.3f %9.1f\n", E,
+                  names[g].c_str(), 100.0 * Rms(inRange),
+                  inRange.empty() ? 0.0 : 100.0 * inRange[i], inRange.empty() ? 0.0 : xIn[i],
+                  100.0 * all[j], xAll[j]);
+    out += line;
+  }
+  return out;
+}
+
 std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& set,
                            const std::string& checkName, const ResponseTable& check) {
   const std::vector<SetDoseDeviation> dose = SetDoseDeviations(set, check);
@@ -164,29 +194,7 @@ std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& 
                 "rms %", "largest%", "at (m)", "to 3000m%", "at (m)");
   put(line);
   for (double E : check.energies) {
-    for (std::size_t g = 0; g < names.size(); ++g) {
-      std::vector<double> inRange, all;
-      std::vector<double> xIn, xAll;
-      for (const SetDoseDeviation& d : dose) {
-        if (d.E == E && d.geometry == static_cast<int>(g)) {
-          all.push_back(d.Deviation());
-          xAll.push_back(d.x);
-          if (d.inGoalRange) {
-            inRange.push_back(d.Deviation());
-            xIn.push_back(d.x);
-          }
-        }
-      }
-      if (all.empty()) {
-        continue;
-      }
-      const std::size_t i = Largest(inRange), j = Largest(all);
-      std::snprintf(line, sizeof line, "%-9.5g %-26s %8.3f %+9.3f %9.1f %+10.3f %9.1f\n", E,
-                    names[g].c_str(), 100.0 * Rms(inRange),
-                    inRange.empty() ? 0.0 : 100.0 * inRange[i], inRange.empty() ? 0.0 : xIn[i],
-                    100.0 * all[j], xAll[j]);
-      put(line);
-    }
+    out += FormatSetCheckEnergy(dose, E);
   }
   put("\nSummary over all check energies (goal: RMS <= 0.3 %, largest <= 1 % in the goal "
       "range; largest <= 3 % to 3000 m)\n");
@@ -228,7 +236,8 @@ std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& 
       largestPrecise = std::max(largestPrecise, std::fabs(p.deviation));
     }
   }
-  const double share = precise == 0 ? 0.0 : static_cast<double>(within) / precise;
+  const double share =
+      precise == 0 ? 0.0 : static_cast<double>(within) / static_cast<double>(precise);
   allMet = allMet && share >= kPointShareGoal;
   std::snprintf(line, sizeof line,
                 "\nPointwise (R_set / R_check - 1, angles within the set's, goal range): %zu of "
@@ -237,7 +246,8 @@ std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& 
                 "%%.\n",
                 within, precise, 100.0 * share, share >= kPointShareGoal ? "met" : "MISSED",
                 100.0 * largestPrecise, count,
-                count == 0 ? 0.0 : 100.0 * static_cast<double>(countWithin) / count);
+                count == 0 ? 0.0
+                           : 100.0 * static_cast<double>(countWithin) / static_cast<double>(count));
   put(line);
   put(allMet ? "Every goal met.\n" : "Not every goal met.\n");
   return out;

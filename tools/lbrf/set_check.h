@@ -63,6 +63,10 @@ struct SetPointDeviation {
 [[nodiscard]] std::vector<SetPointDeviation> SetPointDeviations(const TabulatedResponse& set,
                                                                 const ResponseTable& check);
 
+// The report's lines of one check energy: per geometry the RMS and largest
+// deviation in the goal range and the largest out to 3000 m, with where.
+[[nodiscard]] std::string FormatSetCheckEnergy(const std::vector<SetDoseDeviation>& dose, double E);
+
 // The report: per energy and geometry, then the summary against the goals.
 [[nodiscard]] std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& set,
                                          const std::string& checkName, const ResponseTable& check);
