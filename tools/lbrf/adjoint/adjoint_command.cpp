@@ -17,9 +17,9 @@
 #include "physics/lbrf_grid.h"
 #include "response_set.h"
 #include "tools/lbrf/option_checks.h"
-#include "tools/lbrf/response/fluence_response.h"
+#include "tools/lbrf/response_simulation.h"
 #include "tools/lbrf/simulate.h"
-#include "tools/lbrf/transport/response_simulation.h"
+#include "transport/response/fluence_response.h"
 
 namespace talmero::lbrf {
 
