@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "physics/tabulated_response_table.h"
-#include "tools/lbrf/response/dose_quantity.h"
+#include "transport/response/dose_quantity.h"
 #include "tools/lbrf/response_table.h"
 
 namespace talmero::lbrf {
