@@ -39,12 +39,6 @@
 namespace talmero {
 namespace {
 
-// File names are read whole: a name cut short would silently read or write
-// another file. The field is as wide as the longest path the system takes
-// (PATH_MAX, its terminating zero included), so only a line that could not
-// name a file anyway is cut.
-constexpr std::size_t kFileNameWidth = 4096;
-
 struct RunState {
   EntryMode entryMode = EntryMode::kKeyboard;
   std::string dataFileName;    // the problem data file as opened (file mode)
@@ -97,9 +91,10 @@ bool IsBlank(const std::string& name) {
 }
 
 // The report must never overwrite one of the run's input files, whatever the
-// name it is given under.
+// name it is given under, nor take the name of a coefficient file anywhere.
 bool NamesAnInputFile(const RunState& run, const std::string& name) {
-  if (SameFile(name, run.lowGamFile) || SameFile(name, run.highGamFile)) {
+  if (SameFile(name, run.lowGamFile) || SameFile(name, run.highGamFile) ||
+      NamesACoefficientFile(name)) {
     return true;
   }
   return run.entryMode == EntryMode::kDataFile && SameFile(name, run.dataFileName);
@@ -121,9 +116,10 @@ void AskReportFileName(TextState& text, RunState& run) {
   for (;;) {
     WriteConsoleList(text);
     Prompt(text, "Enter output filename ==> ");
-    run.reportFileName = ReadLineFromConsole(text, kFileNameWidth);
-    if (HoldsControlCharacter(TrimBlanks(run.reportFileName))) {
-      WriteConsoleList(text, kControlCharacterRefusal);
+    run.reportFileName = ReadWholeLineFromConsole(text);
+    if (const std::string_view refusal = FileNameRefusal(TrimBlanks(run.reportFileName));
+        !refusal.empty()) {
+      WriteConsoleList(text, refusal);
       continue;
     }
     if (IsBlank(run.reportFileName) ||
@@ -134,27 +130,34 @@ void AskReportFileName(TextState& text, RunState& run) {
   }
 }
 
-// A name holding a control character is refused and asked again.
+// A name holding a control character, or too long to be a file name, is
+// refused and asked again.
 std::string AskProblemDataFileName(TextState& text) {
   std::string answer;
   for (;;) {
     WriteConsoleList(text);
     Prompt(text, "Enter name of input file for skyshine problem data ===> ");
-    answer = ReadLineFromConsole(text, kFileNameWidth);
-    if (!HoldsControlCharacter(TrimBlanks(answer))) {
+    answer = ReadWholeLineFromConsole(text);
+    const std::string_view refusal = FileNameRefusal(TrimBlanks(answer));
+    if (refusal.empty()) {
       return answer;
     }
-    WriteConsoleList(text, kControlCharacterRefusal);
+    WriteConsoleList(text, refusal);
   }
 }
 
 // Opens the problem data file named by the answer and takes the report file
 // name from its first line; a file that ends before it is the orderly stop.
+// A data file that is one of the outputs would be overwritten after the
+// first case and then read on as data: it is refused before it is read.
 void OpenProblemDataFile(TextState& text, RunState& run, const std::string& answer) {
   run.dataFileName = ResolveFileName(text, ChannelNumber::kData, answer);
+  if (NamesAnOutputFile(run.outputFiles, run.dataFileName)) {
+    throw IoFailure("Problem data file is an output file", "open", run.dataFileName,
+                    "the problem data file must not be a --csv, --json or --plot file");
+  }
   OpenInputChannel(text, ChannelNumber::kData, run.dataFileName);
-  if (ReadLineFromFile(text, ChannelNumber::kData, kFileNameWidth, run.reportFileName) !=
-      ReadStatus::kOk) {
+  if (ReadWholeLineFromFile(text, ChannelNumber::kData, run.reportFileName) != ReadStatus::kOk) {
     throw OrderlyStop();
   }
   if (IsBlank(run.reportFileName)) {

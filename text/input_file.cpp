@@ -3,6 +3,7 @@
 #include "text/input_file.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "text/internal_fault.h"
 #include "text/text_line.h"
@@ -84,6 +85,16 @@ ReadStatus InputFile::ReadLine(std::size_t width, std::string& field) {
     return ReadStatus::kEnd;
   }
   field = FixedField(line, width);
+  return ReadStatus::kOk;
+}
+
+ReadStatus InputFile::ReadWholeLine(std::string& line) {
+  std::string read;
+  if (!NextLine(read)) {
+    lastFailure_ = "the file ends before the line that was expected";
+    return ReadStatus::kEnd;
+  }
+  line = std::move(read);
   return ReadStatus::kOk;
 }
 

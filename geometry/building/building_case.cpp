@@ -153,7 +153,7 @@ CaseResult RunBuildingCase(TextState& text, const CaseSetup& setup) {
       computed.warnings.push_back(RowWarning::kDetectorInsideBuilding);
     }
     WriteSharedRowWarnings(text, dz / X >= g.Hs / g.X2, distance, caseData.airDensity, computed);
-    DirectionNodes nodes = MakeBuildingNodes(rule, caseData.gaussOrder, walls, azimuths);
+    DirectionNodes nodes = MakeBuildingNodes(rule, rule.order, walls, azimuths);
     PlaceNodeAngles(alpha, nodes);
     if (J == 1) {
       transmission = MakeCaseTransmission(caseData, nodes, transmitted);

@@ -154,7 +154,7 @@ CaseResult RunSiloCase(TextState& text, const CaseSetup& setup) {
 
   // The cone's nodes and their slab transmissions are the same for every row;
   // each row places the nodes' scattering angles for its elevation.
-  DirectionNodes nodes = MakeSiloNodes(rule, caseData.gaussOrder, c);
+  DirectionNodes nodes = MakeSiloNodes(rule, rule.order, c);
   const CaseTransmission transmission =
       MakeCaseTransmission(caseData, nodes, TransmittedNodes::kSharedSector);
 

@@ -123,7 +123,7 @@ CaseResult RunWallCase(TextState& text, const CaseSetup& setup) {
       computed.warnings.push_back(RowWarning::kDetectorOnSourceSide);
     }
     WriteSharedRowWarnings(text, dz / X >= g.Hs / g.R, distance, caseData.airDensity, computed);
-    DirectionNodes nodes = MakeWallNodes(rule, caseData.gaussOrder, wall, beta);
+    DirectionNodes nodes = MakeWallNodes(rule, rule.order, wall, beta);
     PlaceNodeAngles(alpha, nodes);
     if (J == 1) {
       transmission = MakeCaseTransmission(caseData, nodes, transmitted);
