@@ -48,7 +48,6 @@ struct RunState {
   // The coefficient files as loaded: the plain names in the working folder.
   std::string lowGamFile = "LOWGAM.DAT";
   std::string highGamFile = "HIGHGAM.DAT";
-  std::vector<CaseResult> results;       // every case completed, in order
   std::vector<std::string> outputFiles;  // the tables and plot of the command line
 };
 
@@ -221,10 +220,10 @@ LbrfTables LoadCoefficients(const CoefficientSearch& search, DoseQuantity quanti
   return LoadLbrfTables(search.found->folder);
 }
 
-// The tables and the plot, rewritten with the case just completed.
-void WriteOutputsOfCompletedCases(const CommandLine& options, const RunState& run) {
+// The tables and the plot: a file that cannot be written is the failure exit.
+template <class Write> void WriteOutputs(const Write& write) {
   try {
-    WriteTableOutputs(options, run.results);
+    write();
   } catch (const OutputFileError& error) {
     throw IoFailure("Output file cannot be written", "write", error.fileName(),
                     "the table or plot file asked for on the command line");
@@ -259,9 +258,34 @@ bool AnotherCaseWanted(TextState& text, RunState& run) {
   return run.answer[0] == 'Y' || run.answer[0] == 'y';
 }
 
+void RunCases(TextState& text, const CommandLine& options, const CoefficientSearch& search,
+              TableOutputs& outputs);
+
 // The run from the banner to the last case: returns when the keyboard user
-// wants no other case; every other end is thrown.
+// wants no other case; every other end is thrown. However it ends, the plot
+// is drawn with every completed case; a plot that cannot be drawn then turns
+// an orderly end into the failure exit (any other end already is one).
 void RunSession(TextState& text, const CommandLine& options, const CoefficientSearch& search) {
+  TableOutputs outputs(options);
+  try {
+    RunCases(text, options, search, outputs);
+  } catch (const OrderlyStop&) {
+    WriteOutputs([&outputs] { outputs.Finish(); });
+    throw;
+  } catch (...) {
+    try {
+      outputs.Finish();
+    } catch (const OutputFileError&) {
+      // subtle: the end under way is already a failure or an interruption.
+    }
+    throw;
+  }
+  WriteOutputs([&outputs] { outputs.Finish(); });
+}
+
+// The case loop of a session.
+void RunCases(TextState& text, const CommandLine& options, const CoefficientSearch& search,
+              TableOutputs& outputs) {
   CaseData caseData;
   GaussRule rule;
   RunState run;
@@ -295,15 +319,14 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
         OpenReportFile(text, run);
       }
       rowCount = TableRowCount(caseData.intermediateDistances);
-      run.results.push_back(RunCaseOfGeometry(
-          text, caseData.geometry, CaseSetup{caseData, rowCount, rule, tables, run.entryMode}));
+      CaseResult result = RunCaseOfGeometry(
+          text, caseData.geometry, CaseSetup{caseData, rowCount, rule, tables, run.entryMode});
+      WriteOutputs([&] { outputs.Add(std::move(result)); });
     } catch (BadDataStop& stop) {
       // Bad data names where it stood: the problem data file and the case.
       stop.Locate(run.dataFileName, caseNumber);
       throw;
     }
-    run.results.back().caseNumber = static_cast<int>(run.results.size());
-    WriteOutputsOfCompletedCases(options, run);
     if (run.entryMode == EntryMode::kKeyboard && !AnotherCaseWanted(text, run)) {
       return;
     }
