@@ -322,6 +322,7 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
       CaseResult result = RunCaseOfGeometry(
           text, caseData.geometry, CaseSetup{caseData, rowCount, rule, tables, run.entryMode});
       WriteOutputs([&] { outputs.Add(std::move(result)); });
+      FlushReportChannel(text);
     } catch (BadDataStop& stop) {
       // Bad data names where it stood: the problem data file and the case.
       stop.Locate(run.dataFileName, caseNumber);

@@ -235,6 +235,17 @@ void CloseReportChannel(TextState& text) {
   }
 }
 
+void FlushReportChannel(TextState& text) {
+  ChannelRecord& channel = Channel(text, ChannelNumber::kReport);
+  if (!channel.open) {
+    return;
+  }
+  channel.output.flush();
+  if (!channel.output.good()) {
+    throw ReportWriteFailure(channel);
+  }
+}
+
 void CloseChannel(TextState& text, ChannelNumber channel) {
   ChannelRecord& record = Channel(text, channel);
   if (!record.open) {

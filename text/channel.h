@@ -79,6 +79,10 @@ void CloseChannel(TextState& text, ChannelNumber channel);
 // written in full throws IoFailure naming the file.
 void CloseReportChannel(TextState& text);
 
+// Writes out what the report file holds so far (after each case), so that
+// no completed case waits in a buffer. A failed write throws IoFailure.
+void FlushReportChannel(TextState& text);
+
 // The name a channel was opened with (for diagnostics).
 [[nodiscard]] const std::string& ChannelFileName(TextState& text, ChannelNumber channel);
 

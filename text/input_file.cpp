@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "text/internal_fault.h"
+#include "text/interrupt.h"
 #include "text/text_line.h"
 
 namespace talmero {
@@ -51,6 +52,7 @@ void InputFile::Close() {
 }
 
 bool InputFile::NextLine(std::string& line) {
+  ThrowIfInterrupted();
   if (!ReadTextLine(stream_, pendingLineFeed_, line, name_)) {
     return false;
   }
