@@ -208,7 +208,9 @@ CaseResult RunCaseOfGeometry(TextState& text, GeometryKind geometry, const CaseS
 
 // Loads the coefficient files from the first place that holds either of
 // them; when none does, the failure names every place tried.
-LbrfTables LoadCoefficients(const CoefficientSearch& search, DoseQuantity quantity, RunState& run) {
+// A label line that names another energy is a warning on the error stream.
+LbrfTables LoadCoefficients(const CoefficientSearch& search, DoseQuantity quantity, RunState& run,
+                            std::ostream& errors) {
   if (!search.found) {
     const std::string file = quantity == DoseQuantity::kAirDose
                                  ? std::string("LOWGAM.DAT")
@@ -217,7 +219,12 @@ LbrfTables LoadCoefficients(const CoefficientSearch& search, DoseQuantity quanti
   }
   run.lowGamFile = CoefficientFilePath(*search.found, "LOWGAM.DAT");
   run.highGamFile = CoefficientFilePath(*search.found, "HIGHGAM.DAT");
-  return LoadLbrfTables(search.found->folder);
+  std::vector<std::string> warnings;
+  LbrfTables tables = LoadLbrfTables(search.found->folder, &warnings);
+  for (const std::string& warning : warnings) {
+    errors << warning << '\n';
+  }
+  return tables;
 }
 
 // The tables and the plot: a file that cannot be written is the failure exit.
@@ -295,7 +302,7 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
     ShowBanner(text);
     ShowDescription(text);
   }
-  const LbrfTables tables = LoadCoefficients(search, options.quantity, run);
+  const LbrfTables tables = LoadCoefficients(search, options.quantity, run, *text.errors);
   caseData.quantity = options.quantity;
   caseData.photonsPerHour = PhotonsPerHour(options);
   run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode(text);

@@ -270,5 +270,27 @@ TEST(RobustSession, DanglingLinksToOneFileAreTheSameFile) {
   EXPECT_NE(result.err.find("Report file is an output file"), std::string::npos) << result.err;
 }
 
+// A coefficient file's label is free text: one that names another energy is
+// a warning on the error stream, and the run is the same.
+TEST(RobustSession, ACoefficientLabelOfAnotherEnergyIsOnlyAWarning) {
+  ProgramRun plain;
+  plain.arguments = {"--input", "many.inp"};
+  plain.files["many.inp"] = ManyCases(1);
+  const ProgramResult expected = RunProgram(plain);
+  ProgramRun labelled = plain;
+  std::string low = ReadSourceFile("tests/fixtures/LOWGAM.DAT");
+  low.replace(0, low.find('\n'), "Set 1: 2 keV");
+  labelled.files["LOWGAM.DAT"] = low;
+  labelled.fixtureCoefficients = false;
+  labelled.files["HIGHGAM.DAT"] = ReadSourceFile("tests/fixtures/HIGHGAM.DAT");
+  const ProgramResult result = RunProgram(labelled);
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, expected.out);
+  EXPECT_EQ(result.files.at("many.out"), expected.files.at("many.out"));
+  EXPECT_EQ(result.err,
+            "Warning: LOWGAM.DAT line 1: the label \"Set 1: 2 keV\" names no energy of 0.02 MeV; "
+            "the block is read as the grid's 0.02 MeV\n");
+}
+
 }  // namespace
 }  // namespace talmero::testing
