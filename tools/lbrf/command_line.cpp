@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,19 @@ int ReportParseError(const CLI::App& app, const CLI::ParseError& e) {
 // The shipped route: the adjoint solve (air dose into
 // data/response/air-response.txt, other quantities into their adjoint tables),
 // then the fit of its grid table with the dose check of its off-grid table.
+// A command's end by an exception (its own or a worker thread's, an exhausted
+// memory included) is one line and status 1, not an abort.
+int RunCommand(const std::string& name, const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "talmero-lbrf %s: out of memory.\n", name.c_str());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "talmero-lbrf %s: internal fault: %s.\n", name.c_str(), error.what());
+  }
+  return 1;
+}
+
 int RunRebuild(const AdjointCommand& command) {
   AdjointCommand solve = command;
   if (!solve.outGiven) {
@@ -149,7 +164,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   // The parse requires one command.
   for (std::size_t k = 0; k < subApps.size(); ++k) {
     if (subApps[k]->parsed()) {
-      return commands[k].run();
+      return RunCommand(commands[k].name, commands[k].run);
     }
   }
   return 2;

@@ -53,6 +53,11 @@ struct AdjointRun {
   std::vector<double> pointSourceScattered;
   int nodes = 0, cells = 0;
   double seconds = 0;
+  // Reported in the provenance as well: the energy nodes whose source
+  // iteration did not converge (the command then fails), and the values of
+  // the table that came out below 0 (discretisation) and were set to 0.
+  std::vector<int> unconvergedNodes;
+  std::size_t negativeValues = 0;
 };
 
 [[nodiscard]] bool SolveAdjointResponse(const AdjointOptions& options, AdjointRun& run,
