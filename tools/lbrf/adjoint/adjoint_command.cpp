@@ -156,7 +156,7 @@ int ReportSolverTrouble(const adjoint::AdjointRun& run) {
   if (run.negativeValues > 0) {
     std::fprintf(stderr,
                  "talmero-lbrf adjoint: warning: %zu response values came out below 0 "
-                 "and were set to 0 (the provenance says so).\n",
+                 "and were set to 0.\n",
                  run.negativeValues);
   }
   if (!run.unconvergedNodes.empty()) {

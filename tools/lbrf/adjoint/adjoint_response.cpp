@@ -434,9 +434,6 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
                         " energy nodes stopped at " + std::to_string(p.maxIterations) +
                         " source iterations";
   }
-  if (run.negativeValues > 0) {
-    table.provenance += "; " + std::to_string(run.negativeValues) + " values below 0 set to 0";
-  }
   run.nodes = G;
   run.cells = I;
   run.seconds = Seconds(start);

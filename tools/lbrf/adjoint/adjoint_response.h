@@ -53,9 +53,9 @@ struct AdjointRun {
   std::vector<double> pointSourceScattered;
   int nodes = 0, cells = 0;
   double seconds = 0;
-  // Reported in the provenance as well: the energy nodes whose source
-  // iteration did not converge (the command then fails), and the values of
-  // the table that came out below 0 (discretisation) and were set to 0.
+  // The energy nodes whose source iteration did not converge (named in the
+  // provenance; the command then fails), and the number of table values that
+  // came out below 0 (discretisation) and were set to 0 (a warning).
   std::vector<int> unconvergedNodes;
   std::size_t negativeValues = 0;
 };
