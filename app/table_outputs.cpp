@@ -77,10 +77,12 @@ void TableOutputs::Finish() {
 }
 
 CaseResult PlotCurveOf(const CaseResult& result) {
-  constexpr std::size_t kEveryRowUpTo = 50;
-  constexpr double kSpacing = 1.02;
-  CaseResult curve = result;
-  curve.rows.clear();
+  constexpr std::size_t kEveryRowUpTo = 20;
+  constexpr double kSpacing = 1.05;
+  // subtle: the rows are not copied and cleared, which would keep the
+  // whole table's capacity for every curve of the run.
+  CaseResult curve{
+      result.caseNumber, result.input, result.geometry, result.collimationSolidAngle, {}};
   const std::vector<DoseRow>& rows = result.rows;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i < kEveryRowUpTo || i + 1 == rows.size() ||
@@ -88,6 +90,7 @@ CaseResult PlotCurveOf(const CaseResult& result) {
       curve.rows.push_back(rows[i]);
     }
   }
+  curve.rows.shrink_to_fit();
   return curve;
 }
 

@@ -49,10 +49,10 @@ private:
   int plottedCases_ = 0;                // cases in the plot file as drawn
 };
 
-// The case's rows as its plot curve keeps them: every row up to the 50th,
-// then only a row at least 2% farther than the last one kept, and the last
-// row; at most some 320 rows of a 10 001-row table, spaced finer than the
-// picture's pixels on its log axis.
+// The case's rows as its plot curve keeps them: every row up to the 20th,
+// then only a row at least 5% farther than the last one kept, and the last
+// row; some 100 rows of a 10 001-row table, 0.02 decade apart on the log
+// axis (a few pixels), where the whole table would draw 10 001 symbols.
 [[nodiscard]] CaseResult PlotCurveOf(const CaseResult& result);
 
 // The output files the options name, in the order --csv, --json, --plot.
