@@ -51,7 +51,7 @@ private:
 
 // The case's rows as its plot curve keeps them: every row up to the 20th,
 // then only a row at least 5% farther than the last one kept, and the last
-// row; some 100 rows of a 10 001-row table, 0.02 decade apart on the log
+// row; at most some 150 rows of a 10 001-row table, 0.02 decade apart on the log
 // axis (a few pixels), where the whole table would draw 10 001 symbols.
 [[nodiscard]] CaseResult PlotCurveOf(const CaseResult& result);
 

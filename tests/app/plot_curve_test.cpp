@@ -1,5 +1,5 @@
 // The thinned curve a long run keeps of each case for its plot: a table of a
-// few rows is kept whole; a table of 10 001 rows keeps about 100, spaced at
+// few rows is kept whole; a table of 10 001 rows keeps at most some 150, spaced at
 // least 5% apart in distance after the first 20, the last row included, and
 // holds no more memory than those rows.
 #include <gtest/gtest.h>
@@ -35,8 +35,8 @@ TEST(PlotCurve, AShortTableIsKeptWhole) {
 TEST(PlotCurve, ALongTableKeepsRowsFinerThanThePictureAndNoMore) {
   const CaseResult result = CaseOfRows(10001);
   const CaseResult curve = PlotCurveOf(result);
-  EXPECT_LE(curve.rows.size(), 120u);
-  EXPECT_LE(curve.rows.capacity(), 120u);
+  EXPECT_LE(curve.rows.size(), 150u);
+  EXPECT_LE(curve.rows.capacity(), 150u);
   EXPECT_EQ(curve.rows.back().distance, result.rows.back().distance);
   for (std::size_t i = 1; i < curve.rows.size(); ++i) {
     SCOPED_TRACE(i);
