@@ -49,7 +49,7 @@ TableOutputs::~TableOutputs() = default;
 void TableOutputs::Add(CaseResult result) {
   result.caseNumber = ++caseCount_;
   if (csv_) {
-    csv_->Append(caseCount_ == 1 ? CsvHeader(result.input) + CsvCaseLines(result)
+    csv_->Append(caseCount_ == 1 ? CsvHeader(result.settings) + CsvCaseLines(result)
                                  : CsvCaseLines(result));
   }
 #if TALMERO_WITH_JSON

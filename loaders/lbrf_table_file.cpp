@@ -186,8 +186,9 @@ LbrfTables LoadLbrfTables(const std::filesystem::path& folder, std::vector<std::
 }
 
 std::shared_ptr<const LineBeamResponse>
-LoadThreeParameterResponse(const std::filesystem::path& folder, DoseQuantity quantity) {
-  return std::make_shared<const ThreeParameterResponse>(LoadLbrfTables(folder), quantity);
+LoadThreeParameterResponse(const std::filesystem::path& folder, DoseQuantity quantity,
+                           std::vector<std::string>* warnings) {
+  return std::make_shared<const ThreeParameterResponse>(LoadLbrfTables(folder, warnings), quantity);
 }
 
 }  // namespace talmero

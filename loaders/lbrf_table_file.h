@@ -24,8 +24,10 @@ namespace talmero {
                                         std::vector<std::string>* warnings = nullptr);
 
 // The three-parameter response model of the quantity from the coefficient
-// files in the folder (as LoadLbrfTables reads them).
+// files in the folder (as LoadLbrfTables reads them, its label warnings
+// added to warnings when given).
 [[nodiscard]] std::shared_ptr<const LineBeamResponse>
-LoadThreeParameterResponse(const std::filesystem::path& folder, DoseQuantity quantity);
+LoadThreeParameterResponse(const std::filesystem::path& folder, DoseQuantity quantity,
+                           std::vector<std::string>* warnings = nullptr);
 
 }  // namespace talmero

@@ -93,12 +93,12 @@ std::string FullPrecision(double value) {
   return error == std::errc() ? std::string(digits, end) : std::string();
 }
 
-std::string CsvHeader(const CaseData& firstCase) {
-  return Header(TableUnits{firstCase.quantity, firstCase.photonsPerHour});
+std::string CsvHeader(const RunSettings& settings) {
+  return Header(TableUnits{settings.quantity, settings.photonsPerHour});
 }
 
 std::string CsvCaseLines(const CaseResult& result) {
-  const TableUnits units{result.input.quantity, result.input.photonsPerHour};
+  const TableUnits units{result.settings.quantity, result.settings.photonsPerHour};
   std::string lines;
   for (std::size_t i = 0; i < result.rows.size(); ++i) {
     lines += CsvLine(result, i + 1, result.rows[i], units);
@@ -107,7 +107,7 @@ std::string CsvCaseLines(const CaseResult& result) {
 }
 
 std::string CsvTable(std::span<const CaseResult> cases) {
-  std::string table = cases.empty() ? Header(TableUnits{}) : CsvHeader(cases.front().input);
+  std::string table = cases.empty() ? Header(TableUnits{}) : CsvHeader(cases.front().settings);
   for (const CaseResult& result : cases) {
     table += CsvCaseLines(result);
   }

@@ -24,7 +24,7 @@ TEST(CsvTable, OneLinePerRowOfEveryCaseAfterTheHeader) {
 // A file written case by case holds the same bytes as the whole table.
 TEST(CsvTable, HeaderAndCaseLinesMakeTheWholeTable) {
   const std::vector<CaseResult> cases = SampleCases();
-  EXPECT_EQ(CsvHeader(cases[0].input) + CsvCaseLines(cases[0]) + CsvCaseLines(cases[1]),
+  EXPECT_EQ(CsvHeader(cases[0].settings) + CsvCaseLines(cases[0]) + CsvCaseLines(cases[1]),
             CsvTable(cases));
 }
 
