@@ -21,7 +21,7 @@ struct TableUnits {
 TableUnits UnitsOf(std::span<const CaseResult> cases) {
   return cases.empty()
              ? TableUnits{}
-             : TableUnits{cases.front().input.quantity, cases.front().input.photonsPerHour};
+             : TableUnits{cases.front().settings.quantity, cases.front().settings.photonsPerHour};
 }
 
 // Air dose: the classic columns; another quantity: one column named after it
