@@ -125,34 +125,40 @@ def _real(name, value):
     return float(value)
 
 
+def _unexpected(names):
+    return TypeError("Case() got an unexpected keyword argument %r" % sorted(names)[0])
+
+
 def _geometry_of(geometry, values):
     """The geometry as a dict: {"kind": ..., the kind's values}; from a dict
     (the JSON table's) or a kind (name or code) with the values as keywords."""
     if isinstance(geometry, dict):
         if values:
-            raise TypeError("geometry values given both in the geometry dict and as keywords: %s"
-                            % ", ".join(sorted(values)))
-        values = {k: v for k, v in geometry.items() if k != "kind"}
+            raise _unexpected(values)
         if "kind" not in geometry:
             raise TypeError("the geometry dict needs its kind: silo, wall or building")
         kind = geometry["kind"]
+        values = {k: v for k, v in geometry.items() if k != "kind"}
+        in_dict = True
     else:
         kind = geometry
+        in_dict = False
     if isinstance(kind, str):
         if kind not in _GEOMETRY_VALUES:
             raise ValueError('Geometry type "%s" is refused; it must be 1, 2 or 3 '
                              "(silo, wall or building)" % kind)
     else:
         code = _whole_number("Geometry type", kind)
-        names = {c: n for n, c in _GEOMETRY_CODES.items()}
         # A code that is no geometry is refused by the engine's checks, with
         # the program's message.
-        kind = names.get(code, code)
+        kind = {c: n for n, c in _GEOMETRY_CODES.items()}.get(code, code)
     names = _GEOMETRY_VALUES.get(kind, ())
-    unknown = sorted(set(values) - set(names))
+    unknown = set(values) - set(names)
     if unknown and names:
+        if not in_dict:
+            raise _unexpected(unknown)
         raise TypeError("the %s geometry has no value %s; its values are %s"
-                        % (kind, ", ".join(unknown), ", ".join(names)))
+                        % (kind, ", ".join(sorted(unknown)), ", ".join(names)))
     missing = [n for n in names if n not in values]
     if missing:
         raise TypeError("the %s geometry needs %s" % (kind, ", ".join(missing)))

@@ -33,7 +33,8 @@ def inputs_of(case):
     return {"title": title, "geometry": dict(zip(names, geometry), kind=kind),
             "air_density_g_cm3": rho, "intermediate_distances": distances,
             "gauss_order": order,
-            "shield": {"material": SHIELDS[shield], "thickness_g_cm2": thickness},
+            "shield": {"material": SHIELDS[shield] if shield < len(SHIELDS) else shield,
+                       "thickness_g_cm2": thickness},
             "groups": [{"emid_MeV": e, "frequency": f} for e, f in groups]}
 
 
@@ -156,7 +157,8 @@ def test_geometry_type_and_names_are_refused(workdir):
 def test_the_quantity_and_the_response_model_are_chosen_by_name(workdir):
     case = inputs_of(SILO)
     h10 = talmero.run(data=os.path.join(FIXTURES, "quantities"), quantity="h10", **case)
-    assert list(h10.columns)[4] == "h10" and h10.quantity == "h10"
+    assert list(h10.columns) == ["row", "distance_m", "mass_distance_g_cm2", "h10", "warnings"]
+    assert h10.quantity == "h10"
     with pytest.raises(ValueError, match='^Dose quantity "h11" is unknown; it must be '
                                          "air-dose, h10, effective-ap or effective-iso$"):
         talmero.run(data=FIXTURES, quantity="h11", **case)
