@@ -15,6 +15,7 @@
 
 #include "core/dose_quantity.h"
 #include "core/run_settings.h"
+#include "core/version.h"
 #include "engine/case_checks.h"
 #include "engine/compute_case.h"
 #include "engine/skyshine_case.h"
@@ -255,7 +256,7 @@ void TranslateProgramFailures(std::exception_ptr thrown) {
 PYBIND11_MODULE(_talmero, m) {
   using namespace talmero;
   m.doc() = "The TALMERO engine: skyshine dose tables of cases, for the talmero package.";
-  m.attr("version") = TALMERO_VERSION;
+  m.attr("version") = std::string(kTalmeroVersion);
   py::register_exception_translator(&TranslateProgramFailures);
 
   py::class_<Response>(m, "Response", "A loaded line-beam response model.")
