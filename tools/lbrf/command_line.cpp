@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "tools/lbrf/adjoint/adjoint_command.h"
+#include "tools/lbrf/adjoint/response_set.h"
 #include "tools/lbrf/assemble.h"
 #include "tools/lbrf/fit.h"
 #include "tools/lbrf/quantity_ratios.h"
+#include "tools/lbrf/set_check.h"
 #include "tools/lbrf/simulate.h"
 #include "tools/lbrf/validate.h"
 
@@ -48,8 +50,16 @@ int ReportParseError(const CLI::App& app, const CLI::ParseError& e) {
 // The shipped route: the adjoint solve (air dose into
 // data/response/air-response.txt, other quantities into their adjoint tables),
 // then the fit of its grid table with the dose check of its off-grid table.
-int RunRebuild(const AdjointCommand& command) {
+// With --set (or --set-out), the tabulated response set instead: the adjoint
+// solve at the set's energies, written to the quantity's set file.
+int RunRebuild(const AdjointCommand& command, bool set) {
   AdjointCommand solve = command;
+  if (set || !solve.setOut.empty()) {
+    if (solve.setOut.empty()) {
+      solve.setOut = TabulatedSetPath(solve.quantity);
+    }
+    return RunAdjointCommand(solve);
+  }
   if (!solve.outGiven) {
     solve.out = AdjointTablePath(solve.quantity);
     solve.outGiven = true;
@@ -90,6 +100,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   FitOptions fit;
   ValidateOptions validate;
   AdjointCommand rebuild;
+  bool rebuildSet = false;
+  SetCheckOptions setCheck;
   AssembleOptions assemble;
   AdjointCommand adjointCommand;
   QuantityRatioOptions ratios;
@@ -107,8 +119,18 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
        "adjoint solve with the shipped settings (the defaults below), then fit with the "
        "off-grid dose check into data/ (other quantities: data/QUANTITY/): rebuilds both "
        "coefficient files",
-       [&](CLI::App& sub) { AddAdjointOptions(sub, rebuild); },
-       [&] { return RunRebuild(rebuild); }},
+       [&](CLI::App& sub) {
+         AddAdjointOptions(sub, rebuild);
+         sub.add_flag("--set", rebuildSet,
+                      "rebuild the tabulated response set (data/LBRF-TABLE.BIN, other "
+                      "quantities data/QUANTITY/LBRF-TABLE.BIN) instead of the coefficient files");
+       },
+       [&] { return RunRebuild(rebuild, rebuildSet); }},
+      {"check-set",
+       "the tabulated response set against an adjoint table solved off its nodes, in dose "
+       "terms and pointwise -> data/validation/set-check-QUANTITY.txt",
+       [&](CLI::App& sub) { AddSetCheckOptions(sub, setCheck); },
+       [&] { return RunSetCheck(setCheck); }},
       {"assemble", "merge per-energy response tables (pieces of a long run) into one table",
        [&](CLI::App& sub) { AddAssembleOptions(sub, assemble); },
        [&] { return RunAssemble(assemble); }},

@@ -6,13 +6,16 @@
 #include "adjoint_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "adjoint_validation.h"
+#include "loaders/tabulated_response_file.h"
 #include "physics/lbrf_grid.h"
+#include "response_set.h"
 #include "tools/lbrf/option_checks.h"
 #include "tools/lbrf/response_simulation.h"
 #include "tools/lbrf/simulate.h"
@@ -73,6 +76,25 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
       },
       "comma-separated energies in MeV written to --out, with no off-grid file (default: both "
       "coefficient grids)");
+  app.add_option_function<std::string>(
+      "--angles",
+      [&o](const std::string& text) {
+        if (!ParsePositiveList(text, o.angles) ||
+            !std::is_sorted(o.angles.begin(), o.angles.end()) || o.angles.back() > 180.0) {
+          throw CLI::ValidationError(
+              "--angles", "needs increasing beam angles in degrees up to 180, not " + text);
+        }
+      },
+      "comma-separated beam angles in degrees (default: the 32 angles of both coefficient grids)");
+  app.add_option_function<std::string>(
+      "--distances",
+      [&o](const std::string& text) {
+        if (!ParsePositiveList(text, o.distances) ||
+            !std::is_sorted(o.distances.begin(), o.distances.end())) {
+          throw CLI::ValidationError("--distances", "needs increasing distances in m, not " + text);
+        }
+      },
+      "comma-separated distances in m (default: 45 from 1 to 3000 m)");
   app.add_option("--data", o.dataFolder, "folder of the cross-section data")->capture_default_str();
   app.add_option("--nodes-per-decade", o.nodesPerDecade,
                  "energy nodes per decade (ln E spacing at most ln 10 / N)")
@@ -107,6 +129,13 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
   app.add_flag(
       "--no-bremsstrahlung", [&o](std::int64_t) { o.bremsstrahlung = false; },
       "leave out the bremsstrahlung of secondary electrons");
+  app.add_option("--set-out", c.setOut,
+                 "write the tabulated response set here (the program's table mode; default "
+                 "energies: 260 from 0.02 to 100 MeV; no text tables unless --out is given)");
+  app.add_option("--from-table", c.fromTable,
+                 "with --set-out: the table solved before with these options, written as the "
+                 "set in place of a solve")
+      ->needs(app.get_option("--set-out"));
   app.add_option("--compare-with", c.compareWith, "Monte Carlo response table to compare with");
   app.add_option("--comparison-out", c.comparisonOut,
                  "where the comparison with --compare-with is written")
@@ -146,6 +175,38 @@ int Compare(const ResponseTable& adjointTable, const std::string& adjointName,
   return 0;
 }
 
+// The set of the solved table; exit status.
+int WriteSet(const AdjointCommand& c, const ResponseTable& solved) {
+  const TabulatedResponseTable set = MakeTabulatedSet(solved, c.quantity, TabulatedSetCommand(c),
+                                                      DataFolderCommit(c.options.dataFolder));
+  if (!WriteText(c.setOut, FormatTabulatedResponseFile(set))) {
+    std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.setOut.c_str());
+    return 1;
+  }
+  if (c.options.progress) {
+    std::fprintf(stderr, "talmero-lbrf adjoint: written the set %s\n", c.setOut.c_str());
+  }
+  return 0;
+}
+
+// The set of a table solved before at the set's energies; exit status.
+int WriteSetFromTable(const AdjointCommand& c, const std::vector<double>& energies) {
+  ResponseTable solved;
+  if (!ReadResponseTable(c.fromTable, solved)) {
+    std::fprintf(stderr, "talmero-lbrf adjoint: cannot read the response table %s.\n",
+                 c.fromTable.c_str());
+    return 1;
+  }
+  if (solved.energies != energies) {
+    std::fprintf(stderr,
+                 "talmero-lbrf adjoint: %s does not hold the set's energies; solve it with "
+                 "the same --energies.\n",
+                 c.fromTable.c_str());
+    return 1;
+  }
+  return WriteSet(c, solved);
+}
+
 }  // namespace
 
 int RunAdjointCommand(const AdjointCommand& command) {
@@ -168,9 +229,12 @@ int RunAdjointCommand(const AdjointCommand& command) {
     }
     o.responseName = std::string(DoseQuantityDescription(c.quantity));
   }
-  const std::vector<double> grid = c.energies.empty() ? DefaultEnergies() : c.energies;
+  const bool set = !c.setOut.empty();
+  const std::vector<double> grid = !c.energies.empty() ? c.energies
+                                   : set               ? TabulatedSetEnergies()
+                                                       : DefaultEnergies();
   o.energies = grid;
-  if (c.energies.empty()) {
+  if (c.energies.empty() && !set) {
     o.energies.insert(o.energies.end(), kOffGridEnergies.begin(), kOffGridEnergies.end());
   }
   PhysicsTables tables;
@@ -187,6 +251,9 @@ int RunAdjointCommand(const AdjointCommand& command) {
       return 1;
     }
     return Compare(given, c.compareTable, c, tables);
+  }
+  if (!c.fromTable.empty()) {
+    return WriteSetFromTable(c, grid);
   }
   adjoint::AdjointRun run = adjoint::SolveAdjointResponse(o, tables);
   double seconds = run.seconds;
@@ -224,11 +291,14 @@ int RunAdjointCommand(const AdjointCommand& command) {
                             std::to_string(coarser.ordinates) + " if larger";
   }
   const ResponseTable written = adjoint::SelectEnergies(run.table, grid);
-  if (!WriteResponseTable(c.out, written)) {
+  if (set && WriteSet(c, written) != 0) {
+    return 1;
+  }
+  if ((!set || c.outGiven) && !WriteResponseTable(c.out, written)) {
     std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.out.c_str());
     return 1;
   }
-  if (c.energies.empty() &&
+  if (c.energies.empty() && !set &&
       !WriteResponseTable(c.offGridOut, adjoint::SelectEnergies(run.table, kOffGridEnergies))) {
     std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.offGridOut.c_str());
     return 1;
