@@ -138,7 +138,7 @@ std::vector<DoseRow> ComputeRows(const SkyshineCase& c, const Rows& rows,
     if (model.BeyondRange(at.distance, c.airDensity)) {
       row.warnings.push_back(RowWarning::kBeyondResponseRange);
     }
-    DirectionNodes nodes = rows.Nodes(rule, c.gaussOrder, at);
+    DirectionNodes nodes = rows.Nodes(rule, rule.order, at);
     PlaceNodeAngles(model, at.alpha, nodes);
     if (J == 1) {
       transmission = MakeCaseTransmission(medium, nodes, transmitted);

@@ -18,12 +18,6 @@ struct TableUnits {
   std::optional<double> photonsPerHour;
 };
 
-TableUnits UnitsOf(std::span<const CaseResult> cases) {
-  return cases.empty()
-             ? TableUnits{}
-             : TableUnits{cases.front().settings.quantity, cases.front().settings.photonsPerHour};
-}
-
 // Air dose: the classic columns; another quantity: one column named after it
 // (Sv per source photon). With an activity, the dose rate per hour after them:
 // dose_rate_Gy_per_h, or QUANTITY_Sv_per_h.
@@ -100,13 +94,23 @@ std::string FullPrecision(double value) {
   return error == std::errc() ? std::string(digits, end) : std::string();
 }
 
+std::string CsvHeader(const RunSettings& settings) {
+  return Header(TableUnits{settings.quantity, settings.photonsPerHour});
+}
+
+std::string CsvCaseLines(const CaseResult& result) {
+  const TableUnits units{result.settings.quantity, result.settings.photonsPerHour};
+  std::string lines;
+  for (std::size_t i = 0; i < result.rows.size(); ++i) {
+    lines += CsvLine(result, i + 1, result.rows[i], units);
+  }
+  return lines;
+}
+
 std::string CsvTable(std::span<const CaseResult> cases) {
-  const TableUnits units = UnitsOf(cases);
-  std::string table = Header(units);
+  std::string table = cases.empty() ? Header(TableUnits{}) : CsvHeader(cases.front().settings);
   for (const CaseResult& result : cases) {
-    for (std::size_t i = 0; i < result.rows.size(); ++i) {
-      table += CsvLine(result, i + 1, result.rows[i], units);
-    }
+    table += CsvCaseLines(result);
   }
   return table;
 }
