@@ -437,6 +437,23 @@ std::optional<CaseFile> ReadCaseFileOfOptions(const CommandLine& options, int& s
   return std::nullopt;
 }
 
+// The lines of a case's source below the response data, stated before the
+// run: a note on the standard error stream, which the report and the console
+// copy of a classic run do not have.
+void WriteLinesLeftOut(const CaseFile& caseFile, std::ostream& out) {
+  for (std::size_t k = 0; k < caseFile.cases.size(); ++k) {
+    const SourceSpectrum& built = caseFile.cases[k].built;
+    if (built.linesLeftOut == 0) {
+      continue;
+    }
+    const double photons = built.rateLeftOut + built.photonRate;
+    out << "talmero: case " << k + 1 << ": " << built.linesLeftOut
+        << " lines below 0.02 MeV are left out: " << ShownValue(100.0 * built.rateLeftOut / photons)
+        << "% of the photons and " << ShownValue(100.0 * built.energyRateLeftOut / built.energyRate)
+        << "% of the photon energy emitted (the response data start at 0.02 MeV)\n";
+  }
+}
+
 // --write-classic: the case file's classic problem data file.
 int WriteClassicFile(const CaseFile& caseFile, const std::string& name) {
   if (SameFile(name, caseFile.fileName)) {
@@ -490,6 +507,7 @@ int RunProgram(int argc, char** argv) {
       return WriteClassicFile(*caseFile, *options.writeClassic);
     }
     options.quantity = caseFile->quantity;
+    WriteLinesLeftOut(*caseFile, std::cerr);
   }
   const CoefficientSearch search =
       FindCoefficientFolder(QuantityPlaces(CoefficientSearchPlaces(), options.quantity));

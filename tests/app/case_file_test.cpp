@@ -275,6 +275,21 @@ TEST(CaseFile, TheEngineRecordsHoldTheCaseFilesValues) {
   }
 }
 
+// Am-241's neptunium L X-rays lie below the response data: the run says what
+// it leaves out.
+TEST(CaseFile, LinesLeftOutAreStated) {
+  const std::string file =
+      "[[case]]\nsource.nuclides = [ { nuclide = \"Am-241\", activity = \"1 GBq\" } ]\n"
+      "structure = { kind = \"silo\", source_depth = \"2 m\", detector_depth = \"0 m\", "
+      "radius = \"3 m\" }\nair = { density = \"0.0012 g/cm^3\" }\n"
+      "receptors = { distances = [\"50 m\"] }\n";
+  const ProgramResult run = RunWith({{"c.toml", file}}, {"--quiet", "--case", "c.toml"});
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "talmero: case 1: 30 lines below 0.02 MeV are left out: 44.5076% of the "
+                     "photons and 18.7792% of the photon energy emitted (the response data "
+                     "start at 0.02 MeV)\n");
+}
+
 TEST(CaseFile, TheNuclideListingShowsTheGroupsUsed) {
   const ProgramResult result = RunWith({}, {"nuclides", "Co-60"});
   EXPECT_EQ(result.status, 0) << result.err;
