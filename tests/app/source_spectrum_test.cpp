@@ -10,11 +10,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "loaders/nuclide_library.h"
+#include "text/io_failure.h"
 #include "tests/support/run_program.h"
 
 namespace talmero::testing {
@@ -39,6 +42,42 @@ TEST(SourceSpectrum, TheLibraryHoldsItsThirtyNuclides) {
   EXPECT_EQ(co60->name, "Co-60");
   EXPECT_EQ(co60->halfLife, "5.2713 y");
   EXPECT_EQ(co60->lines.size(), 5u);
+}
+
+// A library line out of its format is named by its line number.
+TEST(SourceSpectrum, ALibraryLineOutOfFormatIsNamed) {
+  struct Case {
+    const char* what;
+    std::string text;
+    std::string description;
+  };
+  const Case kCases[] = {
+      {"a yield that is no number",
+       "# header\nNUC Co-60 5.27 y 1.66e8 members=Co-60:1 nlines=1\nLINE Co-60 Co-60 G 1.17 x\n",
+       "line 3: the value \"x\" is not a number"},
+      {"fewer lines than nlines",
+       "NUC Co-60 5.27 y 1.66e8 members=Co-60:1 nlines=2\nLINE Co-60 Co-60 G 1.17 0.99\n",
+       "line 2: the file ends before the last nuclide's lines"},
+      {"a line of another nuclide",
+       "NUC Co-60 5.27 y 1.66e8 members=Co-60:1 nlines=1\nLINE Cs-137 Cs-137 G 0.66 0.85\n",
+       "line 2: a line of Cs-137 stands among those of Co-60"},
+      {"an unknown emission type",
+       "NUC Co-60 5.27 y 1.66e8 members=Co-60:1 nlines=1\nLINE Co-60 Co-60 B 1.17 0.99\n",
+       "line 2: the emission type \"B\" is not G, X or AQ"},
+  };
+  const std::string name = ::testing::TempDir() + "library.txt";
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(name, std::ios::binary | std::ios::trunc) << c.text;
+    try {
+      (void)ReadNuclideLibrary(name);
+      ADD_FAILURE() << "read";
+    } catch (const IoFailure& failure) {
+      EXPECT_EQ(failure.what(), "Nuclide library mismatch during read of file " + name);
+      EXPECT_EQ(failure.description(), c.description);
+    }
+  }
+  std::remove(name.c_str());
 }
 
 TEST(SourceSpectrum, EachLineIsAGroupAtItsRate) {
