@@ -13,6 +13,7 @@
 #include "app/case_file.h"
 #include "engine/case_checks.h"
 #include "loaders/nuclide_library.h"
+#include "text/channel.h"
 #include "text/units.h"
 
 namespace talmero {
@@ -484,6 +485,9 @@ CaseFileCase CaseFileReader::ReadCase(const toml::table& t) {
     if (text.size() > 80) {
       Fail(*title, "title", "a title holds at most 80 characters");
     }
+    if (HoldsControlCharacter(text)) {
+      Fail(*title, "title", "a title must not hold control characters (a line end, a tab, ...)");
+    }
     c.data.title = text + std::string(80 - text.size(), ' ');
   }
   c.data.gaussOrder = 8;
@@ -515,6 +519,9 @@ CaseFile CaseFileReader::Read(const toml::table& root) {
     file.reportFileName = StringOf(*report, "report");
     if (file.reportFileName.find_first_not_of(' ') == std::string::npos) {
       Fail(*report, "report", "the report file name must not be blank");
+    }
+    if (HoldsControlCharacter(file.reportFileName)) {
+      Fail(*report, "report", "the report file name must not hold control characters");
     }
   } else {
     file.reportFileName = std::filesystem::path(file_).stem().string() + ".out";

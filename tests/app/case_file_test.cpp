@@ -196,6 +196,12 @@ TEST(CaseFile, FaultsNameTheFileTheLineAndTheKey) {
            "shield = { material = \"iron\", thickness = \"5 cm\" }\n" + air + receptors,
        "line 4, case 1, key shield.material: a shielded source must have every group at or below "
        "10 MeV, and group 1 lies at 12 MeV"},
+      {"a title of two lines",
+       "[[case]]\ntitle = \"\"\"one\ntwo\"\"\"\nsource.groups = [ { energy = \"1 MeV\", "
+       "frequency = 1 } ]\n" +
+           silo + air + receptors,
+       "line 2, case 1, key title: a title must not hold control characters (a line end, a tab, "
+       "...)"},
       {"not TOML", head + "structure = {\n",
        "line 4: the file is not valid TOML: Error while parsing inline table: expected key or "
        "closing '}', saw '\\n'"},
