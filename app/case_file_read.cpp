@@ -485,8 +485,13 @@ CaseFileCase CaseFileReader::ReadCase(const toml::table& t) {
     if (text.size() > 80) {
       Fail(*title, "title", "a title holds at most 80 characters");
     }
-    if (HoldsControlCharacter(text)) {
-      Fail(*title, "title", "a title must not hold control characters (a line end, a tab, ...)");
+    // A tab is kept, as a classic title line may hold it; a line end would
+    // break the classic file.
+    if (std::any_of(text.begin(), text.end(), [](char ch) {
+          const auto byte = static_cast<unsigned char>(ch);
+          return (byte < 32 && ch != '\t') || byte == 127;
+        })) {
+      Fail(*title, "title", "a title must not hold control characters other than tabs");
     }
     c.data.title = text + std::string(80 - text.size(), ' ');
   }

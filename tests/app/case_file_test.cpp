@@ -200,8 +200,7 @@ TEST(CaseFile, FaultsNameTheFileTheLineAndTheKey) {
        "[[case]]\ntitle = \"\"\"one\ntwo\"\"\"\nsource.groups = [ { energy = \"1 MeV\", "
        "frequency = 1 } ]\n" +
            silo + air + receptors,
-       "line 2, case 1, key title: a title must not hold control characters (a line end, a tab, "
-       "...)"},
+       "line 2, case 1, key title: a title must not hold control characters other than tabs"},
       {"not TOML", head + "structure = {\n",
        "line 4: the file is not valid TOML: Error while parsing inline table: expected key or "
        "closing '}', saw '\\n'"},
