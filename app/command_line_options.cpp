@@ -81,6 +81,16 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
          "effective-iso (effective dose), in Sv")
       ->type_name("Q")
       ->check(CLI::IsMember({"air-dose", "h10", "effective-ap", "effective-iso"}).description(""));
+  app.add_option_function<std::string>(
+         "--response",
+         [&options](const std::string& word) {
+           options.response =
+               word == "table" ? ResponseModelKind::kTable : ResponseModelKind::kClassic;
+         },
+         "Line-beam response: classic (the three-parameter form, the default) or table (the "
+         "tabulated set LBRF-TABLE.BIN beside the coefficient files)")
+      ->type_name("M")
+      ->check(CLI::IsMember({"classic", "table"}).description(""));
   AddValueOption(app, "--activity", options.activity,
                  "Source activity BQ (Bq): the CSV, JSON and plot give dose rates per hour too",
                  "BQ")

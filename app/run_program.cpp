@@ -30,6 +30,7 @@
 #include "engine/compute_case.h"
 #include "engine/skyshine_case.h"
 #include "loaders/lbrf_table_file.h"
+#include "loaders/tabulated_response_file.h"
 #include "output/output_file.h"
 #include "report/case_report.h"
 #include "text/bad_data_stop.h"
@@ -202,7 +203,10 @@ CaseResult RunCase(TextState& text, const CaseData& caseData, EntryMode entryMod
   result.input = caseData;
   result.settings = settings;
   result.geometry = ObtainCaseGeometry(text, caseData.geometry, entryMode);
-  const SkyshineCase skyshineCase = MakeSkyshineCase(caseData, result.geometry, model);
+  SkyshineCase skyshineCase = MakeSkyshineCase(caseData, result.geometry, model);
+  if (settings.response == ResponseModelKind::kTable) {
+    skyshineCase.directionTolerance = kTableDirectionTolerance;
+  }
   SkyshineResult computed;
   try {
     computed = ComputeCase(skyshineCase, settings);
@@ -210,6 +214,7 @@ CaseResult RunCase(TextState& text, const CaseData& caseData, EntryMode entryMod
     throw BadDataStop(kDataFileErrorLine, refused.what());
   }
   WriteCaseReport(text, skyshineCase, computed, settings);
+  result.responseModel = computed.used.responseModel;
   result.collimationSolidAngle = computed.collimationSolidAngle;
   result.rows = std::move(computed.rows);
   return result;
@@ -218,7 +223,9 @@ CaseResult RunCase(TextState& text, const CaseData& caseData, EntryMode entryMod
 // Loads the coefficient files from the first place that holds either of
 // them; when none does, the failure names every place tried.
 std::shared_ptr<const LineBeamResponse> LoadCoefficients(const CoefficientSearch& search,
-                                                         DoseQuantity quantity, RunState& run) {
+                                                         DoseQuantity quantity,
+                                                         ResponseModelKind response,
+                                                         RunState& run) {
   if (!search.found) {
     const std::string file = quantity == DoseQuantity::kAirDose
                                  ? std::string("LOWGAM.DAT")
@@ -227,6 +234,9 @@ std::shared_ptr<const LineBeamResponse> LoadCoefficients(const CoefficientSearch
   }
   run.lowGamFile = CoefficientFilePath(*search.found, "LOWGAM.DAT");
   run.highGamFile = CoefficientFilePath(*search.found, "HIGHGAM.DAT");
+  if (response == ResponseModelKind::kTable) {
+    return LoadTabulatedResponseModel(search.found->folder, quantity);
+  }
   return LoadThreeParameterResponse(search.found->folder, quantity);
 }
 
@@ -280,8 +290,8 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
     ShowDescription(text);
   }
   const std::shared_ptr<const LineBeamResponse> model =
-      LoadCoefficients(search, options.quantity, run);
-  const RunSettings settings{options.quantity, PhotonsPerHour(options)};
+      LoadCoefficients(search, options.quantity, options.response, run);
+  const RunSettings settings{options.quantity, PhotonsPerHour(options), options.response};
   run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode(text);
   if (run.entryMode == EntryMode::kDataFile) {
     OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));

@@ -16,17 +16,20 @@ constexpr const char* kAirDoseColumns = "dose_rad_per_photon,dose_R_per_photon,d
 struct TableUnits {
   DoseQuantity quantity = DoseQuantity::kAirDose;
   std::optional<double> photonsPerHour;
+  ResponseModelKind response = ResponseModelKind::kClassic;
 };
 
 TableUnits UnitsOf(std::span<const CaseResult> cases) {
   return cases.empty()
              ? TableUnits{}
-             : TableUnits{cases.front().settings.quantity, cases.front().settings.photonsPerHour};
+             : TableUnits{cases.front().settings.quantity, cases.front().settings.photonsPerHour,
+                          cases.front().settings.response};
 }
 
 // Air dose: the classic columns; another quantity: one column named after it
 // (Sv per source photon). With an activity, the dose rate per hour after them:
-// dose_rate_Gy_per_h, or QUANTITY_Sv_per_h.
+// dose_rate_Gy_per_h, or QUANTITY_Sv_per_h. With the tabulated response the
+// model's name and the Gauss order each row's direction integral used.
 std::string Header(const TableUnits& units) {
   std::string header = kLeadingColumns;
   header += units.quantity == DoseQuantity::kAirDose
@@ -36,6 +39,9 @@ std::string Header(const TableUnits& units) {
     header += units.quantity == DoseQuantity::kAirDose
                   ? std::string("dose_rate_Gy_per_h,")
                   : std::string(QuantityName(units.quantity)) + "_Sv_per_h,";
+  }
+  if (units.response == ResponseModelKind::kTable) {
+    header += "response_model,gauss_order_used,";
   }
   return header + "warnings\n";
 }
@@ -86,6 +92,10 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
   if (units.photonsPerHour) {
     line += ',' + FullPrecision(
                       DoseRatePerHour(row.dosePerPhoton, units.quantity, *units.photonsPerHour));
+  }
+  if (units.response == ResponseModelKind::kTable) {
+    line += ',' + result.responseModel;
+    line += ',' + std::to_string(row.gaussOrderUsed);
   }
   line += ',' + WarningsField(row.warnings);
   return line + '\n';

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "physics/tabulated_response_table.h"
-#include "transport/response/dose_quantity.h"
 #include "tools/lbrf/response_table.h"
+#include "transport/response/dose_quantity.h"
 
 namespace talmero::lbrf {
 
