@@ -115,7 +115,7 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"fit --bogus",
        "talmero-lbrf fit: The following argument was not expected: --bogus (see --help).\n"},
       {"frobnicate", "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, "
-                     "rebuild, assemble, adjoint, ratios; "
+                     "rebuild, assemble, adjoint, ratios, check-set; "
                      "see "
                      "--help).\n"},
       {"", "talmero-lbrf: A subcommand is required (see --help).\n"},
