@@ -19,13 +19,6 @@ struct TableUnits {
   ResponseModelKind response = ResponseModelKind::kClassic;
 };
 
-TableUnits UnitsOf(std::span<const CaseResult> cases) {
-  return cases.empty()
-             ? TableUnits{}
-             : TableUnits{cases.front().settings.quantity, cases.front().settings.photonsPerHour,
-                          cases.front().settings.response};
-}
-
 // Air dose: the classic columns; another quantity: one column named after it
 // (Sv per source photon). With an activity, the dose rate per hour after them:
 // dose_rate_Gy_per_h, or QUANTITY_Sv_per_h. With the tabulated response the
@@ -109,13 +102,24 @@ std::string FullPrecision(double value) {
   return error == std::errc() ? std::string(digits, end) : std::string();
 }
 
+std::string CsvHeader(const RunSettings& settings) {
+  return Header(TableUnits{settings.quantity, settings.photonsPerHour, settings.response});
+}
+
+std::string CsvCaseLines(const CaseResult& result) {
+  const TableUnits units{result.settings.quantity, result.settings.photonsPerHour,
+                         result.settings.response};
+  std::string lines;
+  for (std::size_t i = 0; i < result.rows.size(); ++i) {
+    lines += CsvLine(result, i + 1, result.rows[i], units);
+  }
+  return lines;
+}
+
 std::string CsvTable(std::span<const CaseResult> cases) {
-  const TableUnits units = UnitsOf(cases);
-  std::string table = Header(units);
+  std::string table = cases.empty() ? Header(TableUnits{}) : CsvHeader(cases.front().settings);
   for (const CaseResult& result : cases) {
-    for (std::size_t i = 0; i < result.rows.size(); ++i) {
-      table += CsvLine(result, i + 1, result.rows[i], units);
-    }
+    table += CsvCaseLines(result);
   }
   return table;
 }

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -45,6 +47,19 @@ int ReportParseError(const CLI::App& app, const CLI::ParseError& e) {
   }
   std::fprintf(stderr, "%s: %s (see --help).\n", command.c_str(), e.what());
   return 2;
+}
+
+// A command's end by an exception (its own or a worker thread's, an exhausted
+// memory included) is one line and status 1, not an abort.
+int RunCommand(const std::string& name, const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "talmero-lbrf %s: out of memory.\n", name.c_str());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "talmero-lbrf %s: internal fault: %s.\n", name.c_str(), error.what());
+  }
+  return 1;
 }
 
 // The shipped route: the adjoint solve (air dose into
@@ -171,7 +186,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   // The parse requires one command.
   for (std::size_t k = 0; k < subApps.size(); ++k) {
     if (subApps[k]->parsed()) {
-      return commands[k].run();
+      return RunCommand(commands[k].name, commands[k].run);
     }
   }
   return 2;

@@ -41,7 +41,7 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
   o.threads = 2;
   o.progress = true;
   app.add_option("--threads", o.threads, "worker threads (the result is the same for any number)")
-      ->check(WholeNumberAtLeast(1))
+      ->check(WholeNumberFromTo(1, 1024))
       ->capture_default_str();
   AddQuantityOption(app, c.quantity, "whose fluence response is the adjoint source spectrum");
   app.add_option(
@@ -69,9 +69,11 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
   app.add_option_function<std::string>(
       "--energies",
       [&c](const std::string& text) {
-        if (!ParsePositiveList(text, c.energies)) {
+        if (!ParsePositiveList(text, c.energies) ||
+            std::any_of(c.energies.begin(), c.energies.end(),
+                        [](double E) { return E < 0.01 || E > 100.0; })) {
           throw CLI::ValidationError(
-              "--energies", "needs positive energies in MeV separated by commas, not " + text);
+              "--energies", "needs energies from 0.01 to 100 MeV separated by commas, not " + text);
         }
       },
       "comma-separated energies in MeV written to --out, with no off-grid file (default: both "
@@ -98,21 +100,21 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
   app.add_option("--data", o.dataFolder, "folder of the cross-section data")->capture_default_str();
   app.add_option("--nodes-per-decade", o.nodesPerDecade,
                  "energy nodes per decade (ln E spacing at most ln 10 / N)")
-      ->check(WholeNumberAtLeast(4))
+      ->check(WholeNumberFromTo(4, 1000))
       ->capture_default_str();
   app.add_option("--ordinates", o.ordinates, "Gauss-Legendre ordinates (S_N order, even)")
-      ->check(WholeNumberAtLeast(4))
+      ->check(WholeNumberFromTo(4, 1024))
       ->check(CLI::Validator(
           [](std::string& s) { return std::stoi(s) % 2 == 0 ? "" : "needs an even number"; },
           "EVEN"))
       ->capture_default_str();
   app.add_option("--cells-per-decade", o.cellsPerDecade,
                  "radial cells per decade of the geometric mesh")
-      ->check(WholeNumberAtLeast(10))
+      ->check(WholeNumberFromTo(10, 10000))
       ->capture_default_str();
   app.add_option("--once-radii-per-decade", o.onceRadiiPerDecade,
                  "radii per decade of the grid of the once-scattered moments (the fixed source)")
-      ->check(WholeNumberAtLeast(2))
+      ->check(WholeNumberFromTo(2, 1000))
       ->capture_default_str();
   app.add_option_function<double>(
          "--outer-radius", [&o](double m) { o.outerRadius = 100.0 * m; },
@@ -170,6 +172,26 @@ int Compare(const ResponseTable& adjointTable, const std::string& adjointName,
   if (!WriteText(c.comparisonOut, adjoint::CompareWithMonteCarlo(adjointTable, mc, tables,
                                                                  adjointName, c.compareWith))) {
     std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.comparisonOut.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+// Values below 0 are a warning; energy nodes whose source iteration did not
+// converge make the run a failure (status 1), the table written with its
+// provenance saying so.
+int ReportSolverTrouble(const adjoint::AdjointRun& run) {
+  if (run.negativeValues > 0) {
+    std::fprintf(stderr,
+                 "talmero-lbrf adjoint: warning: %zu response values came out below 0 "
+                 "and were set to 0.\n",
+                 run.negativeValues);
+  }
+  if (!run.unconvergedNodes.empty()) {
+    std::fprintf(stderr,
+                 "talmero-lbrf adjoint: the source iteration did not converge at %zu energy "
+                 "nodes (the first: node %d); the table written says so in its provenance.\n",
+                 run.unconvergedNodes.size(), run.unconvergedNodes.front());
     return 1;
   }
   return 0;
@@ -315,7 +337,7 @@ int RunAdjointCommand(const AdjointCommand& command) {
                  "talmero-lbrf adjoint: %d energy nodes, %d cells, %.1f s in all; written %s\n",
                  run.nodes, run.cells, seconds, c.out.c_str());
   }
-  return 0;
+  return ReportSolverTrouble(run);
 }
 
 }  // namespace talmero::lbrf
