@@ -19,6 +19,7 @@
 #include "core/case_result.h"
 #include "core/dose_quantity.h"
 #include "core/photon_lines.h"
+#include "core/run_settings.h"
 #include "engine/skyshine_case.h"
 
 namespace talmero {
@@ -65,6 +66,7 @@ struct CaseFile {
   std::string fileName;
   std::string reportFileName;
   DoseQuantity quantity = DoseQuantity::kAirDose;
+  ResponseModelKind response = ResponseModelKind::kClassic;  // the model key
   std::optional<RateUnitWord> rateUnit;
   std::vector<CaseFileCase> cases;
   // The nuclide library the cases' nuclides point into, if one was read.

@@ -540,9 +540,11 @@ CaseFile CaseFileReader::Read(const toml::table& root) {
     file.quantity = *known;
   }
   if (const toml::node* model = root.get("model")) {
-    if (StringOf(*model, "model") != "three-parameter") {
-      Fail(*model, "model", "the response model must be three-parameter");
+    const std::string word = StringOf(*model, "model");
+    if (word != "three-parameter" && word != "tabulated") {
+      Fail(*model, "model", "the response model must be three-parameter or tabulated");
     }
+    file.response = word == "tabulated" ? ResponseModelKind::kTable : ResponseModelKind::kClassic;
   }
   if (const toml::node* units = root.get("output_units")) {
     const std::string word = StringOf(*units, "output_units");

@@ -90,14 +90,25 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
          "effective-iso (effective dose), in Sv")
       ->type_name("Q")
       ->check(CLI::IsMember({"air-dose", "h10", "effective-ap", "effective-iso"}).description(""));
-  AddValueOption(app, "--activity", options.activity,
-                 "Source activity BQ (Bq): the CSV, JSON and plot give dose rates per hour too",
-                 "BQ")
+  app.add_option_function<std::string>(
+         "--response",
+         [&options](const std::string& word) {
+           options.response =
+               word == "table" ? ResponseModelKind::kTable : ResponseModelKind::kClassic;
+         },
+         "Line-beam response: classic (the three-parameter form, the default) or table (the "
+         "tabulated set LBRF-TABLE.BIN beside the coefficient files)")
+      ->type_name("M")
+      ->check(CLI::IsMember({"classic", "table"}).description(""));
+  AddValueOption(
+      app, "--activity", options.activity,
+      "Source activity BQ (Bq, up to 1e30): the CSV, JSON and plot give dose rates per hour too",
+      "BQ")
       ->check(PositiveValueUpTo(kActivityLimit, "1e30"));
   AddValueOption(app, "--photons-per-decay", options.photonsPerDecay,
-                 "Photons per decay Y with --activity; the group frequencies must then be the "
-                 "groups' shares of the photons, summing to 1 (without Y they are photons per "
-                 "decay)",
+                 "Photons per decay Y (up to 1e6) with --activity; the group frequencies must "
+                 "then be the groups' shares of the photons, summing to 1 (without Y they are "
+                 "photons per decay)",
                  "Y")
       ->check(PositiveValueUpTo(kPhotonsPerDecayLimit, "1e6"));
 #if TALMERO_WITH_TOML
@@ -144,10 +155,10 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
     parse.error = "--write-classic needs --case";
     return parse;
   }
-  if (parse.options.caseFile &&
-      (parse.options.input || parse.options.activity || app.count("--quantity") > 0)) {
-    parse.error = "--case gives the cases, their quantity and their sources: it takes no --input, "
-                  "--quantity or --activity";
+  if (parse.options.caseFile && (parse.options.input || parse.options.activity ||
+                                 app.count("--quantity") > 0 || app.count("--response") > 0)) {
+    parse.error = "--case gives the cases, their quantity, model and sources: it takes no "
+                  "--input, --quantity, --response or --activity";
     return parse;
   }
   bool afterSeparator = false;
