@@ -58,6 +58,7 @@ TEST(CommandLine, UnusableCommandLinesAreOneLineErrors) {
 #if TALMERO_WITH_TOML
     {"--case", "c.toml", "--quantity", "h10"},
     {"--case", "c.toml", "--activity", "1e9"},
+    {"--case", "c.toml", "--response", "table"},
     {"--write-classic", "c.inp"},
 #endif
   };
