@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "loaders/nuclide_library.h"
-#include "text/io_failure.h"
 #include "tests/support/run_program.h"
+#include "text/io_failure.h"
 
 namespace talmero::testing {
 namespace {
