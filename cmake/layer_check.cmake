@@ -1,7 +1,8 @@
 # Fails when a layer of the program includes a header of a layer above it.
 # The layers, lowest first: core, text, physics, geometry, output (the tables
 # and plots, on core alone) and transport (the photon transport of the
-# generator and the Monte Carlo mode, on core alone), then app on top; each
+# generator and the Monte Carlo mode, on core alone), montecarlo (the
+# Monte Carlo reference of a case, on transport), then app on top; each
 # may include its own headers and those of the layers it builds on. Run by
 # the layer_check test as
 #   cmake -DSOURCE_DIR=<repo> -P layer_check.cmake
@@ -13,10 +14,11 @@ set(allowed_physics physics core text)
 set(allowed_geometry geometry physics core text)
 set(allowed_output output core)
 set(allowed_transport transport core)
+set(allowed_montecarlo montecarlo transport core)
 set(allowed_app app output geometry physics core text)
 
 set(violations 0)
-foreach(layer core text physics geometry output transport app)
+foreach(layer core text physics geometry output transport montecarlo app)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
   foreach(file IN LISTS files)
     file(STRINGS "${file}" includes REGEX "^#include \"[^\"]+\"")
