@@ -53,9 +53,9 @@ Curve CurveOf(const CaseResult& result) {
   }
   const CaseData& input = result.input;
   for (const DoseRow& row : result.rows) {
-    const double dose = input.photonsPerHour
-                            ? DoseRatePerHour(row.doseRad, input.quantity, *input.photonsPerHour)
-                            : row.doseRad;
+    const double dose = input.photonsPerHour ? DoseRatePerHour(row.dosePerPhoton, input.quantity,
+                                                               *input.photonsPerHour)
+                                             : row.dosePerPhoton;
     if (row.distance > 0 && dose > 0) {
       curve.logDistance.push_back(std::log10(row.distance));
       curve.logDose.push_back(std::log10(dose));

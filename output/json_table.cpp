@@ -70,19 +70,19 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const CaseData& 
   r["distance_m"] = row.distance;
   r["mass_distance_g_cm2"] = row.massDistance;
   if (input.quantity == DoseQuantity::kAirDose) {
-    r["dose_rad_per_photon"] = row.doseRad;
+    r["dose_rad_per_photon"] = row.dosePerPhoton;
     r["dose_R_per_photon"] = row.exposureR;
     if (row.exposureRm2PerSr) {
       r["dose_R_m2_per_sr"] = *row.exposureRm2PerSr;
     }
   } else {
-    r[std::string(QuantityName(input.quantity))] = row.doseRad;
+    r[std::string(QuantityName(input.quantity))] = row.dosePerPhoton;
   }
   if (input.photonsPerHour) {
     const std::string name = input.quantity == DoseQuantity::kAirDose
                                  ? std::string("dose_rate_Gy_per_h")
                                  : std::string(QuantityName(input.quantity)) + "_Sv_per_h";
-    r[name] = DoseRatePerHour(row.doseRad, input.quantity, *input.photonsPerHour);
+    r[name] = DoseRatePerHour(row.dosePerPhoton, input.quantity, *input.photonsPerHour);
   }
   ordered_json warnings = ordered_json::array();
   for (const RowWarning warning : row.warnings) {

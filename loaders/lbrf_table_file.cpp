@@ -3,7 +3,7 @@
 // (angle, a, b, c) for every angle of the set; the angles are read and
 // checked against the built-in angle grid, which gives them by position, so
 // that a value missing or extra cannot shift the rest of a block unseen.
-#include "physics/lbrf_tables.h"
+#include "loaders/lbrf_table_file.h"
 
 #include <algorithm>
 #include <array>
@@ -17,6 +17,7 @@
 #include <string>
 
 #include "physics/lbrf_grid.h"
+#include "physics/three_parameter_response.h"
 #include "text/input_file.h"
 
 namespace talmero {
@@ -169,6 +170,11 @@ LbrfTables LoadLbrfTables(const std::filesystem::path& folder) {
   ReadCoefficientSet(low, 0, kLbrfLowEnergyCount, kLbrfLowAngleCount, tables);
   ReadCoefficientSet(high, 1, kLbrfHighEnergyCount, kLbrfHighAngleCount, tables);
   return tables;
+}
+
+std::shared_ptr<const LineBeamResponse>
+LoadThreeParameterResponse(const std::filesystem::path& folder, DoseQuantity quantity) {
+  return std::make_shared<const ThreeParameterResponse>(LoadLbrfTables(folder), quantity);
 }
 
 }  // namespace talmero

@@ -1,17 +1,23 @@
 // The values of a case that the dose computation can use, shared by the
-// keyboard dialogue (which names what is allowed and asks again) and the
-// problem data file (which ends the run on bad data). Every bound is chosen so
+// engine (which refuses a case with them), the keyboard dialogue (which names
+// what is allowed and asks again) and the problem data file (which ends the
+// run on bad data). Every bound is chosen so
 // that no accepted case can print a dose, distance or solid angle that is not
 // finite.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
+#include "core/case_result.h"
 #include "core/energy_groups.h"
+#include "core/geometry_kind.h"
+#include "core/run_settings.h"
 #include "core/shield_material.h"
+#include "engine/skyshine_case.h"
 
 namespace talmero {
 
@@ -84,5 +90,55 @@ inline constexpr std::string_view kShieldedEnergyMessage =
     "Energy must be <= 10 MeV for a shielded source.";
 inline constexpr std::string_view kShieldedEnergyStop =
     "Energy must be <= 10 MeV for a shielded source.   Program stopped";
+
+// Every length of a geometry, in metres, is 0 or from 1 mm to 100 km in
+// magnitude: no distance, slant path or solid angle of a case then leaves the
+// range of a double, and the response's power of the scaled distance stays
+// finite at the shortest distance of a table (Xd over 10 001 rows).
+inline constexpr double kShortestGeometryLength = 1e-3;
+inline constexpr double kLargestGeometryLength = 1e5;
+inline constexpr std::string_view kGeometryLengthAllowed =
+    "0 or from 1e-3 to 1e5 m (1 mm to 100 km) in magnitude";
+[[nodiscard]] bool GeometryLengthAllowed(double length);
+
+// What a geometry of each kind requires, as the data file's refusal names it:
+// "silo geometry" and "Hs > 0, R > 0 and Xd > R".
+struct GeometryLimit {
+  std::string_view geometryName;
+  std::string_view requirements;
+};
+[[nodiscard]] GeometryLimit GeometryLimitOf(GeometryKind kind);
+[[nodiscard]] bool GeometryAllowed(const CaseGeometry& geometry);
+
+// The silo's open top must leave a solid angle: a radius too small against Hs
+// rounds it to 0.
+inline constexpr ValueLimit kSiloSolidAngleLimit{"Silo radius R",
+                                                 "large enough against Hs to leave a solid angle"};
+[[nodiscard]] bool SiloSolidAngleAllowed(const SiloGeometry& geometry);
+
+// The rows of a table: the intermediate distances and the final distance Xd.
+[[nodiscard]] constexpr std::int32_t TableRowCount(std::int32_t intermediateDistances) {
+  return intermediateDistances + 1;
+}
+
+// A case the engine cannot compute, with the program's account of the first
+// refused value (the data file's wording, e.g. "Air density 1.2 is refused;
+// it must be from 1e-7 to 0.01 g/cm^3"). A std::invalid_argument, so that a
+// binding raises its usual value error with that message.
+class CaseRefused : public std::invalid_argument {
+public:
+  explicit CaseRefused(const std::string& reason) : std::invalid_argument(reason) {}
+};
+
+// The account of the first value of the case that the engine refuses, in the
+// order the problem data file checks them (case record, groups, shielded
+// energies, geometry lengths, geometry requirements, the silo's solid angle),
+// then the response model (missing, or of another quantity than the run's);
+// nothing when every value is allowed.
+[[nodiscard]] std::optional<std::string> CaseRefusal(const SkyshineCase& skyshineCase,
+                                                     const RunSettings& settings);
+
+// Throws CaseRefused with CaseRefusal's account, if there is one.
+void ValidateCase(const SkyshineCase& skyshineCase, const RunSettings& settings);
 
 }  // namespace talmero
