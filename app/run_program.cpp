@@ -15,6 +15,9 @@
 #include "app/case_input.h"
 #include "app/coefficient_search.h"
 #include "app/command_line.h"
+#if TALMERO_WITH_MONTE_CARLO
+#include "app/monte_carlo_section.h"
+#endif
 #include "app/program_info.h"
 #include "app/run_end.h"
 #include "app/table_outputs.h"
@@ -300,6 +303,11 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
       throw;
     }
     run.results.back().caseNumber = static_cast<int>(run.results.size());
+#if TALMERO_WITH_MONTE_CARLO
+    if (options.monteCarloHistories) {
+      RunMonteCarloSection(text, options.monteCarlo, run.results.back());
+    }
+#endif
     WriteOutputsOfCompletedCases(options, run);
     if (run.entryMode == EntryMode::kKeyboard && !AnotherCaseWanted(text, run)) {
       return;

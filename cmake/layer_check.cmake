@@ -18,7 +18,7 @@ set(allowed_engine engine geometry physics core)
 set(allowed_output output core)
 set(allowed_transport transport core)
 set(allowed_montecarlo montecarlo transport core)
-set(allowed_app app output engine geometry loaders physics core text)
+set(allowed_app app output montecarlo engine geometry loaders physics core text)
 
 set(violations 0)
 foreach(layer core text physics loaders geometry engine output transport montecarlo app)

@@ -16,12 +16,49 @@ constexpr const char* kAirDoseColumns = "dose_rad_per_photon,dose_R_per_photon,d
 struct TableUnits {
   DoseQuantity quantity = DoseQuantity::kAirDose;
   std::optional<double> photonsPerHour;
+  bool monteCarlo = false;  // the run has the Monte Carlo reference
 };
 
 TableUnits UnitsOf(std::span<const CaseResult> cases) {
   return cases.empty()
              ? TableUnits{}
-             : TableUnits{cases.front().input.quantity, cases.front().input.photonsPerHour};
+             : TableUnits{cases.front().input.quantity, cases.front().input.photonsPerHour,
+                          cases.front().monteCarlo.has_value()};
+}
+
+// The Monte Carlo columns after the warnings: the dose (named like the line-
+// beam column), its relative error, the variance of the variance, the
+// convergence flag, the parts by origin, the uncollided dose and the ratio of
+// the line-beam dose to it.
+std::string MonteCarloHeader(const TableUnits& units) {
+  std::string header = units.quantity == DoseQuantity::kAirDose
+                           ? std::string(",mc_dose_rad_per_photon")
+                           : ",mc_" + std::string(QuantityName(units.quantity));
+  header += ",mc_rel_error,mc_vov,mc_converged";
+  for (const char* origin : kMonteCarloOriginNames) {
+    header += std::string(",mc_") + origin;
+  }
+  return header + ",mc_uncollided,line_beam_over_mc";
+}
+
+std::string MonteCarloFields(const CaseResult& result, std::size_t rowNumber, const DoseRow& row) {
+  if (!result.monteCarlo || rowNumber > result.monteCarlo->rows.size()) {
+    return std::string(4 + kMonteCarloOrigins + 2, ',');
+  }
+  const MonteCarloDose& mc = result.monteCarlo->rows[rowNumber - 1];
+  std::string fields = ',' + FullPrecision(mc.dosePerPhoton);
+  fields += ',' + FullPrecision(mc.relError);
+  fields += ',' + FullPrecision(mc.vov);
+  fields += mc.converged ? ",1" : ",0";
+  for (const double part : mc.byOrigin) {
+    fields += ',' + FullPrecision(part);
+  }
+  fields += ',' + FullPrecision(mc.uncollided);
+  fields += ',';
+  if (mc.dosePerPhoton > 0) {
+    fields += FullPrecision(row.dosePerPhoton / mc.dosePerPhoton);
+  }
+  return fields;
 }
 
 // Air dose: the classic columns; another quantity: one column named after it
@@ -37,7 +74,11 @@ std::string Header(const TableUnits& units) {
                   ? std::string("dose_rate_Gy_per_h,")
                   : std::string(QuantityName(units.quantity)) + "_Sv_per_h,";
   }
-  return header + "warnings\n";
+  header += "warnings";
+  if (units.monteCarlo) {
+    header += MonteCarloHeader(units);
+  }
+  return header + "\n";
 }
 
 std::string QuotedField(const std::string& text) {
@@ -88,6 +129,9 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
                       DoseRatePerHour(row.dosePerPhoton, units.quantity, *units.photonsPerHour));
   }
   line += ',' + WarningsField(row.warnings);
+  if (units.monteCarlo) {
+    line += MonteCarloFields(result, rowNumber, row);
+  }
   return line + '\n';
 }
 
