@@ -241,7 +241,10 @@ MonteCarloResult RunMonteCarlo(const MonteCarloTables& tables, const MonteCarloP
     setup.detectorZ.push_back(P[2]);
     const double d = std::sqrt(P[0] * P[0] + P[1] * P[1] + P[2] * P[2]);
     distance.push_back(d);
-    const double a = options.averagingFraction * d;
+    double a = options.averagingFraction * d;
+    if (options.site.ground) {
+      a = std::min(a, 0.5 * (P[2] + options.site.sourceHeight));
+    }
     setup.averaging2.push_back(a * a);
     setup.farthest = std::max(setup.farthest, d);
   }
@@ -256,7 +259,8 @@ MonteCarloResult RunMonteCarlo(const MonteCarloTables& tables, const MonteCarloP
   setup.totalFrequency = cumulative;
   meanEnergy = cumulative > 0 ? meanEnergy / cumulative : 1.0;
   setup.sourceCosine = options.site.bare ? -1.0 : EscapeCosine(problem.geometry);
-  setup.emitEverywhere = !options.site.bare && (!options.site.blackWalls || options.site.ground);
+  setup.emitEverywhere = !options.site.bare && !options.escapeDirectionsOnly &&
+                         (!options.site.blackWalls || options.site.ground);
   setup.trackInner = options.trackInner;
   setup.trackOuter = options.trackOuter;
   const lbrf::AirData& air = tables.physics.air;

@@ -61,14 +61,22 @@ struct MonteCarloOptions {
   int threads = 1;
   std::uint64_t seed = 20261225;
   SiteOptions site;
-  double cutoffEnergy = 0.01;       // MeV
-  double averagingFraction = 0.01;  // detector averaging radius, fraction of its distance
-  double maxOpticalDistance = 30;   // next-event scores beyond this many mean free paths are 0
-  int maxScatterings = 0;           // validation: photons end after this many scatterings
+  double cutoffEnergy = 0.01;  // MeV
+  // Detector averaging radius: this fraction of its distance, at most half
+  // its height above the ground and averagingMeanFreePaths mean free paths
+  // in the medium of the scoring collision.
+  double averagingFraction = 0.01;
+  double averagingMeanFreePaths = 0.1;
+  double maxOpticalDistance = 30;  // next-event scores beyond this many mean free paths are 0
+  int maxScatterings = 0;          // validation: photons end after this many scatterings
   // Importance shells (splitting and roulette along flights): the width in
   // cm; 0 takes it from the line-beam doses of the rows (or 2 mean free paths).
   double shellWidth = 0;
   bool splitting = true;
+  // The source emits into the escape set's bound only (the cone or upper
+  // hemisphere), also where the site would transport the other directions
+  // (ground, material walls): the line-beam method's source.
+  bool escapeDirectionsOnly = false;
   // Validation: also score the track length of collided photons in the
   // spherical shell trackInner <= r < trackOuter (cm) about the source
   // (trackOuter 0: not scored).

@@ -187,7 +187,8 @@ private:
   }
   void TracePath(const double* q, const double* v, double L, Origin origin, Path& path);
   template <typename Kernel>
-  void ScoreAtDetectors(const double* q, double E, Origin origin, RandomState& r, Kernel kernel);
+  void ScoreAtDetectors(const double* q, double E, Origin origin, int medium, RandomState& r,
+                        Kernel kernel);
   void ScoreCollision(const Photon& ph, int medium, RandomState& r);
   void EmitElectron(const Photon& ph, int medium, double T, const double* direction, double count,
                     RandomState& r);
@@ -243,9 +244,14 @@ void Tracker::TracePath(const double* q, const double* v, double L, Origin origi
 // for 1/L^2 (the ring mean near the silo's ring, the mean over the averaging
 // ball inside it).
 template <typename Kernel>
-void Tracker::ScoreAtDetectors(const double* q, double E, Origin origin, RandomState& r,
+void Tracker::ScoreAtDetectors(const double* q, double E, Origin origin, int medium, RandomState& r,
                                Kernel kernel) {
   const lbrf::EnergyNode n = air_.Locate(E);
+  // subtle: the averaging volume stands for an even collision density across
+  // it, so it stays within a tenth of a mean free path of the medium the
+  // score comes from (a few mm in the ground, where collisions are dense).
+  const double cap = s_.options->averagingMeanFreePaths / Attenuation(medium, n);
+  const double cap2 = cap * cap;
   const double leastAttenuation = t_.physics.density * air_.At(air_.minTotalBelow, n);
   const double reach = s_.options->maxOpticalDistance / leastAttenuation;
   const std::size_t rows = s_.detectorX.size();
@@ -257,8 +263,8 @@ void Tracker::ScoreAtDetectors(const double* q, double E, Origin origin, RandomS
       if (d2 > reach * reach) {
         continue;
       }
-      const lbrf::RingPoint point =
-          lbrf::ScoredRingPoint(query, s_.detectorX[k], s_.detectorZ[k], d2, s_.averaging2[k], r);
+      const lbrf::RingPoint point = lbrf::ScoredRingPoint(query, s_.detectorX[k], s_.detectorZ[k],
+                                                          d2, std::min(s_.averaging2[k], cap2), r);
       const double L = std::sqrt(point.L2);
       if (L > reach || L <= 0) {
         continue;
@@ -284,7 +290,8 @@ void Tracker::ScoreAtDetectors(const double* q, double E, Origin origin, RandomS
     if (path.blocked) {
       continue;
     }
-    const double g = L2 >= s_.averaging2[k] ? 1.0 / L2 : 3.0 / s_.averaging2[k];
+    const double a2 = std::min(s_.averaging2[k], cap2);
+    const double g = L2 >= a2 ? 1.0 / L2 : 3.0 / a2;
     scores_[k * kOriginCount + static_cast<std::size_t>(path.origin)] += kernel(v, L, path) * g;
   }
 }
@@ -303,22 +310,24 @@ void Tracker::ScoreCollision(const Photon& ph, int medium, RandomState& r) {
   const double dose = air_.At(air_.doseFactor, n);
   const double alpha = ph.E / kElectronMass;
   const double kx = 1e3 * ph.E / lbrf::kHcKevAngstrom;
-  ScoreAtDetectors(ph.p, ph.E, ph.origin, r, [&](const double* v, double L, const Path& path) {
-    const double mu = std::clamp((ph.u[0] * v[0] + ph.u[1] * v[1] + ph.u[2] * v[2]) / L, -1.0, 1.0);
-    const double x = kx * std::sqrt(0.5 * (1.0 - mu));
-    double sum = 0;
-    const double F2 = sc.F2(x);
-    if (F2 > 0) {
-      sum += coherentWeight * (1.0 + mu * mu) * F2 * std::exp(-OpticalDepth(path, ph.E)) * dose;
-    }
-    const double k = lbrf::ComptonEnergyRatio(alpha, mu);
-    const double Ep = ph.E * k;
-    if (Ep >= s_.options->cutoffEnergy) {
-      sum += incoherentWeight * lbrf::KleinNishinaShape(alpha, mu) * sc.S(x) *
-             std::exp(-OpticalDepth(path, Ep)) * air_.At(air_.doseFactor, air_.Locate(Ep));
-    }
-    return sum;
-  });
+  ScoreAtDetectors(
+      ph.p, ph.E, ph.origin, medium, r, [&](const double* v, double L, const Path& path) {
+        const double mu =
+            std::clamp((ph.u[0] * v[0] + ph.u[1] * v[1] + ph.u[2] * v[2]) / L, -1.0, 1.0);
+        const double x = kx * std::sqrt(0.5 * (1.0 - mu));
+        double sum = 0;
+        const double F2 = sc.F2(x);
+        if (F2 > 0) {
+          sum += coherentWeight * (1.0 + mu * mu) * F2 * std::exp(-OpticalDepth(path, ph.E)) * dose;
+        }
+        const double k = lbrf::ComptonEnergyRatio(alpha, mu);
+        const double Ep = ph.E * k;
+        if (Ep >= s_.options->cutoffEnergy) {
+          sum += incoherentWeight * lbrf::KleinNishinaShape(alpha, mu) * sc.S(x) *
+                 std::exp(-OpticalDepth(path, Ep)) * air_.At(air_.doseFactor, air_.Locate(Ep));
+        }
+        return sum;
+      });
 }
 
 // The emissions of `count` electrons of kinetic energy T set in motion at the
@@ -343,12 +352,17 @@ void Tracker::EmitElectron(const Photon& ph, int medium, double T, const double*
     const double w = ph.w * count * e.number;
     const double q[3] = {ph.p[0] + e.offset[0], ph.p[1] + e.offset[1], ph.p[2] + e.offset[2]};
     const double dose = air_.At(air_.doseFactor, air_.Locate(e.energy));
-    ScoreAtDetectors(q, e.energy, ph.origin, r, [&](const double* v, double L, const Path& path) {
-      const double mu =
-          std::clamp((e.axis[0] * v[0] + e.axis[1] * v[1] + e.axis[2] * v[2]) / L, -1.0, 1.0);
-      return w * lbrf::BremsstrahlungAngularDensity(e.b, mu) / (2.0 * kPi) *
-             std::exp(-OpticalDepth(path, e.energy)) * dose;
-    });
+    const Medium at = s_.site->MediumAt(q);
+    if (at == Medium::kBlack) {
+      continue;
+    }
+    ScoreAtDetectors(q, e.energy, ph.origin, MediumIndex(at), r,
+                     [&](const double* v, double L, const Path& path) {
+                       const double mu = std::clamp(
+                           (e.axis[0] * v[0] + e.axis[1] * v[1] + e.axis[2] * v[2]) / L, -1.0, 1.0);
+                       return w * lbrf::BremsstrahlungAngularDensity(e.b, mu) / (2.0 * kPi) *
+                              std::exp(-OpticalDepth(path, e.energy)) * dose;
+                     });
     Photon b{{q[0], q[1], q[2]},
              {e.axis[0], e.axis[1], e.axis[2]},
              e.energy,
@@ -528,10 +542,11 @@ void Tracker::Run(RandomState& r) {
         DirectionFromCosine(2.0 * UniformRandom(r) - 1.0, r, a.u);
         const double w2 = 2.0 * ph.w;
         const double dose = air_.At(air_.doseFactor, air_.Locate(kElectronMass));
-        ScoreAtDetectors(
-            ph.p, kElectronMass, ph.origin, r, [&](const double*, double, const Path& path) {
-              return w2 * 0.5 / (2.0 * kPi) * std::exp(-OpticalDepth(path, kElectronMass)) * dose;
-            });
+        ScoreAtDetectors(ph.p, kElectronMass, ph.origin, medium, r,
+                         [&](const double*, double, const Path& path) {
+                           return w2 * 0.5 / (2.0 * kPi) *
+                                  std::exp(-OpticalDepth(path, kElectronMass)) * dose;
+                         });
         Photon b = a;
         for (int c = 0; c < 3; ++c) {
           b.u[c] = -a.u[c];

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   std::size_t histories = 100000, chunk = 500;
   int threads = 2;
   std::uint64_t seed = 20261225;
-  bool ground = false, noBremsstrahlung = false;
+  bool ground = false, noBremsstrahlung = false, escapeOnly = false;
   std::string csv, data = "data/xs", conversion = "data/conversion";
   app.add_option("--energy", E, "source energy (MeV)");
   app.add_option("--hs", Hs, "source depth below the rim (m)");
@@ -64,6 +64,8 @@ int main(int argc, char** argv) {
   app.add_option("--source-height", sourceHeight, "source height above the ground (m)");
   app.add_flag("--no-bremsstrahlung", noBremsstrahlung, "no bremsstrahlung of secondary electrons");
   app.add_option("--data", data, "cross-section folder");
+  app.add_flag("--escape-directions-only", escapeOnly,
+               "the source emits into the escape cone only (no floor or wall penetration)");
   CLI11_PARSE(app, argc, argv);
 
   MonteCarloProblem p;
@@ -80,6 +82,7 @@ int main(int argc, char** argv) {
   o.threads = threads;
   o.seed = seed;
   o.site.ground = ground;
+  o.escapeDirectionsOnly = escapeOnly;
   o.site.sourceHeight = 100.0 * sourceHeight;
   if (wallCm > 0) {
     o.site.blackWalls = false;
@@ -95,8 +98,9 @@ int main(int argc, char** argv) {
   const MonteCarloResult r = RunMonteCarlo(tables, p, o);
   const double cpu = r.seconds * threads;
   const std::string walls = wallCm > 0 ? std::to_string(wallCm) + " cm concrete" : "black";
-  std::printf("# silo Hs %g m, Hd %g m, R %g m, E %g MeV, %s walls, %s, seed %llu\n", Hs, Hd, R, E,
-              walls.c_str(), ground ? "soil ground" : "infinite air",
+  std::printf("# silo Hs %g m, Hd %g m, R %g m, E %g MeV, %s walls, %s%s, seed %llu\n", Hs, Hd, R,
+              E, walls.c_str(), ground ? "soil ground" : "infinite air",
+              escapeOnly ? ", source into the escape cone only" : "",
               static_cast<unsigned long long>(seed));
   std::printf("# %zu histories in %.1f s on %d threads (%.0f CPU-s); importance shells %.0f cm\n",
               r.histories, r.seconds, threads, cpu, r.shellWidth);
