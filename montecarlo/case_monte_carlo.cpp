@@ -151,9 +151,9 @@ bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& resu
     options.site.shieldThickness = input.shieldThickness / materials.shield.density;
   }
   MonteCarloTables tables;
-  if (!PrepareMonteCarloTables(settings.dataFolder, settings.conversionFolder, input.quantity,
-                               input.airDensity, materials, settings.bremsstrahlung, tables,
-                               error)) {
+  if (!PrepareMonteCarloTables(settings.dataFolder, settings.conversionFolder,
+                               result.settings.quantity, input.airDensity, materials,
+                               settings.bremsstrahlung, tables, error)) {
     return false;
   }
   MonteCarloProblem problem;

@@ -22,7 +22,7 @@ struct TableUnits {
 TableUnits UnitsOf(std::span<const CaseResult> cases) {
   return cases.empty()
              ? TableUnits{}
-             : TableUnits{cases.front().input.quantity, cases.front().input.photonsPerHour,
+             : TableUnits{cases.front().settings.quantity, cases.front().settings.photonsPerHour,
                           cases.front().monteCarlo.has_value()};
 }
 

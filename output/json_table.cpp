@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/version.h"
 #include "output/case_names.h"
 
 namespace talmero {
@@ -37,16 +38,16 @@ ordered_json GeometryJson(const CaseGeometry& geometry) {
   return g;
 }
 
-ordered_json InputsJson(const CaseData& input) {
+ordered_json InputsJson(const CaseData& input, const RunSettings& settings) {
   ordered_json inputs;
   inputs["air_density_g_cm3"] = input.airDensity;
   inputs["intermediate_distances"] = input.intermediateDistances;
   inputs["gauss_order"] = input.gaussOrder;
-  if (input.quantity != DoseQuantity::kAirDose) {
-    inputs["quantity"] = QuantityName(input.quantity);
+  if (settings.quantity != DoseQuantity::kAirDose) {
+    inputs["quantity"] = QuantityName(settings.quantity);
   }
-  if (input.photonsPerHour) {
-    inputs["source_photons_per_hour"] = *input.photonsPerHour;
+  if (settings.photonsPerHour) {
+    inputs["source_photons_per_hour"] = *settings.photonsPerHour;
   }
   inputs["shield"] = {{"material", ShieldName(input.shieldMaterial)},
                       {"thickness_g_cm2", input.shieldThickness}};
@@ -61,7 +62,7 @@ ordered_json InputsJson(const CaseData& input) {
 
 // Air dose: the classic fields; another quantity: one field named after it
 // (Sv per source photon). With an activity the dose rate per hour too.
-ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const CaseData& input) {
+ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const RunSettings& settings) {
   ordered_json r;
   r["row"] = rowNumber;
   if (row.x) {
@@ -69,20 +70,20 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const CaseData& 
   }
   r["distance_m"] = row.distance;
   r["mass_distance_g_cm2"] = row.massDistance;
-  if (input.quantity == DoseQuantity::kAirDose) {
+  if (settings.quantity == DoseQuantity::kAirDose) {
     r["dose_rad_per_photon"] = row.dosePerPhoton;
     r["dose_R_per_photon"] = row.exposureR;
     if (row.exposureRm2PerSr) {
       r["dose_R_m2_per_sr"] = *row.exposureRm2PerSr;
     }
   } else {
-    r[std::string(QuantityName(input.quantity))] = row.dosePerPhoton;
+    r[std::string(QuantityName(settings.quantity))] = row.dosePerPhoton;
   }
-  if (input.photonsPerHour) {
-    const std::string name = input.quantity == DoseQuantity::kAirDose
+  if (settings.photonsPerHour) {
+    const std::string name = settings.quantity == DoseQuantity::kAirDose
                                  ? std::string("dose_rate_Gy_per_h")
-                                 : std::string(QuantityName(input.quantity)) + "_Sv_per_h";
-    r[name] = DoseRatePerHour(row.dosePerPhoton, input.quantity, *input.photonsPerHour);
+                                 : std::string(QuantityName(settings.quantity)) + "_Sv_per_h";
+    r[name] = DoseRatePerHour(row.dosePerPhoton, settings.quantity, *settings.photonsPerHour);
   }
   ordered_json warnings = ordered_json::array();
   for (const RowWarning warning : row.warnings) {
@@ -93,7 +94,8 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const CaseData& 
 }
 
 // The Monte Carlo fields of a row, where the run has them.
-ordered_json MonteCarloJson(const DoseRow& row, const MonteCarloDose& mc, const CaseData& input) {
+ordered_json MonteCarloJson(const DoseRow& row, const MonteCarloDose& mc,
+                            const RunSettings& input) {
   ordered_json m;
   m[input.quantity == DoseQuantity::kAirDose ? std::string("mc_dose_rad_per_photon")
                                              : "mc_" + std::string(QuantityName(input.quantity))] =
@@ -118,15 +120,16 @@ ordered_json CaseJson(const CaseResult& result) {
   c["case"] = result.caseNumber;
   c["title"] = TrimmedTitle(result.input.title);
   c["geometry"] = GeometryJson(result.geometry);
-  c["inputs"] = InputsJson(result.input);
+  c["inputs"] = InputsJson(result.input, result.settings);
   if (result.collimationSolidAngle) {
     c["collimation_sr"] = *result.collimationSolidAngle;
   }
   ordered_json rows = ordered_json::array();
   for (std::size_t i = 0; i < result.rows.size(); ++i) {
-    ordered_json row = RowJson(i + 1, result.rows[i], result.input);
+    ordered_json row = RowJson(i + 1, result.rows[i], result.settings);
     if (result.monteCarlo && i < result.monteCarlo->rows.size()) {
-      row["monte_carlo"] = MonteCarloJson(result.rows[i], result.monteCarlo->rows[i], result.input);
+      row["monte_carlo"] =
+          MonteCarloJson(result.rows[i], result.monteCarlo->rows[i], result.settings);
     }
     rows.push_back(std::move(row));
   }
@@ -144,7 +147,7 @@ ordered_json CaseJson(const CaseResult& result) {
 
 std::string JsonTable(std::span<const CaseResult> cases) {
   ordered_json document;
-  document["program"] = "TALMERO 2.3";
+  document["program"] = kProgramTitle;
   ordered_json list = ordered_json::array();
   for (const CaseResult& result : cases) {
     list.push_back(CaseJson(result));
