@@ -68,6 +68,56 @@ void RunChunk(const HistorySetup& setup, std::size_t chunk, std::size_t begin, s
   out.histories = end - begin;
 }
 
+// A chunk's sums as one run of doubles (done, histories, the sums), and back.
+void Pack(const ChunkSums& c, bool done, std::vector<double>& out) {
+  out.push_back(done ? 1.0 : 0.0);
+  out.push_back(static_cast<double>(c.histories));
+  for (const auto* v : {&c.s1, &c.s2, &c.s3, &c.s4, &c.o1, &c.o2}) {
+    out.insert(out.end(), v->begin(), v->end());
+  }
+  out.push_back(c.t1);
+  out.push_back(c.t2);
+}
+
+std::size_t PackedSize(std::size_t rows) {
+  return 2 + 4 * rows + 2 * rows * kOriginCount + 2;
+}
+
+bool Unpack(const double* in, std::size_t rows, ChunkSums& c) {
+  const bool done = in[0] != 0.0;
+  c.histories = static_cast<std::size_t>(in[1]);
+  std::size_t i = 2;
+  for (auto* v : {&c.s1, &c.s2, &c.s3, &c.s4}) {
+    v->assign(in + i, in + i + rows);
+    i += rows;
+  }
+  for (auto* v : {&c.o1, &c.o2}) {
+    v->assign(in + i, in + i + rows * kOriginCount);
+    i += rows * kOriginCount;
+  }
+  c.t1 = in[i];
+  c.t2 = in[i + 1];
+  return done;
+}
+
+// Every process's chunks of the batch made known to all (see ProcessSharing).
+void ShareChunks(const ProcessSharing& p, std::size_t rows, std::vector<ChunkSums>& sums,
+                 std::vector<char>& done) {
+  std::vector<double> buffer;
+  buffer.reserve(sums.size() * PackedSize(rows));
+  for (std::size_t c = 0; c < sums.size(); ++c) {
+    if (done[c]) {
+      Pack(sums[c], true, buffer);
+    } else {
+      buffer.resize(buffer.size() + PackedSize(rows), 0.0);
+    }
+  }
+  p.sum(buffer);
+  for (std::size_t c = 0; c < sums.size(); ++c) {
+    done[c] = Unpack(buffer.data() + c * PackedSize(rows), rows, sums[c]) ? 1 : 0;
+  }
+}
+
 void Add(std::vector<double>& into, const std::vector<double>& from) {
   for (std::size_t i = 0; i < into.size(); ++i) {
     into[i] += from[i];
@@ -291,6 +341,8 @@ MonteCarloResult RunMonteCarlo(const MonteCarloTables& tables, const MonteCarloP
     return RelativeError(total.s1[rows - 1], total.s2[rows - 1],
                          static_cast<double>(total.histories));
   };
+  const ProcessSharing* sharing =
+      options.processes != nullptr && options.processes->size > 1 ? options.processes : nullptr;
   bool stop = false;
   for (std::size_t batch = 0; batch < chunks && !stop; batch += kBatchChunks) {
     const std::size_t end = std::min(chunks, batch + kBatchChunks);
@@ -306,6 +358,10 @@ MonteCarloResult RunMonteCarlo(const MonteCarloTables& tables, const MonteCarloP
         if (chunk >= end) {
           return;
         }
+        if (sharing != nullptr &&
+            static_cast<int>(chunk % static_cast<std::size_t>(sharing->size)) != sharing->rank) {
+          continue;  // another process's chunk
+        }
         const std::size_t first = chunk * chunkSize;
         RunChunk(setup, chunk, first, std::min(first + chunkSize, options.histories),
                  sums[chunk - batch]);
@@ -320,6 +376,9 @@ MonteCarloResult RunMonteCarlo(const MonteCarloTables& tables, const MonteCarloP
     worker();
     for (std::thread& th : pool) {
       th.join();
+    }
+    if (sharing != nullptr) {
+      ShareChunks(*sharing, rows, sums, done);
     }
     // Merge the completed prefix in chunk order.
     for (std::size_t c = 0; c < sums.size(); ++c) {

@@ -53,6 +53,19 @@ struct MaterialChoice {
                                            const MaterialChoice& materials, bool bremsstrahlung,
                                            MonteCarloTables& tables, std::string& error);
 
+// Several processes (MPI ranks, one per machine or core group) running one
+// case: this process runs the chunks whose index modulo `size` is `rank`, and
+// `sum` adds a buffer of doubles element by element over all processes, the
+// sum left in every process (MPI_Allreduce). Each chunk's sums are filled by
+// exactly one process and are 0 in the others, so adding them is exact and
+// every process merges the same chunks in the same order: the result is that
+// of one process with any number of threads.
+struct ProcessSharing {
+  int rank = 0;
+  int size = 1;
+  std::function<void(std::vector<double>&)> sum;
+};
+
 struct MonteCarloOptions {
   std::size_t histories = 100000;  // at most this many
   double seconds = 0;              // time budget (0: none); the result then depends on the machine
@@ -81,6 +94,7 @@ struct MonteCarloOptions {
   // spherical shell trackInner <= r < trackOuter (cm) about the source
   // (trackOuter 0: not scored).
   double trackInner = 0, trackOuter = 0;
+  const ProcessSharing* processes = nullptr;  // null: this process alone
   // Called after every batch of chunks: histories done, seconds, the relative
   // error of the farthest row.
   std::function<void(std::size_t, double, double)> progress;
