@@ -45,7 +45,7 @@ std::vector<double> ReadLineBeamDoses(const std::string& path) {
 
 int Check(int argc, char** argv, const ProcessSharing* processes) {
   CLI::App app{"Monte Carlo silo check against the line-beam table"};
-  double E = 0.662, Hs = 2, Hd = 1, R = 2, step = 100, wallCm = 0, sourceHeight = 1;
+  double E = 0.662, Hs = 2, Hd = 1, R = 2, step = 100, wallCm = 0, sourceHeight = 1, shellWidth = 0;
   std::size_t histories = 100000, chunk = 500;
   int threads = 2;
   std::uint64_t seed = 20261225;
@@ -66,6 +66,8 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
   app.add_option("--source-height", sourceHeight, "source height above the ground (m)");
   app.add_flag("--no-bremsstrahlung", noBremsstrahlung, "no bremsstrahlung of secondary electrons");
   app.add_option("--data", data, "cross-section folder");
+  app.add_option("--shell-width", shellWidth,
+                 "importance shell width (cm; 0: from the line-beam doses)");
   app.add_flag("--stable", stable,
                "leave out the timing line and the figures of merit (for comparing runs)");
   app.add_flag("--escape-directions-only", escapeOnly,
@@ -88,6 +90,7 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
   o.site.ground = ground;
   o.escapeDirectionsOnly = escapeOnly;
   o.processes = processes;
+  o.shellWidth = shellWidth;
   o.site.sourceHeight = 100.0 * sourceHeight;
   if (wallCm > 0) {
     o.site.blackWalls = false;
