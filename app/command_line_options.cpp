@@ -31,19 +31,28 @@ const CLI::Validator& PresentValue() {
   return validator;
 }
 
-// A number above 0 (an activity, a yield).
-const CLI::Validator& PositiveValue() {
-  static const CLI::Validator validator(
-      [](const std::string& value) {
+// A number above 0 and at most the limit (an activity, a yield). The limits
+// keep the source photons per hour, and every dose rate made from them,
+// finite: an infinity or an overflowing product would print as "inf".
+CLI::Validator PositiveValueUpTo(double limit, const std::string& limitText) {
+  return CLI::Validator(
+      [limit, limitText](const std::string& value) {
         char* end = nullptr;
         const double number = std::strtod(value.c_str(), &end);
-        return !value.empty() && *end == '\0' && number > 0
-                   ? std::string()
-                   : "needs a positive number, not " + value;
+        if (value.empty() || *end != '\0' || !(number > 0)) {
+          return "needs a positive number, not " + value;
+        }
+        if (!(number <= limit)) {
+          return "needs a number up to " + limitText + ", not " + value;
+        }
+        return std::string();
       },
       "", "positive value");
-  return validator;
 }
+
+// Far above any source there is (1e30 Bq is some 3e19 Ci) and any yield.
+constexpr double kActivityLimit = 1e30;
+constexpr double kPhotonsPerDecayLimit = 1e6;
 
 // A flag, given at most once.
 CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& value,
@@ -70,10 +79,10 @@ void DeclareMonteCarloOptions(CLI::App& app, CommandLine& options) {
       ->check(CLI::PositiveNumber.description(""));
   AddValueOption(app, "--mc-seconds", mc.seconds,
                  "Monte Carlo time budget S per case (the result then depends on the machine)", "S")
-      ->check(PositiveValue());
+      ->check(PositiveValueUpTo(1e7, "1e7"));
   AddValueOption(app, "--mc-error", mc.targetError,
                  "Stop the Monte Carlo once the farthest row's relative error is at most E", "E")
-      ->check(PositiveValue());
+      ->check(PositiveValueUpTo(1, "1"));
   AddValueOption(app, "--mc-threads", mc.threads, "Monte Carlo threads (the result is the same)",
                  "N")
       ->check(CLI::PositiveNumber.description(""));
@@ -83,17 +92,17 @@ void DeclareMonteCarloOptions(CLI::App& app, CommandLine& options) {
       ->check(CLI::IsMember({"black", "concrete", "water", "iron", "lead"}).description(""));
   AddValueOption(app, "--mc-wall-thickness", mc.wallThickness,
                  "Thickness CM of material walls (default 30 cm)", "CM")
-      ->check(PositiveValue());
+      ->check(PositiveValueUpTo(1e5, "1e5"));
   AddFlag(app, "--mc-ground", mc.ground,
           "A ground half-space under the structure (soil: 75% SiO2, 15% Al2O3, 10% H2O by mass)");
   AddValueOption(app, "--mc-ground-composition", mc.groundComposition,
                  "Ground elements by mass, Z:w,Z:w,... (default the soil)", "LIST");
   AddValueOption(app, "--mc-ground-density", mc.groundDensity,
                  "Ground density RHO (g/cm^3, default 1.6)", "RHO")
-      ->check(PositiveValue());
+      ->check(PositiveValueUpTo(30, "30"));
   AddValueOption(app, "--mc-source-height", mc.sourceHeight,
                  "Source height H above the ground (m, default 1); the structure stands on it", "H")
-      ->check(PositiveValue());
+      ->check(PositiveValueUpTo(1e4, "1e4"));
   app.add_flag_function(
          "--mc-no-bremsstrahlung", [&mc](std::int64_t) { mc.bremsstrahlung = false; },
          "Leave out the bremsstrahlung of secondary electrons")
@@ -129,12 +138,12 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
   AddValueOption(app, "--activity", options.activity,
                  "Source activity BQ (Bq): the CSV, JSON and plot give dose rates per hour too",
                  "BQ")
-      ->check(PositiveValue());
+      ->check(PositiveValueUpTo(kActivityLimit, "1e30"));
   AddValueOption(app, "--photons-per-decay", options.photonsPerDecay,
                  "Photons per decay Y with --activity (default: the group frequencies are per "
                  "decay)",
                  "Y")
-      ->check(PositiveValue());
+      ->check(PositiveValueUpTo(kPhotonsPerDecayLimit, "1e6"));
 #if TALMERO_WITH_JSON
   AddValueOption(app, "--json", options.json,
                  "Also write the cases and dose tables to FILE as JSON", "FILE");

@@ -19,13 +19,6 @@ struct TableUnits {
   bool monteCarlo = false;  // the run has the Monte Carlo reference
 };
 
-TableUnits UnitsOf(std::span<const CaseResult> cases) {
-  return cases.empty()
-             ? TableUnits{}
-             : TableUnits{cases.front().settings.quantity, cases.front().settings.photonsPerHour,
-                          cases.front().monteCarlo.has_value()};
-}
-
 // The Monte Carlo columns after the warnings: the dose (named like the line-
 // beam column), its relative error, the variance of the variance, the
 // convergence flag, the parts by origin, the uncollided dose and the ratio of
@@ -143,13 +136,26 @@ std::string FullPrecision(double value) {
   return error == std::errc() ? std::string(digits, end) : std::string();
 }
 
+std::string CsvHeader(const RunSettings& settings, bool monteCarlo) {
+  return Header(TableUnits{settings.quantity, settings.photonsPerHour, monteCarlo});
+}
+
+std::string CsvCaseLines(const CaseResult& result) {
+  const TableUnits units{result.settings.quantity, result.settings.photonsPerHour,
+                         result.monteCarlo.has_value()};
+  std::string lines;
+  for (std::size_t i = 0; i < result.rows.size(); ++i) {
+    lines += CsvLine(result, i + 1, result.rows[i], units);
+  }
+  return lines;
+}
+
 std::string CsvTable(std::span<const CaseResult> cases) {
-  const TableUnits units = UnitsOf(cases);
-  std::string table = Header(units);
+  std::string table = cases.empty()
+                          ? Header(TableUnits{})
+                          : CsvHeader(cases.front().settings, cases.front().monteCarlo.has_value());
   for (const CaseResult& result : cases) {
-    for (std::size_t i = 0; i < result.rows.size(); ++i) {
-      table += CsvLine(result, i + 1, result.rows[i], units);
-    }
+    table += CsvCaseLines(result);
   }
   return table;
 }
