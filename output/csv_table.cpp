@@ -16,6 +16,7 @@ constexpr const char* kAirDoseColumns = "dose_rad_per_photon,dose_R_per_photon,d
 struct TableUnits {
   DoseQuantity quantity = DoseQuantity::kAirDose;
   std::optional<double> photonsPerHour;
+  ResponseModelKind response = ResponseModelKind::kClassic;
   bool monteCarlo = false;  // the run has the Monte Carlo reference
 };
 
@@ -56,7 +57,8 @@ std::string MonteCarloFields(const CaseResult& result, std::size_t rowNumber, co
 
 // Air dose: the classic columns; another quantity: one column named after it
 // (Sv per source photon). With an activity, the dose rate per hour after them:
-// dose_rate_Gy_per_h, or QUANTITY_Sv_per_h.
+// dose_rate_Gy_per_h, or QUANTITY_Sv_per_h. With the tabulated response the
+// model's name and the Gauss order each row's direction integral used.
 std::string Header(const TableUnits& units) {
   std::string header = kLeadingColumns;
   header += units.quantity == DoseQuantity::kAirDose
@@ -66,6 +68,9 @@ std::string Header(const TableUnits& units) {
     header += units.quantity == DoseQuantity::kAirDose
                   ? std::string("dose_rate_Gy_per_h,")
                   : std::string(QuantityName(units.quantity)) + "_Sv_per_h,";
+  }
+  if (units.response == ResponseModelKind::kTable) {
+    header += "response_model,gauss_order_used,";
   }
   header += "warnings";
   if (units.monteCarlo) {
@@ -121,6 +126,10 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
     line += ',' + FullPrecision(
                       DoseRatePerHour(row.dosePerPhoton, units.quantity, *units.photonsPerHour));
   }
+  if (units.response == ResponseModelKind::kTable) {
+    line += ',' + result.responseModel;
+    line += ',' + std::to_string(row.gaussOrderUsed);
+  }
   line += ',' + WarningsField(row.warnings);
   if (units.monteCarlo) {
     line += MonteCarloFields(result, rowNumber, row);
@@ -137,12 +146,13 @@ std::string FullPrecision(double value) {
 }
 
 std::string CsvHeader(const RunSettings& settings, bool monteCarlo) {
-  return Header(TableUnits{settings.quantity, settings.photonsPerHour, monteCarlo});
+  return Header(
+      TableUnits{settings.quantity, settings.photonsPerHour, settings.response, monteCarlo});
 }
 
 std::string CsvCaseLines(const CaseResult& result) {
   const TableUnits units{result.settings.quantity, result.settings.photonsPerHour,
-                         result.monteCarlo.has_value()};
+                         result.settings.response, result.monteCarlo.has_value()};
   std::string lines;
   for (std::size_t i = 0; i < result.rows.size(); ++i) {
     lines += CsvLine(result, i + 1, result.rows[i], units);

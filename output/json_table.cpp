@@ -49,6 +49,9 @@ ordered_json InputsJson(const CaseData& input, const RunSettings& settings) {
   if (settings.photonsPerHour) {
     inputs["source_photons_per_hour"] = *settings.photonsPerHour;
   }
+  if (settings.response == ResponseModelKind::kTable) {
+    inputs["response"] = ResponseModelWord(settings.response);
+  }
   inputs["shield"] = {{"material", ShieldName(input.shieldMaterial)},
                       {"thickness_g_cm2", input.shieldThickness}};
   ordered_json groups = ordered_json::array();
@@ -84,6 +87,9 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const RunSetting
                                  ? std::string("dose_rate_Gy_per_h")
                                  : std::string(QuantityName(settings.quantity)) + "_Sv_per_h";
     r[name] = DoseRatePerHour(row.dosePerPhoton, settings.quantity, *settings.photonsPerHour);
+  }
+  if (settings.response == ResponseModelKind::kTable) {
+    r["gauss_order_used"] = row.gaussOrderUsed;
   }
   ordered_json warnings = ordered_json::array();
   for (const RowWarning warning : row.warnings) {
@@ -121,6 +127,9 @@ ordered_json CaseJson(const CaseResult& result) {
   c["title"] = TrimmedTitle(result.input.title);
   c["geometry"] = GeometryJson(result.geometry);
   c["inputs"] = InputsJson(result.input, result.settings);
+  if (result.settings.response == ResponseModelKind::kTable) {
+    c["response_model"] = result.responseModel;
+  }
   if (result.collimationSolidAngle) {
     c["collimation_sr"] = *result.collimationSolidAngle;
   }
