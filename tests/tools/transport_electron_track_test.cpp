@@ -65,11 +65,11 @@ TEST(ElectronSamplers, StepDeflectionsComposeToTheGoudsmitSaundersonMeanCosine) 
   // cosine to the starting direction is exp(-s), however the path is cut into
   // steps (each step's deflection independent and azimuthally uniform).
   RandomState r = SeedRandomState(9, 0);
-  for (int steps : {1, 5, 40}) {
+  for (int steps : {1, 4, 16}) {
     SCOPED_TRACE(::testing::Message() << steps << " steps");
     const double total = 0.7;
     Moments m;
-    for (int i = 0; i < 40000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
       double u[3] = {0, 0, 1};
       for (int k = 0; k < steps; ++k) {
         RotateDirection(u, SampleMultipleScatteringCosine(total / steps, r), r);

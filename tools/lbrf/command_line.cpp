@@ -13,6 +13,7 @@
 
 #include "tools/lbrf/adjoint/adjoint_command.h"
 #include "tools/lbrf/assemble.h"
+#include "tools/lbrf/electron_comparison.h"
 #include "tools/lbrf/fit.h"
 #include "tools/lbrf/quantity_ratios.h"
 #include "tools/lbrf/simulate.h"
@@ -93,6 +94,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   AssembleOptions assemble;
   AdjointCommand adjointCommand;
   QuantityRatioOptions ratios;
+  ElectronComparisonOptions electrons;
   // The commands in the order of the help.
   const Command commands[] = {
       {"simulate", "Monte Carlo line-beam response of air -> data/response/air-response.txt",
@@ -122,6 +124,11 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
        "the scattered spectrum -> data/validation/quantity-ratios.txt",
        [&](CLI::App& sub) { AddQuantityRatioOptions(sub, ratios); },
        [&] { return WriteQuantityRatios(ratios); }},
+      {"electrons",
+       "the two models of secondary electrons' bremsstrahlung compared (response ratio, silo "
+       "doses) -> data/validation/electron-tracks.txt",
+       [&](CLI::App& sub) { AddElectronComparisonOptions(sub, electrons); },
+       [&] { return CompareElectronModels(electrons); }},
   };
   std::vector<CLI::App*> subApps;
   std::string names;

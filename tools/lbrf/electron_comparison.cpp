@@ -1,0 +1,233 @@
+// The comparison of the two electron models (see the header).
+#include "tools/lbrf/electron_comparison.h"
+
+#include <CLI/CLI.hpp>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+
+#include "tools/lbrf/fit/direction_integral.h"
+#include "tools/lbrf/fit/dose_check.h"
+
+namespace talmero::lbrf {
+namespace {
+
+// The two silos: radius and depth of the source below the rim (m), so the
+// cone's half-angle is atan(radius / depth).
+struct Silo {
+  const char* name;
+  double radius;
+  double depth;
+};
+constexpr Silo kSilos[] = {
+    {"S1", 2.0, 2.0},
+    {"S2", 1.0, 4.0},
+};
+constexpr double kSiloDistances[] = {100, 300, 700, 1000, 1500, 2000};  // m
+// The response ratio is shown at the grid distances nearest these (m).
+constexpr double kRatioDistances[] = {11, 95, 282, 1007, 2085, 3000};
+constexpr double kRadToDegree = 57.29577951308232;
+
+struct MeanAndError {
+  double mean = 0;
+  double error = 0;  // standard error of the mean
+  bool valid = false;
+};
+
+MeanAndError OverRounds(const std::vector<double>& v) {
+  MeanAndError m;
+  const double n = static_cast<double>(v.size());
+  double sum = 0;
+  for (double x : v) {
+    if (!(x > 0)) {
+      return m;
+    }
+    sum += x;
+  }
+  m.mean = sum / n;
+  double s2 = 0;
+  for (double x : v) {
+    s2 += (x - m.mean) * (x - m.mean);
+  }
+  m.error = v.size() > 1 ? std::sqrt(s2 / (n - 1) / n) : 0.0;
+  m.valid = true;
+  return m;
+}
+
+std::size_t NearestDistance(const ResponseTable& t, double x) {
+  std::size_t best = 0;
+  for (std::size_t k = 1; k < t.distances.size(); ++k) {
+    if (std::fabs(std::log(t.distances[k] / x)) < std::fabs(std::log(t.distances[best] / x))) {
+      best = k;
+    }
+  }
+  return best;
+}
+
+[[nodiscard]] bool ReadRounds(const std::vector<std::string>& paths,
+                              std::vector<ResponseTable>& rounds, std::string& error) {
+  rounds.assign(paths.size(), ResponseTable{});
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!ReadResponseTable(paths[i], rounds[i])) {
+      error = "cannot read " + paths[i] + ".";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool MergeRounds(const std::vector<ResponseTable>& rounds, ResponseTable& merged,
+                 std::string& error) {
+  if (rounds.empty()) {
+    error = "no rounds to merge.";
+    return false;
+  }
+  merged = rounds[0];
+  const double n = static_cast<double>(rounds.size());
+  std::vector<double> variance(merged.value.size(), 0.0);
+  std::fill(merged.value.begin(), merged.value.end(), 0.0);
+  std::fill(merged.singleScattered.begin(), merged.singleScattered.end(), 0.0);
+  for (const ResponseTable& t : rounds) {
+    if (t.energies != merged.energies || t.angles != merged.angles ||
+        t.distances != merged.distances) {
+      error = "the rounds have different grids.";
+      return false;
+    }
+    for (std::size_t i = 0; i < t.value.size(); ++i) {
+      merged.value[i] += t.value[i] / n;
+      merged.singleScattered[i] += t.singleScattered[i] / n;
+      const double s = t.value[i] * t.relativeError[i] / n;
+      variance[i] += s * s;
+    }
+  }
+  for (std::size_t i = 0; i < merged.value.size(); ++i) {
+    merged.relativeError[i] = merged.value[i] > 0 ? std::sqrt(variance[i]) / merged.value[i] : 0;
+  }
+  return true;
+}
+
+double ConeDoseAt(const ResponseTable& table, std::size_t e, double halfAngle, double x) {
+  const std::vector<double>& d = table.distances;
+  std::size_t k = 0;
+  while (k + 2 < d.size() && d[k + 1] < x) {
+    ++k;
+  }
+  const SourceGeometry cone = UpwardCone(halfAngle);
+  const double D0 = TableDirectionIntegral(table, e, k, cone);
+  const double D1 = TableDirectionIntegral(table, e, k + 1, cone);
+  if (!(D0 > 0) || !(D1 > 0)) {
+    return 0.0;
+  }
+  const double f = std::log(x / d[k]) / std::log(d[k + 1] / d[k]);
+  return std::exp(std::log(D0) + f * (std::log(D1) - std::log(D0)));
+}
+
+void AddElectronComparisonOptions(CLI::App& app, ElectronComparisonOptions& options) {
+  app.add_option("--starting-point", options.startingPoint,
+                 "response tables simulated with --electrons starting-point, one per round")
+      ->required();
+  app.add_option("--condensed-history", options.condensedHistory,
+                 "the same rounds simulated with --electrons condensed-history")
+      ->required();
+  app.add_option("--out", options.out, "comparison written")->required();
+}
+
+int CompareElectronModels(const ElectronComparisonOptions& options) {
+  std::vector<ResponseTable> a, b;
+  ResponseTable ma, mb;
+  std::string error;
+  if (!ReadRounds(options.startingPoint, a, error) ||
+      !ReadRounds(options.condensedHistory, b, error) || !MergeRounds(a, ma, error) ||
+      !MergeRounds(b, mb, error)) {
+    std::fprintf(stderr, "talmero-lbrf electrons: %s\n", error.c_str());
+    return 1;
+  }
+  if (ma.energies != mb.energies || ma.angles != mb.angles || ma.distances != mb.distances) {
+    std::fprintf(stderr, "talmero-lbrf electrons: the two models' tables have different grids.\n");
+    return 1;
+  }
+  std::FILE* out = std::fopen(options.out.c_str(), "w");
+  if (out == nullptr) {
+    std::fprintf(stderr, "talmero-lbrf electrons: cannot write %s.\n", options.out.c_str());
+    return 1;
+  }
+  std::fprintf(out,
+               "# Bremsstrahlung of secondary electrons: the emission along the electron's\n"
+               "# condensed-history track (CH) against the thick-target emission at its starting\n"
+               "# point (SP), %zu rounds of each.\n"
+               "# SP round 1: %s\n# CH round 1: %s\n",
+               a.size(), a[0].provenance.c_str(), b[0].provenance.c_str());
+  std::fprintf(out, "# Rounds (SP, CH):");
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    std::fprintf(out, " %s", options.startingPoint[i].c_str());
+  }
+  std::fprintf(out, ";");
+  for (std::size_t i = 0; i < b.size(); ++i) {
+    std::fprintf(out, " %s", options.condensedHistory[i].c_str());
+  }
+  std::fprintf(out, "\n#\n# 1. R(CH) / R(SP) of the merged rounds and its relative error (both "
+                    "tables' errors\n# combined); columns are the grid distances (m).\n");
+  for (std::size_t e = 0; e < ma.energies.size(); ++e) {
+    std::fprintf(out, "E = %g MeV\n    phi", ma.energies[e]);
+    std::vector<std::size_t> ks;
+    for (double x : kRatioDistances) {
+      ks.push_back(NearestDistance(ma, x));
+      std::fprintf(out, " %15.0f", ma.distances[ks.back()]);
+    }
+    std::fprintf(out, "\n");
+    for (std::size_t ang = 0; ang < ma.angles.size(); ++ang) {
+      std::fprintf(out, "  %5.1f", ma.angles[ang]);
+      for (std::size_t k : ks) {
+        const std::size_t i = ma.Index(e, ang, k);
+        if (ma.value[i] > 0 && mb.value[i] > 0) {
+          const double s = std::hypot(ma.relativeError[i], mb.relativeError[i]);
+          std::fprintf(out, " %8.3f +-%4.1f%%", mb.value[i] / ma.value[i], 100 * s);
+        } else {
+          std::fprintf(out, " %15s", "-");
+        }
+      }
+      std::fprintf(out, "\n");
+    }
+  }
+  std::fprintf(out,
+               "#\n# 2. Silo doses: (1/4 pi) x the integral of R over the upward cone of the silo "
+               "(half-angle\n# atan(radius / depth of the source below the rim)), the detector "
+               "level with the source\n# (rad per source photon, air 0.0012 g/cm3, ln R linear in "
+               "phi between the table's angles,\n# ln D linear in ln x between its distances); "
+               "each model's mean over the rounds with the\n# standard error of that mean from "
+               "their spread, and the ratio CH / SP with both errors combined.\n");
+  for (std::size_t e = 0; e < ma.energies.size(); ++e) {
+    for (const Silo& silo : kSilos) {
+      const double halfAngle = std::atan(silo.radius / silo.depth) * kRadToDegree;
+      std::fprintf(out,
+                   "E = %g MeV, %s (radius %g m, source %g m below the rim, cone %.2f deg)\n"
+                   "   x (m)     D SP (rad)        D CH (rad)        CH / SP\n",
+                   ma.energies[e], silo.name, silo.radius, silo.depth, halfAngle);
+      for (double x : kSiloDistances) {
+        std::vector<double> da, db;
+        for (const ResponseTable& t : a) {
+          da.push_back(ConeDoseAt(t, e, halfAngle, x));
+        }
+        for (const ResponseTable& t : b) {
+          db.push_back(ConeDoseAt(t, e, halfAngle, x));
+        }
+        const MeanAndError A = OverRounds(da);
+        const MeanAndError B = OverRounds(db);
+        if (!A.valid || !B.valid) {
+          std::fprintf(out, "  %6.0f   (a round has no value)\n", x);
+          continue;
+        }
+        const double sa = A.error / A.mean;
+        const double sb = B.error / B.mean;
+        std::fprintf(out, "  %6.0f   %.4e +-%4.1f%%  %.4e +-%4.1f%%  %6.3f +-%4.1f%%\n", x, A.mean,
+                     100 * sa, B.mean, 100 * sb, B.mean / A.mean, 100 * std::hypot(sa, sb));
+      }
+    }
+  }
+  std::fclose(out);
+  return 0;
+}
+
+}  // namespace talmero::lbrf
