@@ -30,6 +30,7 @@ struct AdjointCommand {
   DoseQuantity quantity = DoseQuantity::kAirDose;
   std::string conversionFolder = "data/conversion";
   bool outGiven = false, offGridOutGiven = false;
+  ElectronModel electrons = ElectronModel::kStartingPoint;  // what secondary electrons emit
 };
 
 // The default tables of a quantity: data/response/air-response.txt (the shipped

@@ -137,6 +137,7 @@ bool SampleTrackEmission(const ElectronTrack& track, RandomState& r, TrackEmissi
   out.energy = SampleBremsstrahlungIntensityEnergy(s.T, kElectronPhotonCut, r);
   out.weight = track.radiated / out.energy;
   out.b = ElectronBeta(s.T);
+  out.T = s.T;
   return true;
 }
 

@@ -64,6 +64,7 @@ struct TrackEmission {
   double energy = 0;  // MeV
   double weight = 0;  // photons per electron
   double b = 0;       // parameter of the angular density (beta of the electron)
+  double T = 0;       // kinetic energy of the electron there, MeV
 };
 
 // False when the track radiates nothing above the cut.
