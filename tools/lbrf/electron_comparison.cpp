@@ -8,6 +8,10 @@
 
 #include "tools/lbrf/fit/direction_integral.h"
 #include "tools/lbrf/fit/dose_check.h"
+#include "tools/lbrf/transport/air_data.h"
+#include "tools/lbrf/transport/bremsstrahlung.h"
+#include "tools/lbrf/transport/electron_track.h"
+#include "tools/lbrf/transport/physics_tables.h"
 
 namespace talmero::lbrf {
 namespace {
@@ -27,6 +31,8 @@ constexpr double kSiloDistances[] = {100, 300, 700, 1000, 1500, 2000};  // m
 // The response ratio is shown at the grid distances nearest these (m).
 constexpr double kRatioDistances[] = {11, 95, 282, 1007, 2085, 3000};
 constexpr double kRadToDegree = 57.29577951308232;
+constexpr double kLbrfReferenceDensityForElectrons =
+    0.0012;  // g/cm^3 (the lengths do not matter here)
 
 struct MeanAndError {
   double mean = 0;
@@ -76,7 +82,84 @@ std::size_t NearestDistance(const ResponseTable& t, double x) {
   return true;
 }
 
+// Probability of the angular density (1 - b^2) / (2 (1 - b mu)^2) between
+// the cosines lo and hi: its cumulative (1 - b^2) / (2b) (1 / (1 - b mu) - 1 / (1 + b)).
+double AngularProbability(double b, double lo, double hi) {
+  if (b < 1e-9) {
+    return 0.5 * (hi - lo);
+  }
+  auto F = [b](double mu) {
+    return (1.0 - b * b) / (2.0 * b) * (1.0 / (1.0 - b * mu) - 1.0 / (1.0 + b));
+  };
+  return F(hi) - F(lo);
+}
+
+constexpr std::size_t kPhotonBandCount = sizeof kPhotonBands / sizeof kPhotonBands[0];
+constexpr std::size_t kAngleBandCount = sizeof kAngleBands / sizeof kAngleBands[0] - 1;
+
+std::size_t AngleBand(double mu) {
+  const double deg = std::acos(std::clamp(mu, -1.0, 1.0)) * kRadToDegree;
+  std::size_t a = 0;
+  while (a + 1 < kAngleBandCount && deg >= kAngleBands[a + 1]) {
+    ++a;
+  }
+  return a;
+}
+
 }  // namespace
+
+bool CompareElectronEmission(const std::string& dataFolder, double T, int tracks,
+                             ElectronEmissionBands& out, std::string& error) {
+  AirData air;
+  ElectronData electrons;
+  if (!LoadAirData(dataFolder, kTableMinEnergy, kTableMaxEnergy, kTableNodesPerDecade, air,
+                   error) ||
+      !LoadElectronData(dataFolder, electrons, error)) {
+    return false;
+  }
+  out.T = T;
+  out.startingPoint.assign(kPhotonBandCount, std::vector<double>(kAngleBandCount, 0.0));
+  out.condensedHistory = out.startingPoint;
+  // Starting point: intensity 2 Y (1 - k/T) dk above the band's lower end
+  // (and above the lowest transported photon energy), times the angular
+  // probability of each band.
+  const double Y = air.RadiationYield(T);
+  const double b = BremsstrahlungAngularParameter(air, T);
+  for (std::size_t p = 0; p < kPhotonBandCount; ++p) {
+    const double k0 = std::max(kPhotonBands[p], kBremsstrahlungMinPhotonEnergy);
+    const double energy = k0 < T ? Y * (T - k0) * (T - k0) / T : 0.0;
+    for (std::size_t a = 0; a < kAngleBandCount; ++a) {
+      const double lo = std::cos(kAngleBands[a + 1] / kRadToDegree);
+      const double hi = std::cos(kAngleBands[a] / kRadToDegree);
+      out.startingPoint[p][a] = energy * AngularProbability(b, lo, hi);
+    }
+  }
+  // Condensed history: each track's weighted photons, their directions drawn
+  // about the electron's direction where they are emitted.
+  RandomState r = SeedRandomState(20261225, static_cast<std::uint64_t>(T * 1000.0));
+  const double u0[3] = {0, 0, 1};
+  const int emissions = 4;
+  ElectronTrack track;
+  for (int n = 0; n < tracks; ++n) {
+    FollowElectronTrack(electrons, kLbrfReferenceDensityForElectrons, T, u0, r, track);
+    for (int m = 0; m < emissions; ++m) {
+      TrackEmission e;
+      if (!SampleTrackEmission(track, r, e)) {
+        break;
+      }
+      double u[3] = {e.axis[0], e.axis[1], e.axis[2]};
+      RotateDirection(u, SampleBremsstrahlungCosine(e.b, r), r);
+      const std::size_t a = AngleBand(u[2]);
+      for (std::size_t p = 0; p < kPhotonBandCount; ++p) {
+        if (e.energy >= kPhotonBands[p]) {
+          out.condensedHistory[p][a] +=
+              e.weight * e.energy / (static_cast<double>(tracks) * emissions);
+        }
+      }
+    }
+  }
+  return true;
+}
 
 bool MergeRounds(const std::vector<ResponseTable>& rounds, ResponseTable& merged,
                  std::string& error) {
@@ -132,6 +215,11 @@ void AddElectronComparisonOptions(CLI::App& app, ElectronComparisonOptions& opti
                  "the same rounds simulated with --electrons condensed-history")
       ->required();
   app.add_option("--out", options.out, "comparison written")->required();
+  app.add_option("--data", options.dataFolder, "folder of the air and electron data")
+      ->capture_default_str();
+  app.add_option("--tracks", options.tracks,
+                 "condensed-history tracks per electron energy of the emission comparison")
+      ->capture_default_str();
 }
 
 int CompareElectronModels(const ElectronComparisonOptions& options) {
@@ -167,7 +255,34 @@ int CompareElectronModels(const ElectronComparisonOptions& options) {
   for (std::size_t i = 0; i < b.size(); ++i) {
     std::fprintf(out, " %s", options.condensedHistory[i].c_str());
   }
-  std::fprintf(out, "\n#\n# 1. R(CH) / R(SP) of the merged rounds and its relative error (both "
+  std::fprintf(out,
+               "\n#\n# 0. What one electron emits: energy radiated (MeV per electron) into "
+               "photons above each\n# energy, by angle to the electron's first direction; SP "
+               "from its spectrum and angular\n# density, CH from %d tracks (seed 20261225) of "
+               "4 weighted photons each.\n",
+               options.tracks);
+  for (double T : {2.0, 4.5, 9.0}) {
+    ElectronEmissionBands bands;
+    if (!CompareElectronEmission(options.dataFolder, T, options.tracks, bands, error)) {
+      std::fprintf(stderr, "talmero-lbrf electrons: %s\n", error.c_str());
+      std::fclose(out);
+      return 1;
+    }
+    std::fprintf(out,
+                 "T = %g MeV        0-30 deg                 30-60 deg                60-90 deg    "
+                 "            90-180 deg\n         k >   SP         CH           SP         CH     "
+                 "      SP         CH           SP         CH\n",
+                 T);
+    for (std::size_t p = 0; p < kPhotonBandCount; ++p) {
+      std::fprintf(out, "  %5.2f MeV", kPhotonBands[p]);
+      for (std::size_t a = 0; a < kAngleBandCount; ++a) {
+        std::fprintf(out, " %10.3e %10.3e ", bands.startingPoint[p][a],
+                     bands.condensedHistory[p][a]);
+      }
+      std::fprintf(out, "\n");
+    }
+  }
+  std::fprintf(out, "#\n# 1. R(CH) / R(SP) of the merged rounds and its relative error (both "
                     "tables' errors\n# combined); columns are the grid distances (m).\n");
   for (std::size_t e = 0; e < ma.energies.size(); ++e) {
     std::fprintf(out, "E = %g MeV\n    phi", ma.energies[e]);

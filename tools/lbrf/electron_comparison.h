@@ -22,7 +22,22 @@ struct ElectronComparisonOptions {
   std::vector<std::string> startingPoint;     // response tables, one per round
   std::vector<std::string> condensedHistory;  // the same rounds with the tracks
   std::string out;
+  std::string dataFolder = "data/xs";  // for the emission of single electrons
+  int tracks = 20000;                  // condensed-history tracks per electron energy
 };
+
+// What one electron of kinetic energy T emits, by both models: the energy
+// radiated (MeV per electron) into photons above each of kPhotonBands and
+// into each band of the angle to the electron's first direction.
+struct ElectronEmissionBands {
+  double T = 0;
+  std::vector<std::vector<double>> startingPoint, condensedHistory;  // [photon band][angle band]
+};
+inline constexpr double kPhotonBands[] = {0.05, 0.5, 1.0, 2.0};          // MeV, lower ends
+inline constexpr double kAngleBands[] = {0.0, 30.0, 60.0, 90.0, 180.0};  // degrees, edges
+
+[[nodiscard]] bool CompareElectronEmission(const std::string& dataFolder, double T, int tracks,
+                                           ElectronEmissionBands& out, std::string& error);
 
 // The rounds merged into one table (the mean, with the error of the mean);
 // false with a message when the grids differ.
