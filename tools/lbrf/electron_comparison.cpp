@@ -2,10 +2,12 @@
 #include "tools/lbrf/electron_comparison.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
 
+#include "tools/lbrf/assemble.h"
 #include "tools/lbrf/fit/direction_integral.h"
 #include "tools/lbrf/fit/dose_check.h"
 #include "tools/lbrf/transport/air_data.h"
@@ -104,6 +106,56 @@ std::size_t AngleBand(double mu) {
     ++a;
   }
   return a;
+}
+
+// The tables split by source energy, grouped by energy (in the order of their energies),
+// each group's rounds merged, and the merged groups assembled into one table.
+struct Rounds {
+  std::vector<std::vector<ResponseTable>> byEnergy;  // [energy][round]
+  ResponseTable merged;
+};
+
+// The part of a table at its energy index e.
+ResponseTable EnergyPart(const ResponseTable& t, std::size_t e) {
+  ResponseTable part = t;
+  part.energies = {t.energies[e]};
+  const std::size_t n = t.angles.size() * t.distances.size();
+  const auto from = static_cast<std::ptrdiff_t>(e * n);
+  const auto to = static_cast<std::ptrdiff_t>((e + 1) * n);
+  part.value.assign(t.value.begin() + from, t.value.begin() + to);
+  part.relativeError.assign(t.relativeError.begin() + from, t.relativeError.begin() + to);
+  part.singleScattered.assign(t.singleScattered.begin() + from, t.singleScattered.begin() + to);
+  return part;
+}
+
+[[nodiscard]] bool GroupRounds(const std::vector<ResponseTable>& tables, Rounds& out,
+                               std::string& error) {
+  std::vector<ResponseTable> pieces;
+  for (const ResponseTable& t : tables) {
+    for (std::size_t e = 0; e < t.energies.size(); ++e) {
+      pieces.push_back(EnergyPart(t, e));
+    }
+  }
+  std::vector<double> energies;
+  for (const ResponseTable& t : pieces) {
+    if (std::find(energies.begin(), energies.end(), t.energies[0]) == energies.end()) {
+      energies.push_back(t.energies[0]);
+    }
+  }
+  std::sort(energies.begin(), energies.end());
+  out.byEnergy.assign(energies.size(), {});
+  for (const ResponseTable& t : pieces) {
+    const std::size_t e = static_cast<std::size_t>(
+        std::find(energies.begin(), energies.end(), t.energies[0]) - energies.begin());
+    out.byEnergy[e].push_back(t);
+  }
+  std::vector<ResponseTable> merged(energies.size());
+  for (std::size_t e = 0; e < energies.size(); ++e) {
+    if (!MergeRounds(out.byEnergy[e], merged[e], error)) {
+      return false;
+    }
+  }
+  return AssembleResponseTables(merged, out.merged, error);
 }
 
 }  // namespace
@@ -224,14 +276,16 @@ void AddElectronComparisonOptions(CLI::App& app, ElectronComparisonOptions& opti
 
 int CompareElectronModels(const ElectronComparisonOptions& options) {
   std::vector<ResponseTable> a, b;
-  ResponseTable ma, mb;
+  Rounds ra, rb;
   std::string error;
   if (!ReadRounds(options.startingPoint, a, error) ||
-      !ReadRounds(options.condensedHistory, b, error) || !MergeRounds(a, ma, error) ||
-      !MergeRounds(b, mb, error)) {
+      !ReadRounds(options.condensedHistory, b, error) || !GroupRounds(a, ra, error) ||
+      !GroupRounds(b, rb, error)) {
     std::fprintf(stderr, "talmero-lbrf electrons: %s\n", error.c_str());
     return 1;
   }
+  const ResponseTable& ma = ra.merged;
+  const ResponseTable& mb = rb.merged;
   if (ma.energies != mb.energies || ma.angles != mb.angles || ma.distances != mb.distances) {
     std::fprintf(stderr, "talmero-lbrf electrons: the two models' tables have different grids.\n");
     return 1;
@@ -244,10 +298,10 @@ int CompareElectronModels(const ElectronComparisonOptions& options) {
   std::fprintf(out,
                "# Bremsstrahlung of secondary electrons: the emission along the electron's\n"
                "# condensed-history track (CH) against the thick-target emission at its starting\n"
-               "# point (SP), %zu rounds of each.\n"
-               "# SP round 1: %s\n# CH round 1: %s\n",
-               a.size(), a[0].provenance.c_str(), b[0].provenance.c_str());
-  std::fprintf(out, "# Rounds (SP, CH):");
+               "# point (SP), %zu rounds of each per source energy.\n"
+               "# SP first round: %s\n# CH first round: %s\n",
+               ra.byEnergy[0].size(), a[0].provenance.c_str(), b[0].provenance.c_str());
+  std::fprintf(out, "# Pieces (SP; CH):");
   for (std::size_t i = 0; i < a.size(); ++i) {
     std::fprintf(out, " %s", options.startingPoint[i].c_str());
   }
@@ -322,11 +376,11 @@ int CompareElectronModels(const ElectronComparisonOptions& options) {
                    ma.energies[e], silo.name, silo.radius, silo.depth, halfAngle);
       for (double x : kSiloDistances) {
         std::vector<double> da, db;
-        for (const ResponseTable& t : a) {
-          da.push_back(ConeDoseAt(t, e, halfAngle, x));
+        for (const ResponseTable& t : ra.byEnergy[e]) {
+          da.push_back(ConeDoseAt(t, 0, halfAngle, x));
         }
-        for (const ResponseTable& t : b) {
-          db.push_back(ConeDoseAt(t, e, halfAngle, x));
+        for (const ResponseTable& t : rb.byEnergy[e]) {
+          db.push_back(ConeDoseAt(t, 0, halfAngle, x));
         }
         const MeanAndError A = OverRounds(da);
         const MeanAndError B = OverRounds(db);
