@@ -21,7 +21,7 @@ struct TableUnits {
 TableUnits UnitsOf(std::span<const CaseResult> cases) {
   return cases.empty()
              ? TableUnits{}
-             : TableUnits{cases.front().input.quantity, cases.front().input.photonsPerHour};
+             : TableUnits{cases.front().settings.quantity, cases.front().settings.photonsPerHour};
 }
 
 // Air dose: the classic columns; another quantity: one column named after it
@@ -78,14 +78,14 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
   line += ',' + OptionalField(row.x);
   line += ',' + FullPrecision(row.distance);
   line += ',' + FullPrecision(row.massDistance);
-  line += ',' + FullPrecision(row.doseRad);
+  line += ',' + FullPrecision(row.dosePerPhoton);
   if (units.quantity == DoseQuantity::kAirDose) {
     line += ',' + FullPrecision(row.exposureR);
     line += ',' + OptionalField(row.exposureRm2PerSr);
   }
   if (units.photonsPerHour) {
-    line +=
-        ',' + FullPrecision(DoseRatePerHour(row.doseRad, units.quantity, *units.photonsPerHour));
+    line += ',' + FullPrecision(
+                      DoseRatePerHour(row.dosePerPhoton, units.quantity, *units.photonsPerHour));
   }
   line += ',' + WarningsField(row.warnings);
   return line + '\n';

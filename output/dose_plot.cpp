@@ -51,11 +51,12 @@ Curve CurveOf(const CaseResult& result) {
   if (curve.label.empty()) {
     curve.label = "Case " + std::to_string(result.caseNumber);
   }
-  const CaseData& input = result.input;
+  const RunSettings& settings = result.settings;
   for (const DoseRow& row : result.rows) {
-    const double dose = input.photonsPerHour
-                            ? DoseRatePerHour(row.doseRad, input.quantity, *input.photonsPerHour)
-                            : row.doseRad;
+    const double dose =
+        settings.photonsPerHour
+            ? DoseRatePerHour(row.dosePerPhoton, settings.quantity, *settings.photonsPerHour)
+            : row.dosePerPhoton;
     if (row.distance > 0 && dose > 0) {
       curve.logDistance.push_back(std::log10(row.distance));
       curve.logDose.push_back(std::log10(dose));
@@ -173,8 +174,8 @@ namespace {
 // per hour.
 std::string DoseAxisLabel(std::span<const CaseResult> cases) {
   const DoseQuantity quantity =
-      cases.empty() ? DoseQuantity::kAirDose : cases.front().input.quantity;
-  const bool rate = !cases.empty() && cases.front().input.photonsPerHour.has_value();
+      cases.empty() ? DoseQuantity::kAirDose : cases.front().settings.quantity;
+  const bool rate = !cases.empty() && cases.front().settings.photonsPerHour.has_value();
   const bool air = quantity == DoseQuantity::kAirDose;
   if (!rate) {
     return air ? "Dose (rad per source photon)"

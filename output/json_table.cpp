@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/version.h"
 #include "output/case_names.h"
 
 namespace talmero {
@@ -37,16 +38,16 @@ ordered_json GeometryJson(const CaseGeometry& geometry) {
   return g;
 }
 
-ordered_json InputsJson(const CaseData& input) {
+ordered_json InputsJson(const CaseData& input, const RunSettings& settings) {
   ordered_json inputs;
   inputs["air_density_g_cm3"] = input.airDensity;
   inputs["intermediate_distances"] = input.intermediateDistances;
   inputs["gauss_order"] = input.gaussOrder;
-  if (input.quantity != DoseQuantity::kAirDose) {
-    inputs["quantity"] = QuantityName(input.quantity);
+  if (settings.quantity != DoseQuantity::kAirDose) {
+    inputs["quantity"] = QuantityName(settings.quantity);
   }
-  if (input.photonsPerHour) {
-    inputs["source_photons_per_hour"] = *input.photonsPerHour;
+  if (settings.photonsPerHour) {
+    inputs["source_photons_per_hour"] = *settings.photonsPerHour;
   }
   inputs["shield"] = {{"material", ShieldName(input.shieldMaterial)},
                       {"thickness_g_cm2", input.shieldThickness}};
@@ -61,7 +62,7 @@ ordered_json InputsJson(const CaseData& input) {
 
 // Air dose: the classic fields; another quantity: one field named after it
 // (Sv per source photon). With an activity the dose rate per hour too.
-ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const CaseData& input) {
+ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const RunSettings& settings) {
   ordered_json r;
   r["row"] = rowNumber;
   if (row.x) {
@@ -69,20 +70,20 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const CaseData& 
   }
   r["distance_m"] = row.distance;
   r["mass_distance_g_cm2"] = row.massDistance;
-  if (input.quantity == DoseQuantity::kAirDose) {
-    r["dose_rad_per_photon"] = row.doseRad;
+  if (settings.quantity == DoseQuantity::kAirDose) {
+    r["dose_rad_per_photon"] = row.dosePerPhoton;
     r["dose_R_per_photon"] = row.exposureR;
     if (row.exposureRm2PerSr) {
       r["dose_R_m2_per_sr"] = *row.exposureRm2PerSr;
     }
   } else {
-    r[std::string(QuantityName(input.quantity))] = row.doseRad;
+    r[std::string(QuantityName(settings.quantity))] = row.dosePerPhoton;
   }
-  if (input.photonsPerHour) {
-    const std::string name = input.quantity == DoseQuantity::kAirDose
+  if (settings.photonsPerHour) {
+    const std::string name = settings.quantity == DoseQuantity::kAirDose
                                  ? std::string("dose_rate_Gy_per_h")
-                                 : std::string(QuantityName(input.quantity)) + "_Sv_per_h";
-    r[name] = DoseRatePerHour(row.doseRad, input.quantity, *input.photonsPerHour);
+                                 : std::string(QuantityName(settings.quantity)) + "_Sv_per_h";
+    r[name] = DoseRatePerHour(row.dosePerPhoton, settings.quantity, *settings.photonsPerHour);
   }
   ordered_json warnings = ordered_json::array();
   for (const RowWarning warning : row.warnings) {
@@ -97,13 +98,13 @@ ordered_json CaseJson(const CaseResult& result) {
   c["case"] = result.caseNumber;
   c["title"] = TrimmedTitle(result.input.title);
   c["geometry"] = GeometryJson(result.geometry);
-  c["inputs"] = InputsJson(result.input);
+  c["inputs"] = InputsJson(result.input, result.settings);
   if (result.collimationSolidAngle) {
     c["collimation_sr"] = *result.collimationSolidAngle;
   }
   ordered_json rows = ordered_json::array();
   for (std::size_t i = 0; i < result.rows.size(); ++i) {
-    rows.push_back(RowJson(i + 1, result.rows[i], result.input));
+    rows.push_back(RowJson(i + 1, result.rows[i], result.settings));
   }
   c["rows"] = std::move(rows);
   return c;
@@ -113,7 +114,7 @@ ordered_json CaseJson(const CaseResult& result) {
 
 std::string JsonTable(std::span<const CaseResult> cases) {
   ordered_json document;
-  document["program"] = "TALMERO 2.3";
+  document["program"] = kProgramTitle;
   ordered_json list = ordered_json::array();
   for (const CaseResult& result : cases) {
     list.push_back(CaseJson(result));

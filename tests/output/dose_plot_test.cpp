@@ -30,7 +30,7 @@ std::vector<CaseResult> ThreeCurves() {
     for (int j = 1; j <= rowCounts[c]; ++j) {
       DoseRow row;
       row.distance = 10.0 * j;
-      row.doseRad = 1e-18 / static_cast<double>(j * (c + 1));
+      row.dosePerPhoton = 1e-18 / static_cast<double>(j * (c + 1));
       cases[c].rows.push_back(row);
     }
   }

@@ -8,10 +8,10 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/lbrf/transport/air_data.h"
-#include "tools/lbrf/transport/electron_data.h"
-#include "tools/lbrf/transport/electron_samplers.h"
-#include "tools/lbrf/transport/electron_track.h"
+#include "transport/air_data.h"
+#include "transport/electron_data.h"
+#include "transport/electron_samplers.h"
+#include "transport/electron_track.h"
 #include "transport_test_data.h"
 
 namespace talmero::lbrf {

@@ -10,10 +10,10 @@
 #include "tools/lbrf/assemble.h"
 #include "tools/lbrf/fit/direction_integral.h"
 #include "tools/lbrf/fit/dose_check.h"
-#include "tools/lbrf/transport/air_data.h"
-#include "tools/lbrf/transport/bremsstrahlung.h"
-#include "tools/lbrf/transport/electron_track.h"
-#include "tools/lbrf/transport/physics_tables.h"
+#include "transport/air_data.h"
+#include "transport/bremsstrahlung.h"
+#include "transport/electron_track.h"
+#include "transport/physics_tables.h"
 
 namespace talmero::lbrf {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "once_collided.h"
 #include "tools/lbrf/response_table.h"
-#include "tools/lbrf/transport/electron_data.h"
+#include "transport/electron_data.h"
 
 namespace talmero::lbrf::adjoint {
 

@@ -10,8 +10,8 @@
 
 #include "legendre.h"
 #include "parallel_for.h"
-#include "tools/lbrf/transport/bremsstrahlung.h"
-#include "tools/lbrf/transport/electron_track.h"
+#include "transport/bremsstrahlung.h"
+#include "transport/electron_track.h"
 
 namespace talmero::lbrf::adjoint {
 namespace {

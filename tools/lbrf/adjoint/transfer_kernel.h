@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "energy_grid.h"
-#include "tools/lbrf/transport/electron_data.h"
-#include "tools/lbrf/transport/physics_tables.h"
+#include "transport/electron_data.h"
+#include "transport/physics_tables.h"
 
 namespace talmero::lbrf::adjoint {
 
