@@ -1,7 +1,7 @@
 #!/bin/sh
 # The line-beam response of air at 6.2 and 10 MeV with both models of what a
 # secondary electron emits (the thick-target emission at its starting point,
-# and the emission along its condensed-history track), in rounds of one
+# and the emission along its condensed-history track), in rounds (3 by default) of one
 # million histories per source energy and model, each round with its own seed.
 # A piece already on disk is skipped, so the same command resumes an
 # interrupted run; every piece is the same for any thread count.
@@ -9,7 +9,7 @@
 set -e
 BIN=${1:-build/tools/lbrf/talmero-lbrf}
 THREADS=${2:-3}
-ROUNDS=${3:-5}
+ROUNDS=${3:-3}
 DIR=data/validation/electrons
 OPTIONS="--histories 1000000 --detector-roulette --score-roulette 30 \
   --bremsstrahlung-roulette 0.1 --annihilation-quadrature --data data/xs --quiet"
