@@ -16,17 +16,13 @@ constexpr const char* kAirDoseColumns = "dose_rad_per_photon,dose_R_per_photon,d
 struct TableUnits {
   DoseQuantity quantity = DoseQuantity::kAirDose;
   std::optional<double> photonsPerHour;
+  ResponseModelKind response = ResponseModelKind::kClassic;
 };
-
-TableUnits UnitsOf(std::span<const CaseResult> cases) {
-  return cases.empty()
-             ? TableUnits{}
-             : TableUnits{cases.front().settings.quantity, cases.front().settings.photonsPerHour};
-}
 
 // Air dose: the classic columns; another quantity: one column named after it
 // (Sv per source photon). With an activity, the dose rate per hour after them:
-// dose_rate_Gy_per_h, or QUANTITY_Sv_per_h.
+// dose_rate_Gy_per_h, or QUANTITY_Sv_per_h. With the tabulated response the
+// model's name and the Gauss order each row's direction integral used.
 std::string Header(const TableUnits& units) {
   std::string header = kLeadingColumns;
   header += units.quantity == DoseQuantity::kAirDose
@@ -36,6 +32,9 @@ std::string Header(const TableUnits& units) {
     header += units.quantity == DoseQuantity::kAirDose
                   ? std::string("dose_rate_Gy_per_h,")
                   : std::string(QuantityName(units.quantity)) + "_Sv_per_h,";
+  }
+  if (units.response == ResponseModelKind::kTable) {
+    header += "response_model,gauss_order_used,";
   }
   return header + "warnings\n";
 }
@@ -87,6 +86,10 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
     line += ',' + FullPrecision(
                       DoseRatePerHour(row.dosePerPhoton, units.quantity, *units.photonsPerHour));
   }
+  if (units.response == ResponseModelKind::kTable) {
+    line += ',' + result.responseModel;
+    line += ',' + std::to_string(row.gaussOrderUsed);
+  }
   line += ',' + WarningsField(row.warnings);
   return line + '\n';
 }
@@ -99,13 +102,24 @@ std::string FullPrecision(double value) {
   return error == std::errc() ? std::string(digits, end) : std::string();
 }
 
+std::string CsvHeader(const RunSettings& settings) {
+  return Header(TableUnits{settings.quantity, settings.photonsPerHour, settings.response});
+}
+
+std::string CsvCaseLines(const CaseResult& result) {
+  const TableUnits units{result.settings.quantity, result.settings.photonsPerHour,
+                         result.settings.response};
+  std::string lines;
+  for (std::size_t i = 0; i < result.rows.size(); ++i) {
+    lines += CsvLine(result, i + 1, result.rows[i], units);
+  }
+  return lines;
+}
+
 std::string CsvTable(std::span<const CaseResult> cases) {
-  const TableUnits units = UnitsOf(cases);
-  std::string table = Header(units);
+  std::string table = cases.empty() ? Header(TableUnits{}) : CsvHeader(cases.front().settings);
   for (const CaseResult& result : cases) {
-    for (std::size_t i = 0; i < result.rows.size(); ++i) {
-      table += CsvLine(result, i + 1, result.rows[i], units);
-    }
+    table += CsvCaseLines(result);
   }
   return table;
 }

@@ -49,6 +49,9 @@ ordered_json InputsJson(const CaseData& input, const RunSettings& settings) {
   if (settings.photonsPerHour) {
     inputs["source_photons_per_hour"] = *settings.photonsPerHour;
   }
+  if (settings.response == ResponseModelKind::kTable) {
+    inputs["response"] = ResponseModelWord(settings.response);
+  }
   inputs["shield"] = {{"material", ShieldName(input.shieldMaterial)},
                       {"thickness_g_cm2", input.shieldThickness}};
   ordered_json groups = ordered_json::array();
@@ -85,6 +88,9 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const RunSetting
                                  : std::string(QuantityName(settings.quantity)) + "_Sv_per_h";
     r[name] = DoseRatePerHour(row.dosePerPhoton, settings.quantity, *settings.photonsPerHour);
   }
+  if (settings.response == ResponseModelKind::kTable) {
+    r["gauss_order_used"] = row.gaussOrderUsed;
+  }
   ordered_json warnings = ordered_json::array();
   for (const RowWarning warning : row.warnings) {
     warnings.push_back(RowWarningName(warning));
@@ -99,6 +105,9 @@ ordered_json CaseJson(const CaseResult& result) {
   c["title"] = TrimmedTitle(result.input.title);
   c["geometry"] = GeometryJson(result.geometry);
   c["inputs"] = InputsJson(result.input, result.settings);
+  if (result.settings.response == ResponseModelKind::kTable) {
+    c["response_model"] = result.responseModel;
+  }
   if (result.collimationSolidAngle) {
     c["collimation_sr"] = *result.collimationSolidAngle;
   }
@@ -110,7 +119,28 @@ ordered_json CaseJson(const CaseResult& result) {
   return c;
 }
 
+// Titles are read as bytes; a byte that is not UTF-8 is replaced rather
+// than making the document unwritable.
+std::string Dumped(const ordered_json& value) {
+  return value.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+}
+
 }  // namespace
+
+// The case as it stands in the document's case list: indented by two levels
+// (the strings hold no raw line end, so every line break is the layout's).
+std::string JsonCaseText(const CaseResult& result) {
+  const std::string alone = Dumped(CaseJson(result));
+  std::string text = "    ";
+  text.reserve(alone.size() + alone.size() / 8);
+  for (const char c : alone) {
+    text += c;
+    if (c == '\n') {
+      text += "    ";
+    }
+  }
+  return text;
+}
 
 std::string JsonTable(std::span<const CaseResult> cases) {
   ordered_json document;
@@ -120,9 +150,7 @@ std::string JsonTable(std::span<const CaseResult> cases) {
     list.push_back(CaseJson(result));
   }
   document["cases"] = std::move(list);
-  // Titles are read as bytes; a byte that is not UTF-8 is replaced rather
-  // than making the document unwritable.
-  return document.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+  return Dumped(document) + "\n";
 }
 
 }  // namespace talmero
