@@ -100,13 +100,14 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
          "tabulated set LBRF-TABLE.BIN beside the coefficient files)")
       ->type_name("M")
       ->check(CLI::IsMember({"classic", "table"}).description(""));
-  AddValueOption(app, "--activity", options.activity,
-                 "Source activity BQ (Bq): the CSV, JSON and plot give dose rates per hour too",
-                 "BQ")
+  AddValueOption(
+      app, "--activity", options.activity,
+      "Source activity BQ (Bq, up to 1e30): the CSV, JSON and plot give dose rates per hour too",
+      "BQ")
       ->check(PositiveValueUpTo(kActivityLimit, "1e30"));
   AddValueOption(app, "--photons-per-decay", options.photonsPerDecay,
-                 "Photons per decay Y with --activity (default: the group frequencies are per "
-                 "decay)",
+                 "Photons per decay Y (up to 1e6) with --activity (default: the group frequencies "
+                 "are per decay)",
                  "Y")
       ->check(PositiveValueUpTo(kPhotonsPerDecayLimit, "1e6"));
 #if TALMERO_WITH_JSON
