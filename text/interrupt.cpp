@@ -1,8 +1,11 @@
 // The interrupt flag and its async-signal-safe handler.
 #include "text/interrupt.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 
 namespace talmero {
@@ -18,6 +21,18 @@ extern "C" void NoteInterrupt(int signal) {
     return;
   }
   gArrived = signal;
+  // subtle: a signal that lands after the last flag check but before the
+  // keyboard read blocks would leave the read waiting for a key. The
+  // keyboard is turned into an empty file instead, so that this read, or the
+  // next one, ends at once and the read sees the flag. open, dup2 and close
+  // are async-signal-safe.
+  const int savedErrno = errno;
+  const int empty = ::open("/dev/null", O_RDONLY);
+  if (empty >= 0) {
+    ::dup2(empty, STDIN_FILENO);
+    ::close(empty);
+  }
+  errno = savedErrno;
 }
 
 }  // namespace

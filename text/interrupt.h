@@ -1,7 +1,8 @@
 // The end of a run by SIGINT, SIGTERM or SIGHUP (Ctrl-C, kill, a closed
 // terminal). The handler only notes the signal; the run sees it at its next
 // read (a blocked keyboard read returns at once, the handler being installed
-// without SA_RESTART) and travels up as Interrupted, so that the report and
+// without SA_RESTART, and the keyboard becomes an empty file, so that a read
+// just about to block ends too) and travels up as Interrupted, so that the report and
 // the tables are written out with every completed case before the program
 // ends by the same signal, as a shell expects. A second signal while the
 // first is being handled ends the program at once (each completed case is

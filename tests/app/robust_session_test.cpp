@@ -52,6 +52,7 @@ TEST(RobustSession, ASignalAtAQuestionKeepsEveryCompletedCase) {
     const char* name;
     std::vector<std::string> answers;
     std::string question;
+    int questionCount = 1;  // the question as asked in the second case
   };
   std::vector<std::string> secondCase = kSiloAnswers;
   secondCase.push_back("y");
@@ -61,14 +62,15 @@ TEST(RobustSession, ASignalAtAQuestionKeepsEveryCompletedCase) {
       {SIGINT, "SIGINT", kSiloAnswers, kAnotherCaseQuestion},
       {SIGTERM, "SIGTERM", kSiloAnswers, kAnotherCaseQuestion},
       {SIGHUP, "SIGHUP", kSiloAnswers, kAnotherCaseQuestion},
-      {SIGINT, "SIGINT", secondCase, kTitleQuestion},
-      {SIGTERM, "SIGTERM", secondGauss, kGaussQuestion},
+      {SIGINT, "SIGINT", secondCase, kTitleQuestion, 2},
+      {SIGTERM, "SIGTERM", secondGauss, kGaussQuestion, 2},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.name) + " at" + c.question);
     ProgramRun run = KeyboardRun(c.answers);
     run.signal = c.signal;
     run.signalAfter = c.question;
+    run.signalAfterCount = c.questionCount;
     const ProgramResult result = RunProgram(run);
     EXPECT_EQ(result.signal, c.signal);
     EXPECT_EQ(result.err, InterruptedMessage(c.name));

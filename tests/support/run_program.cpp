@@ -65,7 +65,16 @@ void SendSignalWhenWaiting(const ProgramRun& run, const fs::path& folder, pid_t 
       std::error_code error;
       return fs::file_size(folder / run.signalAfterFile, error) > 0 && !error;
     }
-    return ReadBytes(folder / ".stdout").ends_with(run.signalAfter);
+    const std::string shown = ReadBytes(folder / ".stdout");
+    if (!shown.ends_with(run.signalAfter)) {
+      return false;
+    }
+    int times = 0;
+    for (std::size_t at = shown.find(run.signalAfter); at != std::string::npos;
+         at = shown.find(run.signalAfter, at + 1)) {
+      ++times;
+    }
+    return times >= run.signalAfterCount;
   };
   for (int waited = 0; waited < 10000; ++waited) {
     siginfo_t ended = {};

@@ -23,11 +23,15 @@ struct ProgramRun {
   // and the signal is sent once standard output ends with signalAfter (the
   // program then waits for an answer the input does not hold), or, with
   // signalAfterFile, once that file of the folder is no longer empty.
+  // signalAfterCount: how many times signalAfter must have been shown (a
+  // question asked again in a later case ends the output at the first case
+  // too, for as long as the program takes to read the answer it holds).
   // With signalWhenWaiting, once the program has read every byte of the
   // input and sleeps (it then waits at a question); a program that ends
   // before is no failure of the run.
   int signal = 0;
   std::string signalAfter;
+  int signalAfterCount = 1;
   std::string signalAfterFile;
   bool signalWhenWaiting = false;
 };
