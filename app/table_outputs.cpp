@@ -86,7 +86,8 @@ CaseResult PlotCurveOf(const CaseResult& result) {
                    result.settings,
                    result.geometry,
                    result.collimationSolidAngle,
-                   {}};
+                   {},
+                   result.responseModel};
   const std::vector<DoseRow>& rows = result.rows;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i < kEveryRowUpTo || i + 1 == rows.size() ||
