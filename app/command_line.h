@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dose_quantity.h"
+#include "core/monte_carlo_dose.h"
 #include "core/run_settings.h"
 
 namespace talmero {
@@ -34,6 +35,11 @@ struct CommandLine {
   std::optional<double> activity;
   std::optional<double> photonsPerDecay;
   std::vector<std::string> names;  // arguments that are not options, in order
+  // --monte-carlo HISTORIES and the --mc-... options: the Monte Carlo
+  // reference of every case, after its table (builds with the photon
+  // transport only).
+  std::optional<std::size_t> monteCarloHistories;
+  MonteCarloSettings monteCarlo;
 };
 
 // Source photons per hour of the options' activity, if one is given:

@@ -18,6 +18,9 @@
 #include "app/coefficient_search.h"
 #include "app/command_line.h"
 #include "app/geometry_input.h"
+#if TALMERO_WITH_MONTE_CARLO
+#include "app/monte_carlo_section.h"
+#endif
 #include "app/program_info.h"
 #include "app/run_end.h"
 #include "app/table_outputs.h"
@@ -347,6 +350,11 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
       }
       rowCount = TableRowCount(caseData.intermediateDistances);
       CaseResult result = RunCase(text, caseData, run.entryMode, model, settings);
+#if TALMERO_WITH_MONTE_CARLO
+      if (options.monteCarloHistories) {
+        RunMonteCarloSection(text, options.monteCarlo, result);
+      }
+#endif
       WriteOutputs([&] { outputs.Add(std::move(result)); });
       FlushReportChannel(text);
     } catch (BadDataStop& stop) {

@@ -49,7 +49,8 @@ TableOutputs::~TableOutputs() = default;
 void TableOutputs::Add(CaseResult result) {
   result.caseNumber = ++caseCount_;
   if (csv_) {
-    csv_->Append(caseCount_ == 1 ? CsvHeader(result.settings) + CsvCaseLines(result)
+    csv_->Append(caseCount_ == 1 ? CsvHeader(result.settings, result.monteCarlo.has_value()) +
+                                       CsvCaseLines(result)
                                  : CsvCaseLines(result));
   }
 #if TALMERO_WITH_JSON
@@ -81,13 +82,13 @@ CaseResult PlotCurveOf(const CaseResult& result) {
   constexpr double kSpacing = 1.05;
   // subtle: the rows are not copied and cleared, which would keep the
   // whole table's capacity for every curve of the run.
-  CaseResult curve{result.caseNumber,
-                   result.input,
-                   result.settings,
-                   result.geometry,
-                   result.collimationSolidAngle,
-                   {},
-                   result.responseModel};
+  CaseResult curve;
+  curve.caseNumber = result.caseNumber;
+  curve.input = result.input;
+  curve.settings = result.settings;
+  curve.geometry = result.geometry;
+  curve.collimationSolidAngle = result.collimationSolidAngle;
+  curve.responseModel = result.responseModel;
   const std::vector<DoseRow>& rows = result.rows;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i < kEveryRowUpTo || i + 1 == rows.size() ||

@@ -17,7 +17,43 @@ struct TableUnits {
   DoseQuantity quantity = DoseQuantity::kAirDose;
   std::optional<double> photonsPerHour;
   ResponseModelKind response = ResponseModelKind::kClassic;
+  bool monteCarlo = false;  // the run has the Monte Carlo reference
 };
+
+// The Monte Carlo columns after the warnings: the dose (named like the line-
+// beam column), its relative error, the variance of the variance, the
+// convergence flag, the parts by origin, the uncollided dose and the ratio of
+// the line-beam dose to it.
+std::string MonteCarloHeader(const TableUnits& units) {
+  std::string header = units.quantity == DoseQuantity::kAirDose
+                           ? std::string(",mc_dose_rad_per_photon")
+                           : ",mc_" + std::string(QuantityName(units.quantity));
+  header += ",mc_rel_error,mc_vov,mc_converged";
+  for (const char* origin : kMonteCarloOriginNames) {
+    header += std::string(",mc_") + origin;
+  }
+  return header + ",mc_uncollided,line_beam_over_mc";
+}
+
+std::string MonteCarloFields(const CaseResult& result, std::size_t rowNumber, const DoseRow& row) {
+  if (!result.monteCarlo || rowNumber > result.monteCarlo->rows.size()) {
+    return std::string(4 + kMonteCarloOrigins + 2, ',');
+  }
+  const MonteCarloDose& mc = result.monteCarlo->rows[rowNumber - 1];
+  std::string fields = ',' + FullPrecision(mc.dosePerPhoton);
+  fields += ',' + FullPrecision(mc.relError);
+  fields += ',' + FullPrecision(mc.vov);
+  fields += mc.converged ? ",1" : ",0";
+  for (const double part : mc.byOrigin) {
+    fields += ',' + FullPrecision(part);
+  }
+  fields += ',' + FullPrecision(mc.uncollided);
+  fields += ',';
+  if (mc.dosePerPhoton > 0) {
+    fields += FullPrecision(row.dosePerPhoton / mc.dosePerPhoton);
+  }
+  return fields;
+}
 
 // Air dose: the classic columns; another quantity: one column named after it
 // (Sv per source photon). With an activity, the dose rate per hour after them:
@@ -36,7 +72,11 @@ std::string Header(const TableUnits& units) {
   if (units.response == ResponseModelKind::kTable) {
     header += "response_model,gauss_order_used,";
   }
-  return header + "warnings\n";
+  header += "warnings";
+  if (units.monteCarlo) {
+    header += MonteCarloHeader(units);
+  }
+  return header + "\n";
 }
 
 std::string QuotedField(const std::string& text) {
@@ -91,6 +131,9 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
     line += ',' + std::to_string(row.gaussOrderUsed);
   }
   line += ',' + WarningsField(row.warnings);
+  if (units.monteCarlo) {
+    line += MonteCarloFields(result, rowNumber, row);
+  }
   return line + '\n';
 }
 
@@ -102,13 +145,14 @@ std::string FullPrecision(double value) {
   return error == std::errc() ? std::string(digits, end) : std::string();
 }
 
-std::string CsvHeader(const RunSettings& settings) {
-  return Header(TableUnits{settings.quantity, settings.photonsPerHour, settings.response});
+std::string CsvHeader(const RunSettings& settings, bool monteCarlo) {
+  return Header(
+      TableUnits{settings.quantity, settings.photonsPerHour, settings.response, monteCarlo});
 }
 
 std::string CsvCaseLines(const CaseResult& result) {
   const TableUnits units{result.settings.quantity, result.settings.photonsPerHour,
-                         result.settings.response};
+                         result.settings.response, result.monteCarlo.has_value()};
   std::string lines;
   for (std::size_t i = 0; i < result.rows.size(); ++i) {
     lines += CsvLine(result, i + 1, result.rows[i], units);
@@ -117,7 +161,9 @@ std::string CsvCaseLines(const CaseResult& result) {
 }
 
 std::string CsvTable(std::span<const CaseResult> cases) {
-  std::string table = cases.empty() ? Header(TableUnits{}) : CsvHeader(cases.front().settings);
+  std::string table = cases.empty()
+                          ? Header(TableUnits{})
+                          : CsvHeader(cases.front().settings, cases.front().monteCarlo.has_value());
   for (const CaseResult& result : cases) {
     table += CsvCaseLines(result);
   }
