@@ -123,8 +123,9 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
     line += ',' + OptionalField(row.exposureRm2PerSr);
   }
   if (units.photonsPerHour) {
-    line += ',' + FullPrecision(
-                      DoseRatePerHour(row.dosePerPhoton, units.quantity, *units.photonsPerHour));
+    // Each case at its own source rate (the cases of a case file differ).
+    const double photonsPerHour = result.settings.photonsPerHour.value_or(*units.photonsPerHour);
+    line += ',' + FullPrecision(DoseRatePerHour(row.dosePerPhoton, units.quantity, photonsPerHour));
   }
   if (units.response == ResponseModelKind::kTable) {
     line += ',' + result.responseModel;
