@@ -88,6 +88,7 @@ CaseResult PlotCurveOf(const CaseResult& result) {
   curve.settings = result.settings;
   curve.geometry = result.geometry;
   curve.collimationSolidAngle = result.collimationSolidAngle;
+  curve.responseModel = result.responseModel;
   const std::vector<DoseRow>& rows = result.rows;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i < kEveryRowUpTo || i + 1 == rows.size() ||

@@ -71,13 +71,13 @@ struct BuildingGeometry {
 using CaseGeometry = std::variant<SiloGeometry, WallGeometry, BuildingGeometry>;
 
 struct CaseResult {
-  int caseNumber = 0;         // 1 for the first case of the run
-  CaseData input;             // the case record as the user gave it
-  RunSettings settings;       // the run's quantity and activity
-  std::string responseModel;  // the response model's name: "three-parameter", "tabulated"
+  int caseNumber = 0;    // 1 for the first case of the run
+  CaseData input;        // the case record as the user gave it
+  RunSettings settings;  // the run's quantity and activity
   CaseGeometry geometry;
   std::optional<double> collimationSolidAngle;  // sr, where the report has it (silo)
   std::vector<DoseRow> rows;
+  std::string responseModel;  // the response model's name: "three-parameter", "tabulated"
   // With --monte-carlo: how it was run and its rows (at the index of `rows`).
   std::optional<MonteCarloSummary> monteCarlo;
 };

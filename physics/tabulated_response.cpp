@@ -144,6 +144,19 @@ TabulatedResponse::TabulatedResponse(TabulatedResponseTable table) : table_(std:
       }
     }
   }
+  // A distance node of an energy holds a value when every angle of it does.
+  const std::size_t nE = table_.energies.size();
+  const std::size_t nA = table_.angles.size();
+  nodeDefined_.assign(nE * nX, 1);
+  for (std::size_t e = 0; e < nE; ++e) {
+    for (std::size_t a = 0; a < nA; ++a) {
+      for (std::size_t k = 0; k < nX; ++k) {
+        if (lnR_[table_.Index(e, a, k)] == kNoValue) {
+          nodeDefined_[e * nX + k] = 0;
+        }
+      }
+    }
+  }
 }
 
 TabulatedRowGroup TabulatedResponse::PrepareRow(double E, double x, double rho) const {
@@ -161,39 +174,49 @@ TabulatedRowGroup TabulatedResponse::PrepareRow(double E, double x, double rho) 
   }
   const double u = std::log(xScaled);
   // The distance stencil of each energy line (its zeros are its own), then
-  // the energy stencil over the lines that have a value at x'.
+  // the energy stencil over the lines that have a value at x'. The energy
+  // stencil reaches at most three nodes either side of its bracket: their
+  // distance stencils are formed once each, as they are asked for.
+  const double lnE = std::log(E);
+  const auto bracket =
+      static_cast<std::int32_t>(std::upper_bound(lnE_.begin(), lnE_.end(), lnE) - lnE_.begin() - 1);
+  constexpr std::int32_t kWindow = 8;
+  const std::int32_t base =
+      std::clamp(bracket - 3, 0, std::max(0, static_cast<std::int32_t>(nE) - kWindow));
+  std::array<NodeStencil, kWindow> distance{};
+  std::array<bool, kWindow> known{};
   auto lineStencil = [&](std::size_t e) {
-    const double* line = &lnR_[table_.Index(e, 0, 0)];
-    return StencilAt(lnX_, u, Beyond::kLinearInExp, [&](std::int32_t k) {
-      // A node holds a value when every angle of it does.
-      for (std::size_t a = 0; a < nA; ++a) {
-        if (line[a * nX + static_cast<std::size_t>(k)] == kNoValue) {
-          return false;
-        }
-      }
-      return true;
-    });
+    const char* defined = &nodeDefined_[e * nX];
+    return StencilAt(lnX_, u, Beyond::kLinearInExp,
+                     [defined](std::int32_t k) { return defined[k] != 0; });
   };
-  std::vector<NodeStencil> distance(nE);
-  std::vector<char> known(nE, 0);
-  auto distanceOf = [&](std::size_t e) -> const NodeStencil& {
-    if (!known[e]) {
-      distance[e] = lineStencil(e);
-      known[e] = 1;
+  auto distanceOf = [&](std::size_t e) -> NodeStencil {
+    const std::int32_t slot = static_cast<std::int32_t>(e) - base;
+    if (slot < 0 || slot >= kWindow) {
+      return lineStencil(e);
     }
-    return distance[e];
+    if (!known[static_cast<std::size_t>(slot)]) {
+      distance[static_cast<std::size_t>(slot)] = lineStencil(e);
+      known[static_cast<std::size_t>(slot)] = true;
+    }
+    return distance[static_cast<std::size_t>(slot)];
   };
-  const NodeStencil energy = StencilAt(lnE_, std::log(E), Beyond::kLinear, [&](std::int32_t e) {
+  const NodeStencil energy = StencilAt(lnE_, lnE, Beyond::kLinear, [&](std::int32_t e) {
     return distanceOf(static_cast<std::size_t>(e)).count > 0;
   });
   if (energy.count == 0) {
     return row;
   }
+  std::array<NodeStencil, 4> lines{};
+  for (std::int32_t k = 0; k < energy.count; ++k) {
+    lines[static_cast<std::size_t>(k)] = distanceOf(static_cast<std::size_t>(energy.first + k));
+  }
   for (std::size_t a = 0; a < nA; ++a) {
     double L = 0.0;
     for (std::int32_t k = 0; k < energy.count; ++k) {
       const auto e = static_cast<std::size_t>(energy.first + k);
-      L += energy.w[k] * Combine(distanceOf(e), &lnR_[table_.Index(e, a, 0)], 1);
+      L += energy.w[k] *
+           Combine(lines[static_cast<std::size_t>(k)], &lnR_[table_.Index(e, a, 0)], 1);
     }
     row.L[a] = L;
     row.defined[a] = 1;

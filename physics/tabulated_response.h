@@ -99,7 +99,8 @@ public:
 private:
   TabulatedResponseTable table_;
   std::vector<double> lnE_, lnPhi_, lnX_;
-  std::vector<double> lnR_;  // ln of every value; -infinity where it is 0
+  std::vector<double> lnR_;        // ln of every value; -infinity where it is 0
+  std::vector<char> nodeDefined_;  // [e * distances + k]: every angle has a value
 };
 
 }  // namespace talmero

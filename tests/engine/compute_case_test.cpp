@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -148,6 +149,40 @@ TEST(ComputeCase, CasesOnSeveralThreadsGiveTheSequentialBits) {
     for (std::size_t i = 0; i < cases.size(); ++i) {
       SCOPED_TRACE(::testing::Message() << "thread " << t << ", case " << i);
       ExpectSameBits(concurrent[t][i], sequential[i]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace talmero
+
+namespace talmero {
+namespace {
+
+// A converged direction integral ends at a row's recorded order with the
+// dose of that order's single-order integral, bit for bit, never below the
+// case's order; where orders stop changing at the tolerance it stops early.
+TEST(ComputeCase, ConvergedDirectionIntegralEndsAtTheRecordedOrder) {
+  for (SkyshineCase c : VariedCases()) {
+    c.gaussOrder = 4;
+    c.directionTolerance = 1e-3;
+    const SkyshineResult converged = ComputeCase(c, RunSettings{});
+    for (std::size_t j = 0; j < converged.rows.size(); ++j) {
+      SCOPED_TRACE(j);
+      const DoseRow& row = converged.rows[j];
+      ASSERT_GE(row.gaussOrderUsed, 8);  // one doubling at least, to compare with
+      SkyshineCase fixed = c;
+      fixed.directionTolerance.reset();
+      fixed.gaussOrder = row.gaussOrderUsed;
+      const SkyshineResult single = ComputeCase(fixed, RunSettings{});
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(row.dosePerPhoton),
+                std::bit_cast<std::uint64_t>(single.rows[j].dosePerPhoton));
+      EXPECT_EQ(single.rows[j].gaussOrderUsed, row.gaussOrderUsed);
+      if (row.gaussOrderUsed < 32) {
+        fixed.gaussOrder = row.gaussOrderUsed / 2;
+        const double coarser = ComputeCase(fixed, RunSettings{}).rows[j].dosePerPhoton;
+        EXPECT_LE(std::fabs(row.dosePerPhoton - coarser), 1e-3 * std::fabs(row.dosePerPhoton));
+      }
     }
   }
 }

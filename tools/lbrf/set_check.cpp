@@ -89,7 +89,16 @@ std::vector<SetDoseDeviation> SetDoseDeviations(const TabulatedResponse& set,
   for (std::size_t e = 0; e < check.energies.size(); ++e) {
     const double E = check.energies[e];
     const TabulatedResponse reference = CheckAtEnergy(check, e);
-    for (double x : check.distances) {
+    for (std::size_t k = 0; k < check.distances.size(); ++k) {
+      const double x = check.distances[k];
+      // Only where the check holds values (not beyond its 30 mean free paths).
+      bool held = true;
+      for (std::size_t a = 0; a < check.angles.size(); ++a) {
+        held = held && check.value[check.Index(e, a, k)] > 0.0;
+      }
+      if (!held) {
+        continue;
+      }
       for (std::size_t g = 0; g < geometries.size(); ++g) {
         SetDoseDeviation d;
         d.geometry = static_cast<int>(g);

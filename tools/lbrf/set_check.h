@@ -51,11 +51,11 @@ struct SetPointDeviation {
 // "isotropic point source", "upward cone, 60 degrees", 30, 10.
 [[nodiscard]] std::vector<std::string> SetCheckGeometries();
 
-// Every dose term of the check table's energies and distances (where the
-// check's integral is positive). The check's own integral interpolates its
-// values the way the set is interpolated, over its denser angles (those
-// within 0 to 180 degrees exclusive; its value at 180 degrees, the degenerate
-// ray of the solver, is left out).
+// Every dose term of the check table's energies and distances where the
+// check holds values at every angle (not beyond its 30 mean free paths). The check's own integral
+// interpolates its values the way the set is interpolated, over its denser angles (those within 0
+// to 180 degrees exclusive; its value at 180 degrees, the degenerate ray of the solver, is left
+// out).
 [[nodiscard]] std::vector<SetDoseDeviation> SetDoseDeviations(const TabulatedResponse& set,
                                                               const ResponseTable& check);
 
