@@ -111,6 +111,27 @@ def section_i1(out):
             out.append("  %5d  %7.2f  %.4e  %.4e  %.4e  %.4e  %.4e  %.4f      %.4f" %
                        (d, s, u, dn, un, tot, mc, tot / mc, (u + dn) / (mc - un)))
         out.append("")
+    out.append("Sensitivity of the scattered dose (up + down) to the case's choices, against the above")
+    out.append("(order 32, Hs 0.001 m, R 60 m), ratio at 200, 1000, 3000, 5000 ft:")
+    for model in ("classic", "table"):
+        for order, hs_v, radius_v in ((8, hs, radius), (32, 0.01, radius), (32, hs, 30.0)):
+            cases = []
+            for d in distances_ft:
+                for sign in (1.0, -1.0):
+                    cases.append(("I.1 %d ft" % d, "1, %r, 0, 0, 0., %d, 1" % (rho, order), [(e, 1.0)],
+                                  (hs_v, hs_v + sign * drop, radius_v, d * FT)))
+            rows = run(cases, model)
+            ratios = []
+            for i, (up, down) in enumerate(results[model]):
+                base = float(up["dose_rad_per_photon"]) + float(down["dose_rad_per_photon"])
+                ratios.append((float(rows[2 * i]["dose_rad_per_photon"]) +
+                               float(rows[2 * i + 1]["dose_rad_per_photon"])) / base)
+            used = ""
+            if model == "table":
+                used = "  (orders used, up and down at each distance: %s)" % ",".join(r["gauss_order_used"] for r in rows)
+            out.append("  %-7s order %2d, Hs %.3f m, R %4.1f m: %s%s" %
+                       (model, order, hs_v, radius_v, "  ".join("%.4f" % r for r in ratios), used))
+    out.append("")
     out.append("")
 
 
