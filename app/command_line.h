@@ -29,6 +29,8 @@ struct CommandLine {
   DoseQuantity quantity = DoseQuantity::kAirDose;
   // --response: the three-parameter form (classic) or the tabulated set (table).
   ResponseModelKind response = ResponseModelKind::kClassic;
+  // --response-tolerance FRACTION: table mode's direction-integral tolerance.
+  std::optional<double> responseTolerance;
   // --activity BQ and --photons-per-decay Y: dose rates per hour in the
   // machine-readable tables and the plot. Without Y the group frequencies are
   // photons per decay.

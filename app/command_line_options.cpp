@@ -145,6 +145,21 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
          "tabulated set LBRF-TABLE.BIN beside the coefficient files)")
       ->type_name("M")
       ->check(CLI::IsMember({"classic", "table"}).description(""));
+  AddValueOption(app, "--response-tolerance", options.responseTolerance,
+                 "With --response table: the relative tolerance FRACTION (1e-6 to 0.1, default "
+                 "0.001) to which two Gauss orders of a row's direction integral must agree",
+                 "FRACTION")
+      ->check(CLI::Validator(
+          [](const std::string& value) {
+            char* end = nullptr;
+            const double number = std::strtod(value.c_str(), &end);
+            if (value.empty() || *end != '\0' || !(number >= kLeastTableDirectionTolerance) ||
+                !(number <= kGreatestTableDirectionTolerance)) {
+              return "needs a fraction from 1e-6 to 0.1, not " + value;
+            }
+            return std::string();
+          },
+          "", ""));
   AddValueOption(
       app, "--activity", options.activity,
       "Source activity BQ (Bq, up to 1e30): the CSV, JSON and plot give dose rates per hour too",

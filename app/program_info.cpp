@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "app/nuclide_listing.h"
+#include "loaders/tabulated_response_file.h"
 
 namespace talmero {
 namespace {
@@ -32,6 +33,10 @@ std::string VersionText(const CoefficientSearch& search) {
     for (const char* name : {"LOWGAM.DAT", "HIGHGAM.DAT"}) {
       text += "  " + AbsolutePath(CoefficientFilePath(*search.found, name)) + "\n";
     }
+    text +=
+        "Tabulated response set (--response table):\n  " +
+        AbsolutePath(CoefficientFilePath(*search.found, std::string(kTabulatedResponseFileName))) +
+        "\n";
   } else {
     text += "Coefficient files: not found\n";
   }

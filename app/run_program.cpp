@@ -249,7 +249,7 @@ CaseResult RunCase(TextState& text, const CaseData& caseData, EntryMode entryMod
   result.geometry = ObtainCaseGeometry(text, caseData.geometry, entryMode);
   SkyshineCase skyshineCase = MakeSkyshineCase(caseData, result.geometry, model);
   if (settings.response == ResponseModelKind::kTable) {
-    skyshineCase.directionTolerance = kTableDirectionTolerance;
+    skyshineCase.directionTolerance = settings.tableTolerance;
   }
   SkyshineResult computed;
   try {
@@ -371,7 +371,8 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
   }
   const std::shared_ptr<const LineBeamResponse> model =
       LoadCoefficients(search, options.quantity, options.response, run, *text.errors);
-  const RunSettings settings{options.quantity, PhotonsPerHour(options), options.response};
+  const RunSettings settings{options.quantity, PhotonsPerHour(options), options.response,
+                             options.responseTolerance.value_or(kTableDirectionTolerance)};
   std::vector<std::optional<double>> casePhotonsPerHour;
   run.entryMode = options.input || caseFile ? EntryMode::kDataFile : AskEntryMode(text);
   if (caseFile != nullptr) {
@@ -526,6 +527,9 @@ int RunProgram(int argc, char** argv) {
     options.quantity = caseFile->quantity;
     options.response = caseFile->response;
     WriteLinesLeftOut(*caseFile, std::cerr);
+  }
+  if (options.responseTolerance && options.response != ResponseModelKind::kTable) {
+    return RefuseCommandLine("--response-tolerance needs --response table");
   }
   const CoefficientSearch search =
       FindCoefficientFolder(QuantityPlaces(CoefficientSearchPlaces(), options.quantity));

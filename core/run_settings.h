@@ -23,13 +23,19 @@ enum class ResponseModelKind {
 }
 
 // The relative tolerance to which table mode converges each row's direction
-// integral in the Gauss order.
+// integral in the Gauss order unless the run names another, and the range a
+// run may name (finer than 1e-6 the orders cannot agree before order 32 for
+// rounding; coarser than 0.1 the integral is hardly converged at all).
 inline constexpr double kTableDirectionTolerance = 1e-3;
+inline constexpr double kLeastTableDirectionTolerance = 1e-6;
+inline constexpr double kGreatestTableDirectionTolerance = 0.1;
 
 struct RunSettings {
   DoseQuantity quantity = DoseQuantity::kAirDose;
   std::optional<double> photonsPerHour;
   ResponseModelKind response = ResponseModelKind::kClassic;
+  // The relative tolerance of table mode's converged direction integral.
+  double tableTolerance = kTableDirectionTolerance;
 };
 
 }  // namespace talmero

@@ -51,6 +51,7 @@ ordered_json InputsJson(const CaseData& input, const RunSettings& settings) {
   }
   if (settings.response == ResponseModelKind::kTable) {
     inputs["response"] = ResponseModelWord(settings.response);
+    inputs["response_tolerance"] = settings.tableTolerance;
   }
   inputs["shield"] = {{"material", ShieldName(input.shieldMaterial)},
                       {"thickness_g_cm2", input.shieldThickness}};

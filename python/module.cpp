@@ -20,6 +20,7 @@
 #include "engine/compute_case.h"
 #include "engine/skyshine_case.h"
 #include "output/case_names.h"
+#include "physics/tabulated_response_model.h"
 #include "python/case_values.h"
 #include "python/problem_file.h"
 #include "python/response_models.h"
@@ -123,6 +124,13 @@ py::dict ResultDict(const SkyshineResult& result, const RunSettings& settings) {
     }
     columns[py::str(rateName)] = rates;
   }
+  if (result.used.responseModel == kTabulatedModelName) {
+    py::array_t<std::int64_t> orders(n);
+    for (py::ssize_t i = 0; i < n; ++i) {
+      orders.mutable_at(i) = rows[static_cast<std::size_t>(i)].gaussOrderUsed;
+    }
+    columns["gauss_order_used"] = orders;
+  }
   py::list warnings;
   for (const DoseRow& row : rows) {
     warnings.append(WarningNames(row));
@@ -160,8 +168,12 @@ py::dict Compute(const std::string& title, std::int64_t geometryCode,
   values.frequency = frequency;
   const RunSettings settings{QuantityOf(quantity), photonsPerHour};
   const ClassicCase classic = ClassicCaseOf(values);
-  const SkyshineCase skyshineCase =
-      MakeSkyshineCase(classic.caseData, classic.geometry, response.model);
+  SkyshineCase skyshineCase = MakeSkyshineCase(classic.caseData, classic.geometry, response.model);
+  // The tabulated set's direction integral converges in the Gauss order, as
+  // the program's --response table converges it.
+  if (response.model->ModelName() == kTabulatedModelName) {
+    skyshineCase.directionTolerance = kTableDirectionTolerance;
+  }
   SkyshineResult result;
   {
     py::gil_scoped_release release;

@@ -5,6 +5,8 @@
 #include "app/coefficient_search.h"
 #include "app/program_info.h"
 #include "loaders/lbrf_table_file.h"
+#include "loaders/tabulated_response_file.h"
+#include "physics/tabulated_response_model.h"
 #include "physics/three_parameter_response.h"
 
 namespace talmero {
@@ -30,13 +32,15 @@ std::string KnownModels() {
 }  // namespace
 
 std::vector<std::string> ResponseModelNames() {
-  return {std::string(kThreeParameterModelName)};
+  return {std::string(kThreeParameterModelName), "classic", "table",
+          std::string(kTabulatedModelName)};
 }
 
 LoadedResponse LoadResponseModel(std::string_view name, DoseQuantity quantity,
                                  const std::optional<std::string>& folder,
                                  const std::string& installedFolder) {
-  if (name != kThreeParameterModelName) {
+  const bool table = name == "table" || name == kTabulatedModelName;
+  if (!table && name != kThreeParameterModelName && name != "classic") {
     throw std::invalid_argument("Response model \"" + std::string(name) +
                                 "\" is unknown; it must be " + KnownModels());
   }
@@ -48,6 +52,10 @@ LoadedResponse LoadResponseModel(std::string_view name, DoseQuantity quantity,
                                  : std::string(QuantityName(quantity)) + "/LOWGAM.DAT";
     throw ResponseFilesMissing("Coefficient files not found: " + file + ": " +
                                NotFoundDescription(search));
+  }
+  if (table) {
+    return {LoadTabulatedResponseModel(search.found->folder, quantity),
+            DescribePlace(*search.found)};
   }
   return {LoadThreeParameterResponse(search.found->folder, quantity), DescribePlace(*search.found)};
 }

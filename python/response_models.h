@@ -16,7 +16,9 @@
 
 namespace talmero {
 
-// The names a model is asked for by, as its ModelName() gives them.
+// The names a model is asked for by: three-parameter (or classic, the
+// program's word) and table (or tabulated, its ModelName()), the tabulated set
+// beside the coefficient files, as the program's --response table loads it.
 [[nodiscard]] std::vector<std::string> ResponseModelNames();
 
 // No place searched holds the model's files; the message names every place

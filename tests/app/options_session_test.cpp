@@ -61,7 +61,8 @@ TEST(OptionsSession, VersionNamesTheCoefficientFilesItWouldLoad) {
        false,
        {{"TALMERO_DATA", kFixtureFolder}},
        {"Coefficient files (TALMERO_DATA):\n  " + kFixtureFolder + "/LOWGAM.DAT\n  " +
-        kFixtureFolder + "/HIGHGAM.DAT\n"}},
+        kFixtureFolder + "/HIGHGAM.DAT\nTabulated response set (--response table):\n  " +
+        kFixtureFolder + "/LBRF-TABLE.BIN\nLooked for in:\n"}},
       {"nowhere",
        false,
        {{"TALMERO_DATA", "/nonexistent"}},

@@ -5,6 +5,7 @@
 // --response classic is the classic run byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <string>
@@ -82,7 +83,74 @@ TEST(TableModeSession, ReportAndTablesNameTheTabulatedModel) {
     EXPECT_TRUE(order == 8 || order == 16 || order == 32) << order;
     EXPECT_GT(row.at("dose_rad_per_photon").get<double>(), 0.0);
   }
+  EXPECT_EQ(c.at("inputs").at("response_tolerance"), 0.001);
 #endif
+}
+
+// The tolerance decides where each row's integral stops: a coarse one never
+// uses more orders than the default, a fine one never fewer, and the fine
+// one's doses are the converged values the default approaches.
+TEST(TableModeSession, ResponseToleranceSetsWhereTheOrdersStop) {
+  const auto run = [](std::vector<std::string> extra) {
+    std::vector<std::string> arguments = {"--input", "silo.inp", "--response",
+                                          "table",   "--csv",    "silo.csv"};
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    ProgramRun r = SiloRun(arguments);
+    r.files["LBRF-TABLE.BIN"] = SyntheticSet(DoseQuantity::kAirDose);
+    const ProgramResult result = RunProgram(r);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result;
+  };
+  const auto orders = [](const ProgramResult& result) {
+    std::istringstream csv(result.files.at("silo.csv"));
+    std::string line;
+    std::getline(csv, line);
+    std::vector<int> used;
+    while (std::getline(csv, line)) {
+      const std::size_t end = line.rfind(',');
+      used.push_back(std::stoi(line.substr(line.rfind(',', end - 1) + 1)));
+    }
+    return used;
+  };
+  const ProgramResult plain = run({});
+  const ProgramResult stated = run({"--response-tolerance", "0.001"});
+  EXPECT_EQ(stated.files.at("silo.csv"), plain.files.at("silo.csv"));
+  EXPECT_EQ(stated.files.at("silo.out"), plain.files.at("silo.out"));
+  const std::vector<int> coarse = orders(run({"--response-tolerance", "0.1"}));
+  const std::vector<int> standard = orders(plain);
+  const std::vector<int> fine = orders(run({"--response-tolerance", "1e-6"}));
+  ASSERT_EQ(coarse.size(), standard.size());
+  ASSERT_EQ(fine.size(), standard.size());
+  for (std::size_t i = 0; i < standard.size(); ++i) {
+    EXPECT_LE(coarse[i], standard[i]) << i;
+    EXPECT_GE(fine[i], standard[i]) << i;
+  }
+  EXPECT_NE(coarse, fine);
+}
+
+TEST(TableModeSession, ResponseToleranceOutOfRangeOrWithoutTableIsRefused) {
+  const std::vector<std::string> kRefused[] = {
+      {"--response", "table", "--response-tolerance", "0"},
+      {"--response", "table", "--response-tolerance", "1e-7"},
+      {"--response", "table", "--response-tolerance", "0.2"},
+      {"--response", "table", "--response-tolerance", "nan"},
+      {"--response", "table", "--response-tolerance", "0.01x"},
+      {"--response-tolerance", "0.01"},
+      {"--response", "classic", "--response-tolerance", "0.01"},
+  };
+  for (const std::vector<std::string>& arguments : kRefused) {
+    SCOPED_TRACE(arguments.back() + " " + arguments.front());
+    std::vector<std::string> full = {"--input", "silo.inp"};
+    full.insert(full.end(), arguments.begin(), arguments.end());
+    ProgramRun run = SiloRun(full);
+    run.files["LBRF-TABLE.BIN"] = SyntheticSet(DoseQuantity::kAirDose);
+    const ProgramResult result = RunProgram(run);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err.rfind("talmero: ", 0), 0u) << result.err;
+    EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+    EXPECT_EQ(result.files.count("silo.out"), 0u);
+  }
 }
 
 TEST(TableModeSession, ClassicResponseIsTheClassicRunByteForByte) {
