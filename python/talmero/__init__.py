@@ -79,6 +79,12 @@ def _installed_data_folder():
 def load_response(model=DEFAULT_RESPONSE, quantity="air-dose", data=None):
     """Loads the response model for the quantity from its coefficient files.
 
+    ``model``: "three-parameter" (or "classic", as the program's --response
+    names it) for the three-parameter form, or "table" (or "tabulated") for
+    the tabulated set LBRF-TABLE.BIN in the folder of the coefficient files,
+    whose cases converge each row's direction integral in the Gauss order as
+    the program's --response table does.
+
     The files are looked for in the working folder, then the folder named by
     TALMERO_DATA, then the installed data folder; with ``data`` in that folder
     only. For a quantity other than air dose, in the quantity's subfolder of
