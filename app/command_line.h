@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dose_quantity.h"
+#include "core/dose_rate_unit.h"
 
 namespace talmero {
 
@@ -30,7 +31,11 @@ struct CommandLine {
   // photons per decay.
   std::optional<double> activity;
   std::optional<double> photonsPerDecay;
-  std::vector<std::string> names;  // arguments that are not options, in order
+  // --rate-unit U: the unit of those rates (uSv/h, mSv/h, mSv/y, mrem/h or
+  // Sv/h for a quantity in Sv; Gy/h or R/h for the air dose).
+  std::optional<DoseRateUnit> rateUnit;
+  std::optional<std::string> html;  // --html FILE: the run report as one HTML page
+  std::vector<std::string> names;   // arguments that are not options, in order
 };
 
 // Source photons per hour of the options' activity, if one is given:

@@ -271,6 +271,9 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
   const LbrfTables tables = LoadCoefficients(search, options.quantity, run);
   caseData.quantity = options.quantity;
   caseData.photonsPerHour = PhotonsPerHour(options);
+  caseData.activity = options.activity;
+  caseData.photonsPerDecay = options.photonsPerDecay;
+  caseData.rateUnit = options.rateUnit;
   run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode(text);
   if (run.entryMode == EntryMode::kDataFile) {
     OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "output/case_names.h"
+#include "output/dose_rate.h"
 
 namespace talmero {
 namespace {
@@ -12,30 +13,36 @@ constexpr const char* kLeadingColumns =
     "case,title,geometry,row,x_m,distance_m,mass_distance_g_cm2,";
 constexpr const char* kAirDoseColumns = "dose_rad_per_photon,dose_R_per_photon,dose_R_m2_per_sr,";
 
-// The run's quantity and activity, which every case of a run shares.
+// The run's quantity, activity and rate unit, which every case of a run
+// shares (the first case's input stands for them).
 struct TableUnits {
   DoseQuantity quantity = DoseQuantity::kAirDose;
   std::optional<double> photonsPerHour;
+  CaseData input;
 };
 
 TableUnits UnitsOf(std::span<const CaseResult> cases) {
-  return cases.empty()
-             ? TableUnits{}
-             : TableUnits{cases.front().input.quantity, cases.front().input.photonsPerHour};
+  return cases.empty() ? TableUnits{}
+                       : TableUnits{cases.front().input.quantity,
+                                    cases.front().input.photonsPerHour, cases.front().input};
 }
 
 // Air dose: the classic columns; another quantity: one column named after it
-// (Sv per source photon). With an activity, the dose rate per hour after them:
-// dose_rate_Gy_per_h, or QUANTITY_Sv_per_h.
+// (Sv per source photon). With an activity the doses may be per decay
+// (output/dose_rate.h names them), and the dose rate in the run's unit
+// follows them: dose_rate_Gy_per_h, or QUANTITY_Sv_per_h (and so on).
 std::string Header(const TableUnits& units) {
   std::string header = kLeadingColumns;
-  header += units.quantity == DoseQuantity::kAirDose
-                ? std::string(kAirDoseColumns)
-                : std::string(QuantityName(units.quantity)) + ",";
+  const DoseBasis basis = DoseBasisOf(units.input);
+  if (units.quantity == DoseQuantity::kAirDose) {
+    header += basis == DoseBasis::kPerSourcePhoton
+                  ? std::string(kAirDoseColumns)
+                  : AirDoseColumn(basis) + "," + ExposureColumn(basis) + ",dose_R_m2_per_sr,";
+  } else {
+    header += QuantityColumn(units.quantity, basis) + ",";
+  }
   if (units.photonsPerHour) {
-    header += units.quantity == DoseQuantity::kAirDose
-                  ? std::string("dose_rate_Gy_per_h,")
-                  : std::string(QuantityName(units.quantity)) + "_Sv_per_h,";
+    header += DoseRateColumn(units.input) + ",";
   }
   return header + "warnings\n";
 }
@@ -84,8 +91,7 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
     line += ',' + OptionalField(row.exposureRm2PerSr);
   }
   if (units.photonsPerHour) {
-    line +=
-        ',' + FullPrecision(DoseRatePerHour(row.doseRad, units.quantity, *units.photonsPerHour));
+    line += ',' + FullPrecision(DoseRateOf(row, units.input));
   }
   line += ',' + WarningsField(row.warnings);
   return line + '\n';

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "output/case_names.h"
+#include "output/dose_rate.h"
 
 namespace talmero {
 namespace {
@@ -37,6 +38,23 @@ ordered_json GeometryJson(const CaseGeometry& geometry) {
   return g;
 }
 
+// The activity and what the rates are made of: photons per hour where the
+// photons per decay are given, else decays per hour (the frequencies are then
+// per decay, and so are the doses); the unit of the rates.
+void AddSourceStrength(ordered_json& inputs, const CaseData& input) {
+  const DoseBasis basis = DoseBasisOf(input);
+  if (input.activity) {
+    inputs["activity_Bq"] = *input.activity;
+  }
+  if (input.photonsPerDecay) {
+    inputs["photons_per_decay"] = *input.photonsPerDecay;
+  }
+  inputs[basis == DoseBasis::kPerDecay ? "source_decays_per_hour" : "source_photons_per_hour"] =
+      *input.photonsPerHour;
+  inputs["dose_per"] = DoseBasisText(basis);
+  inputs["dose_rate_unit"] = DoseRateUnitName(RateUnitOf(input));
+}
+
 ordered_json InputsJson(const CaseData& input) {
   ordered_json inputs;
   inputs["air_density_g_cm3"] = input.airDensity;
@@ -46,7 +64,7 @@ ordered_json InputsJson(const CaseData& input) {
     inputs["quantity"] = QuantityName(input.quantity);
   }
   if (input.photonsPerHour) {
-    inputs["source_photons_per_hour"] = *input.photonsPerHour;
+    AddSourceStrength(inputs, input);
   }
   inputs["shield"] = {{"material", ShieldName(input.shieldMaterial)},
                       {"thickness_g_cm2", input.shieldThickness}};
@@ -69,20 +87,18 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const CaseData& 
   }
   r["distance_m"] = row.distance;
   r["mass_distance_g_cm2"] = row.massDistance;
+  const DoseBasis basis = DoseBasisOf(input);
   if (input.quantity == DoseQuantity::kAirDose) {
-    r["dose_rad_per_photon"] = row.doseRad;
-    r["dose_R_per_photon"] = row.exposureR;
+    r[AirDoseColumn(basis)] = row.doseRad;
+    r[ExposureColumn(basis)] = row.exposureR;
     if (row.exposureRm2PerSr) {
       r["dose_R_m2_per_sr"] = *row.exposureRm2PerSr;
     }
   } else {
-    r[std::string(QuantityName(input.quantity))] = row.doseRad;
+    r[QuantityColumn(input.quantity, basis)] = row.doseRad;
   }
   if (input.photonsPerHour) {
-    const std::string name = input.quantity == DoseQuantity::kAirDose
-                                 ? std::string("dose_rate_Gy_per_h")
-                                 : std::string(QuantityName(input.quantity)) + "_Sv_per_h";
-    r[name] = DoseRatePerHour(row.doseRad, input.quantity, *input.photonsPerHour);
+    r[DoseRateColumn(input)] = DoseRateOf(row, input);
   }
   ordered_json warnings = ordered_json::array();
   for (const RowWarning warning : row.warnings) {

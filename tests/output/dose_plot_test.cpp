@@ -96,7 +96,8 @@ TEST_F(DosePlot, SvgHasOneCurvePerCaseLabelledByItsTitle) {
               std::string::npos);
   }
   EXPECT_TRUE(PolylinePointCounts(svg, CurveColours()[3]).empty());
-  for (const char* label : {"Source-detector distance (m)", "Dose (rad per source photon)"}) {
+  for (const char* label :
+       {"Source-detector distance (m)", "Absorbed dose in air (rad per source photon)"}) {
     EXPECT_NE(svg.find(AsCharacterReferences(label)), std::string::npos) << label;
   }
 }
