@@ -34,8 +34,9 @@ struct CommandLine {
   // --rate-unit U: the unit of those rates (uSv/h, mSv/h, mSv/y, mrem/h or
   // Sv/h for a quantity in Sv; Gy/h or R/h for the air dose).
   std::optional<DoseRateUnit> rateUnit;
-  std::optional<std::string> html;  // --html FILE: the run report as one HTML page
-  std::vector<std::string> names;   // arguments that are not options, in order
+  std::optional<std::string> html;     // --html FILE: the run report as one HTML page
+  std::vector<std::string> names;      // arguments that are not options, in order
+  std::vector<std::string> arguments;  // every argument after the program name, as given
 };
 
 // Source photons per hour of the options' activity, if one is given:

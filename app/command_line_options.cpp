@@ -118,6 +118,7 @@ bool CommandLineOptionsBuiltIn() {
 
 CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
   CommandLineParse parse;
+  parse.options.arguments.assign(arguments.begin(), arguments.end());
   CLI::App app;
   DeclareOptions(app, parse.options);
   // CLI11 takes the arguments in reverse order.

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/case_input.h"
 #include "app/coefficient_search.h"
 #include "app/command_line.h"
+#include "app/html_run_report.h"
 #include "app/program_info.h"
 #include "app/run_end.h"
 #include "app/table_outputs.h"
@@ -56,6 +58,7 @@ struct RunState {
   std::string highGamFile = "HIGHGAM.DAT";
   std::vector<CaseResult> results;       // every case completed, in order
   std::vector<std::string> outputFiles;  // the tables and plot of the command line
+  std::optional<HtmlRunReport> html;     // --html: the run report as an HTML page
 };
 
 void ShowBanner(TextState& text) {
@@ -180,7 +183,7 @@ void OpenReportFile(TextState& text, RunState& run) {
   }
   if (NamesAnOutputFile(run.outputFiles, name)) {
     throw IoFailure("Report file is an output file", "open", name,
-                    "the report file must not be a --csv, --json or --plot file");
+                    "the report file must not be a --csv, --json, --plot or --html file");
   }
   OpenReportChannel(text, name);
   run.reportOpen = true;
@@ -226,6 +229,14 @@ void WriteOutputsOfCompletedCases(const CommandLine& options, const RunState& ru
     throw IoFailure("Output file cannot be written", "write", error.fileName(),
                     "the table or plot file asked for on the command line");
   }
+  try {
+    if (run.html) {
+      run.html->Write(run.results, run.dataFileName);
+    }
+  } catch (const OutputFileError& error) {
+    throw IoFailure("Output file cannot be written", "write", error.fileName(),
+                    "the HTML report file asked for on the command line");
+  }
 }
 
 // The files the run reads that the command line already names: the
@@ -269,6 +280,9 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
     ShowDescription(text);
   }
   const LbrfTables tables = LoadCoefficients(search, options.quantity, run);
+  if (options.html) {
+    run.html.emplace(options, search);
+  }
   caseData.quantity = options.quantity;
   caseData.photonsPerHour = PhotonsPerHour(options);
   caseData.activity = options.activity;

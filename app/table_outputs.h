@@ -17,7 +17,8 @@ namespace talmero {
 // that cannot be written.
 void WriteTableOutputs(const CommandLine& options, std::span<const CaseResult> cases);
 
-// The output files the options name, in the order --csv, --json, --plot.
+// The output files the options name, in the order --csv, --json, --plot,
+// --html.
 [[nodiscard]] std::vector<std::string> OutputFilesOf(const CommandLine& options);
 
 // True when the name leads to one of the output files (as an existing file
