@@ -6,8 +6,8 @@
 #include <optional>
 #include <string>
 
-#include "app/case_checks.h"
 #include "app/case_input.h"
+#include "engine/case_checks.h"
 #include "text/bad_data_stop.h"
 #include "text/channel.h"
 #include "text/list_read.h"

@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <functional>
 
-#include "app/case_checks.h"
 #include "app/case_input.h"
+#include "engine/case_checks.h"
 #include "text/console.h"
 #include "text/layout.h"
 #include "text/list_read.h"

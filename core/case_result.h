@@ -26,8 +26,10 @@ struct DoseRow {
   std::optional<double> x;  // X(m): distance along the wall's normal (wall, building)
   double distance = 0;      // S-D(m): source-detector distance
   double massDistance = 0;  // g/cm^2 of air between source and detector
-  double doseRad = 0;       // rad per source photon
-  double exposureR = 0;     // R per source photon
+  // The run's quantity per source photon, in its unit (QuantityUnit): rad
+  // for the air dose, Sv for the others.
+  double dosePerPhoton = 0;
+  double exposureR = 0;                    // R per source photon (air dose only)
   std::optional<double> exposureRm2PerSr;  // R m^2/sr, where the report has it (silo)
   std::vector<RowWarning> warnings;
 };
@@ -38,6 +40,7 @@ struct SiloGeometry {
   double Hd = 0;  // detector depth below the silo top (negative: above the rim)
   double R = 0;   // silo inner radius
   double Xd = 0;  // horizontal source-detector distance of the last row
+  friend bool operator==(const SiloGeometry&, const SiloGeometry&) = default;
 };
 struct WallGeometry {
   double Hs = 0;  // source depth below the wall top
@@ -45,6 +48,7 @@ struct WallGeometry {
   double R = 0;   // perpendicular distance of the source from the wall
   double Zd = 0;  // detector offset along the wall
   double Xd = 0;  // detector distance along the normal of the last row
+  friend bool operator==(const WallGeometry&, const WallGeometry&) = default;
 };
 struct BuildingGeometry {
   double Hs = 0;  // source depth below the wall tops
@@ -55,6 +59,7 @@ struct BuildingGeometry {
   double Y2 = 0;  // source to right wall
   double Yd = 0;  // detector offset from the front-wall normal
   double Xd = 0;  // detector distance along the normal of the last row
+  friend bool operator==(const BuildingGeometry&, const BuildingGeometry&) = default;
 };
 using CaseGeometry = std::variant<SiloGeometry, WallGeometry, BuildingGeometry>;
 

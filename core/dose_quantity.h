@@ -62,6 +62,11 @@ inline constexpr std::array<DoseQuantity, 4> kDoseQuantities = {
   return std::nullopt;
 }
 
+// The unit of the dose table's value per source photon: "rad" or "Sv".
+[[nodiscard]] constexpr std::string_view QuantityUnit(DoseQuantity quantity) {
+  return quantity == DoseQuantity::kAirDose ? "rad" : "Sv";
+}
+
 // Gray (air dose, from rad) or sievert per unit of the dose table's value.
 [[nodiscard]] constexpr double SiPerTableUnit(DoseQuantity quantity) {
   return quantity == DoseQuantity::kAirDose ? 0.01 : 1.0;

@@ -20,7 +20,7 @@ void WriteNormalDistanceRow(TextState& text, const CaseData& caseData, double X,
   computed.x = X;
   computed.distance = S;
   computed.massDistance = S * caseData.airDensity * 100;
-  computed.doseRad = dose;
+  computed.dosePerPhoton = dose;
   if (caseData.quantity == DoseQuantity::kAirDose) {
     computed.exposureR = DR;
   }

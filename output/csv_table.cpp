@@ -85,7 +85,7 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
   line += ',' + OptionalField(row.x);
   line += ',' + FullPrecision(row.distance);
   line += ',' + FullPrecision(row.massDistance);
-  line += ',' + FullPrecision(row.doseRad);
+  line += ',' + FullPrecision(row.dosePerPhoton);
   if (units.quantity == DoseQuantity::kAirDose) {
     line += ',' + FullPrecision(row.exposureR);
     line += ',' + OptionalField(row.exposureRm2PerSr);

@@ -136,7 +136,7 @@ Curve CurveOf(const CaseResult& result) {
   }
   const CaseData& input = result.input;
   for (const DoseRow& row : result.rows) {
-    const double dose = input.photonsPerHour ? DoseRateOf(row, input) : row.doseRad;
+    const double dose = input.photonsPerHour ? DoseRateOf(row, input) : row.dosePerPhoton;
     if (std::isfinite(row.distance) && row.distance > 0 && std::isfinite(dose) && dose > 0) {
       curve.logDistance.push_back(std::log10(row.distance));
       curve.logDose.push_back(std::log10(dose));

@@ -23,9 +23,10 @@ DoseRateUnit RateUnitOf(const CaseData& input) {
 
 double DoseRateOf(const DoseRow& row, const CaseData& input) {
   const DoseRateUnitRow& unit = RowOf(RateUnitOf(input));
-  const double perHour = unit.base == DoseRateBase::kRoentgen
-                             ? row.exposureR * *input.photonsPerHour
-                             : DoseRatePerHour(row.doseRad, input.quantity, *input.photonsPerHour);
+  const double perHour =
+      unit.base == DoseRateBase::kRoentgen
+          ? row.exposureR * *input.photonsPerHour
+          : DoseRatePerHour(row.dosePerPhoton, input.quantity, *input.photonsPerHour);
   return perHour * unit.perBasePerHour;
 }
 

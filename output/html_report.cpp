@@ -255,8 +255,8 @@ std::string DoseTableSection(const CaseResult& result) {
     if (hasX) {
       html += Cell(row.x ? Number(*row.x) : std::string());
     }
-    html +=
-        Cell(Number(row.distance)) + Cell(Number(row.massDistance)) + Cell(Scientific(row.doseRad));
+    html += Cell(Number(row.distance)) + Cell(Number(row.massDistance)) +
+            Cell(Scientific(row.dosePerPhoton));
     if (air) {
       html += Cell(Scientific(row.exposureR));
     }

@@ -89,13 +89,13 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const CaseData& 
   r["mass_distance_g_cm2"] = row.massDistance;
   const DoseBasis basis = DoseBasisOf(input);
   if (input.quantity == DoseQuantity::kAirDose) {
-    r[AirDoseColumn(basis)] = row.doseRad;
+    r[AirDoseColumn(basis)] = row.dosePerPhoton;
     r[ExposureColumn(basis)] = row.exposureR;
     if (row.exposureRm2PerSr) {
       r["dose_R_m2_per_sr"] = *row.exposureRm2PerSr;
     }
   } else {
-    r[QuantityColumn(input.quantity, basis)] = row.doseRad;
+    r[QuantityColumn(input.quantity, basis)] = row.dosePerPhoton;
   }
   if (input.photonsPerHour) {
     r[DoseRateColumn(input)] = DoseRateOf(row, input);

@@ -183,7 +183,7 @@ CaseResult RunSiloCase(TextState& text, const CaseSetup& setup) {
     WriteSiloRow(text, row, caseData.quantity);
     computed.distance = row.S;
     computed.massDistance = row.M;
-    computed.doseRad = row.D;
+    computed.dosePerPhoton = row.D;
     if (caseData.quantity == DoseQuantity::kAirDose) {
       computed.exposureR = row.DR;
       computed.exposureRm2PerSr = row.Q;

@@ -33,7 +33,7 @@ std::vector<CaseResult> ThreeCurves() {
     for (int j = 1; j <= rowCounts[c]; ++j) {
       DoseRow row;
       row.distance = 10.0 * j;
-      row.doseRad = 1e-18 / static_cast<double>(j * (c + 1));
+      row.dosePerPhoton = 1e-18 / static_cast<double>(j * (c + 1));
       cases[c].rows.push_back(row);
     }
   }
@@ -141,7 +141,7 @@ TEST_F(DosePlot, TheLegendOfTwentyCasesLiesOutsideTheData) {
     for (int j = 1; j <= 20; ++j) {
       DoseRow row;
       row.distance = 100.0 * j;
-      row.doseRad = 1e-18 * std::exp(-0.003 * row.distance) / (j * (1 + 0.05 * c));
+      row.dosePerPhoton = 1e-18 * std::exp(-0.003 * row.distance) / (j * (1 + 0.05 * c));
       result.rows.push_back(row);
     }
     cases.push_back(result);
@@ -183,7 +183,7 @@ TEST_F(DosePlot, DosesOfAnyMagnitudeAreDrawnOrLeftOut) {
   for (std::size_t j = 0; j < std::size(doses); ++j) {
     DoseRow row;
     row.distance = 10.0 * static_cast<double>(j + 1);
-    row.doseRad = doses[j];
+    row.dosePerPhoton = doses[j];
     cases[0].rows.push_back(row);
   }
   const fs::path file = folder_ / "huge.svg";

@@ -52,7 +52,7 @@ TEST(DoseRate, EveryUnitIsItsDefinitionTimesTheSourceStrength) {
        "h10_mrem_per_h"},
   };
   DoseRow row;
-  row.doseRad = kDose;
+  row.dosePerPhoton = kDose;
   row.exposureR = kExposure;
   for (const Case& c : kCases) {
     const CaseData input = RateInput(c.quantity, c.unit);
@@ -64,11 +64,11 @@ TEST(DoseRate, EveryUnitIsItsDefinitionTimesTheSourceStrength) {
 
 TEST(DoseRate, TheDefaultUnitsKeepTheRatesBitForBit) {
   DoseRow row;
-  row.doseRad = 1.234567890123e-19;
+  row.dosePerPhoton = 1.234567890123e-19;
   const CaseData air = RateInput(DoseQuantity::kAirDose, std::nullopt);
   const CaseData h10 = RateInput(DoseQuantity::kAmbientDoseEquivalent, std::nullopt);
-  EXPECT_EQ(DoseRateOf(row, air), row.doseRad * 0.01 * kPerHour);
-  EXPECT_EQ(DoseRateOf(row, h10), row.doseRad * 1.0 * kPerHour);
+  EXPECT_EQ(DoseRateOf(row, air), row.dosePerPhoton * 0.01 * kPerHour);
+  EXPECT_EQ(DoseRateOf(row, h10), row.dosePerPhoton * 1.0 * kPerHour);
 }
 
 TEST(DoseRate, GrayAndRoentgenFitTheAirDoseSievertAndRemTheQuantities) {

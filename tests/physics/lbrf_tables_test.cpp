@@ -3,7 +3,7 @@
 // trailing matter ignored; and the failure, naming the file, for a missing,
 // short or malformed file, and naming the line as well for energies and
 // angles off the program's grids and coefficients out of range.
-#include "physics/lbrf_tables.h"
+#include "loaders/lbrf_table_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -2,7 +2,7 @@
 // in-process tests and the benchmarks of the dose kernels and integrations.
 #pragma once
 
-#include "physics/lbrf_tables.h"
+#include "loaders/lbrf_table_file.h"
 
 namespace talmero::testing {
 

@@ -17,7 +17,7 @@
 #include "tools/lbrf/adjoint/last_collision.h"
 #include "tools/lbrf/adjoint/transfer_kernel.h"
 #include "tools/lbrf/response_table.h"
-#include "tools/lbrf/transport/first_collision.h"
+#include "transport/first_collision.h"
 #include "transport_test_data.h"
 
 namespace talmero::lbrf::adjoint {

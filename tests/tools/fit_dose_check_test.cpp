@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "loaders/lbrf_table_file.h"
 #include "physics/lbrf.h"
-#include "physics/lbrf_tables.h"
 #include "tests/tools/fit_synthetic_table.h"
 #include "tests/tools/fit_test_files.h"
 #include "tools/lbrf/fit/coefficient_file.h"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "loaders/lbrf_table_file.h"
 #include "physics/lbrf.h"
-#include "physics/lbrf_tables.h"
 #include "tests/tools/fit_test_files.h"
 #include "tools/lbrf/command_line.h"
 

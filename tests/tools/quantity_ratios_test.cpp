@@ -14,9 +14,9 @@
 
 #include "tests/tools/fit_test_files.h"
 #include "tools/lbrf/quantity_ratios.h"
-#include "tools/lbrf/response/fluence_response.h"
-#include "tools/lbrf/transport/physics_tables.h"
-#include "tools/lbrf/transport/response_simulation.h"
+#include "tools/lbrf/response_simulation.h"
+#include "transport/physics_tables.h"
+#include "transport/response/fluence_response.h"
 #include "transport_test_data.h"
 
 namespace talmero::lbrf {

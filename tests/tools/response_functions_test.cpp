@@ -10,9 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "tools/lbrf/response/dose_quantity.h"
-#include "tools/lbrf/response/fluence_response.h"
-#include "tools/lbrf/transport/physics_tables.h"
+#include "transport/physics_tables.h"
+#include "transport/response/dose_quantity.h"
+#include "transport/response/fluence_response.h"
 #include "transport_test_data.h"
 
 namespace talmero::lbrf {

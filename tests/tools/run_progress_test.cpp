@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/lbrf/transport/run_progress.h"
+#include "transport/run_progress.h"
 
 namespace talmero::lbrf {
 namespace {

@@ -8,9 +8,9 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/lbrf/transport/bremsstrahlung.h"
-#include "tools/lbrf/transport/cosine_quadrature.h"
-#include "tools/lbrf/transport/physics_tables.h"
+#include "transport/bremsstrahlung.h"
+#include "transport/cosine_quadrature.h"
+#include "transport/physics_tables.h"
 #include "transport_test_data.h"
 
 namespace talmero::lbrf {

@@ -12,8 +12,8 @@
 
 #include "tools/lbrf/assemble.h"
 #include "tools/lbrf/command_line.h"
+#include "tools/lbrf/response_simulation.h"
 #include "tools/lbrf/response_table.h"
-#include "tools/lbrf/transport/response_simulation.h"
 #include "transport_test_data.h"
 
 namespace talmero::lbrf {

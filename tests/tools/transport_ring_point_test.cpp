@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/lbrf/transport/random.h"
-#include "tools/lbrf/transport/ring_detectors.h"
-#include "tools/lbrf/transport/ring_point.h"
+#include "transport/random.h"
+#include "transport/ring_detectors.h"
+#include "transport/ring_point.h"
 
 namespace talmero::lbrf {
 namespace {

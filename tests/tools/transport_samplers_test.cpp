@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "tools/lbrf/transport/physics_tables.h"
+#include "transport/physics_tables.h"
 #include "transport_test_data.h"
 
 namespace talmero::lbrf {

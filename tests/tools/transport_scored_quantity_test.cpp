@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "tools/lbrf/response/fluence_response.h"
-#include "tools/lbrf/transport/physics_tables.h"
-#include "tools/lbrf/transport/response_simulation.h"
-#include "tools/lbrf/transport/scored_quantity.h"
+#include "tools/lbrf/response_simulation.h"
+#include "transport/physics_tables.h"
+#include "transport/response/fluence_response.h"
+#include "transport/scored_quantity.h"
 #include "transport_test_data.h"
 
 namespace talmero::lbrf {

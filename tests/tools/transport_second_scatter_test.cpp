@@ -9,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tools/lbrf/transport/physics_tables.h"
-#include "tools/lbrf/transport/response_simulation.h"
-#include "tools/lbrf/transport/second_scatter.h"
+#include "tools/lbrf/response_simulation.h"
+#include "transport/physics_tables.h"
+#include "transport/second_scatter.h"
 #include "transport_test_data.h"
 
 namespace talmero::lbrf {

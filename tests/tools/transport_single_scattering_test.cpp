@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "tools/lbrf/transport/first_collision.h"
-#include "tools/lbrf/transport/physics_tables.h"
-#include "tools/lbrf/transport/response_simulation.h"
+#include "tools/lbrf/response_simulation.h"
+#include "transport/first_collision.h"
+#include "transport/physics_tables.h"
 #include "transport_test_data.h"
 
 namespace talmero::lbrf {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tools/lbrf/transport/physics_tables.h"
+#include "transport/physics_tables.h"
 
 namespace talmero::lbrf::transport_test {
 

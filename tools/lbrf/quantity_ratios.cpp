@@ -19,9 +19,9 @@
 #include "tools/lbrf/fit/coefficient_file.h"
 #include "tools/lbrf/fit/direction_integral.h"
 #include "tools/lbrf/fit/dose_check.h"
-#include "tools/lbrf/response/fluence_response.h"
 #include "tools/lbrf/response_table.h"
-#include "tools/lbrf/transport/physics_tables.h"
+#include "transport/physics_tables.h"
+#include "transport/response/fluence_response.h"
 
 namespace talmero::lbrf {
 namespace {

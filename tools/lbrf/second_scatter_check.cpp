@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "tools/lbrf/transport/response_simulation.h"
-#include "tools/lbrf/transport/second_scatter.h"
+#include "tools/lbrf/response_simulation.h"
+#include "transport/second_scatter.h"
 
 namespace talmero::lbrf {
 namespace {

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "tools/lbrf/response_table.h"
-#include "tools/lbrf/transport/physics_tables.h"
 #include "tools/lbrf/validate.h"
+#include "transport/physics_tables.h"
 
 namespace talmero::lbrf {
 

@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "tools/lbrf/response/dose_quantity.h"
+#include "transport/response/dose_quantity.h"
 
-#include "tools/lbrf/transport/response_simulation.h"
+#include "tools/lbrf/response_simulation.h"
 
 namespace CLI {
 class App;

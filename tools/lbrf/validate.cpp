@@ -26,10 +26,10 @@
 #include "tools/lbrf/fit/coefficient_file.h"
 #include "tools/lbrf/fit/sum_rule.h"
 #include "tools/lbrf/option_checks.h"
+#include "tools/lbrf/response_simulation.h"
 #include "tools/lbrf/second_scatter_check.h"
 #include "transport/first_collision.h"
 #include "transport/physics_tables.h"
-#include "transport/response_simulation.h"
 
 namespace talmero::lbrf {
 namespace {

@@ -14,9 +14,9 @@
 #include "adjoint_validation.h"
 #include "physics/lbrf_grid.h"
 #include "tools/lbrf/option_checks.h"
-#include "tools/lbrf/response/fluence_response.h"
+#include "tools/lbrf/response_simulation.h"
 #include "tools/lbrf/simulate.h"
-#include "tools/lbrf/transport/response_simulation.h"
+#include "transport/response/fluence_response.h"
 
 namespace talmero::lbrf {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "adjoint_response.h"
-#include "tools/lbrf/response/dose_quantity.h"
+#include "transport/response/dose_quantity.h"
 
 namespace CLI {
 class App;

@@ -12,9 +12,9 @@
 #include "nodal_solver.h"
 #include "parallel_for.h"
 #include "physics/lbrf_grid.h"
-#include "tools/lbrf/transport/graded_panels.h"
-#include "tools/lbrf/transport/response_simulation.h"
+#include "tools/lbrf/response_simulation.h"
 #include "transfer_kernel.h"
+#include "transport/graded_panels.h"
 
 namespace talmero::lbrf::adjoint {
 namespace {

@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "legendre.h"
-#include "tools/lbrf/transport/scattering.h"
 #include "transfer_kernel.h"
+#include "transport/scattering.h"
 
 namespace talmero::lbrf::adjoint {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "energy_grid.h"
 #include "spherical_sweep.h"
-#include "tools/lbrf/transport/physics_tables.h"
+#include "transport/physics_tables.h"
 
 namespace talmero::lbrf::adjoint {
 

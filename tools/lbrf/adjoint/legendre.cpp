@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "tools/lbrf/transport/graded_panels.h"
+#include "transport/graded_panels.h"
 
 namespace talmero::lbrf::adjoint {
 namespace {

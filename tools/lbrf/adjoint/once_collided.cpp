@@ -9,8 +9,8 @@
 
 #include "legendre.h"
 #include "parallel_for.h"
-#include "tools/lbrf/transport/graded_panels.h"
-#include "tools/lbrf/transport/once_scattered_integrand.h"
+#include "transport/graded_panels.h"
+#include "transport/once_scattered_integrand.h"
 
 namespace talmero::lbrf::adjoint {
 namespace {

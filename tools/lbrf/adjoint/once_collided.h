@@ -9,7 +9,7 @@
 #include <functional>
 #include <vector>
 
-#include "tools/lbrf/transport/physics_tables.h"
+#include "transport/physics_tables.h"
 
 namespace talmero::lbrf::adjoint {
 

@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "legendre.h"
-#include "tools/lbrf/transport/bremsstrahlung.h"
+#include "transport/bremsstrahlung.h"
 
 namespace talmero::lbrf::adjoint {
 namespace {

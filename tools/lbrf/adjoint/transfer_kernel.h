@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "energy_grid.h"
-#include "tools/lbrf/transport/physics_tables.h"
+#include "transport/physics_tables.h"
 
 namespace talmero::lbrf::adjoint {
 

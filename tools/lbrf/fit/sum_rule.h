@@ -10,7 +10,7 @@
 
 #include "physics/lbrf_tables.h"
 #include "tools/lbrf/response_table.h"
-#include "tools/lbrf/transport/physics_tables.h"
+#include "transport/physics_tables.h"
 
 namespace talmero::lbrf {
 
