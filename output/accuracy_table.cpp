@@ -61,18 +61,25 @@ std::vector<AccuracyRow> RowsForEnergies(const AccuracyTable& table,
             [](const AccuracyRow* a, const AccuracyRow* b) { return a->energy < b->energy; });
   std::vector<const AccuracyRow*> chosen;
   for (const double E : energies) {
-    for (const AccuracyRow& row : table.rows) {
-      if (!row.onGrid && SameEnergy(E, row.energy)) {
-        chosen.push_back(&row);
-      }
-    }
     const auto above = std::find_if(grid.begin(), grid.end(),
                                     [E](const AccuracyRow* row) { return row->energy >= E; });
     if (above != grid.end()) {
       chosen.push_back(*above);
     }
-    if (above != grid.begin() && (above == grid.end() || !SameEnergy(E, (*above)->energy))) {
+    if (above != grid.end() && SameEnergy(E, (*above)->energy)) {
+      continue;
+    }
+    if (above != grid.begin()) {
       chosen.push_back(*(above - 1));
+    }
+    // Between two grid energies the program interpolates: the off-grid checks
+    // of that interval state how well.
+    const double low = above == grid.begin() ? 0 : (*(above - 1))->energy;
+    const double high = above == grid.end() ? 1e300 : (*above)->energy;
+    for (const AccuracyRow& row : table.rows) {
+      if (!row.onGrid && row.energy > low && row.energy < high) {
+        chosen.push_back(&row);
+      }
     }
   }
   std::sort(chosen.begin(), chosen.end(), [](const AccuracyRow* a, const AccuracyRow* b) {

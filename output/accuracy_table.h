@@ -36,8 +36,9 @@ struct AccuracyTable {
 [[nodiscard]] std::optional<AccuracyTable> ParseAccuracyTable(std::string_view text);
 
 // The rows that state the accuracy at the given energies: for each energy the
-// grid row at it or the grid rows on either side, and an off-grid row at it;
-// in order of energy, each row once.
+// grid row at it, or the grid rows on either side and the off-grid rows
+// between them (the program interpolates there); in order of energy, each
+// row once.
 [[nodiscard]] std::vector<AccuracyRow> RowsForEnergies(const AccuracyTable& table,
                                                        const std::vector<double>& energies);
 

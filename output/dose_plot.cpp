@@ -218,6 +218,8 @@ CurveStyle StyleOf(std::size_t i) {
 }
 
 // To the right of the frame, outside the data: "N  title" of every case.
+// subtle: placed by its left edge, since the width PLplot reckons for a text
+// is not the width a browser draws it in; it grows away from the frame.
 void DrawLegend(plstream& pls, const std::vector<Curve>& curves, PLFLT frameTop) {
   const auto n = static_cast<PLINT>(curves.size());
   std::vector<PLINT> options(n, PL_LEGEND_LINE | PL_LEGEND_SYMBOL);
@@ -240,11 +242,11 @@ void DrawLegend(plstream& pls, const std::vector<Curve>& curves, PLFLT frameTop)
   const PLFLT textScale = many ? 0.55 : 0.7, spacing = many ? 1.55 : 2.0;
   PLFLT width = 0, height = 0;
   pls.legend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX,
-             PL_POSITION_RIGHT | PL_POSITION_TOP | PL_POSITION_INSIDE | PL_POSITION_SUBPAGE, 0.015,
-             1.0 - frameTop, 0.06, kBackground, kInk, 1, 0, 0, n, options.data(), 0.8, textScale,
-             spacing, 0.0, textColours.data(), texts.data(), nullptr, nullptr, nullptr, nullptr,
-             colours.data(), styles.data(), widths.data(), colours.data(), symbolScales.data(),
-             symbolNumbers.data(), symbols.data());
+             PL_POSITION_LEFT | PL_POSITION_TOP | PL_POSITION_INSIDE | PL_POSITION_SUBPAGE,
+             kFrameRight + 0.025, 1.0 - frameTop, 0.06, kBackground, kInk, 1, 0, 0, n,
+             options.data(), 0.8, textScale, spacing, 0.0, textColours.data(), texts.data(),
+             nullptr, nullptr, nullptr, nullptr, colours.data(), styles.data(), widths.data(),
+             colours.data(), symbolScales.data(), symbolNumbers.data(), symbols.data());
 }
 
 void DrawCurves(plstream& pls, std::vector<Curve>& curves) {

@@ -401,7 +401,7 @@ std::string HtmlReport(const HtmlRunRecord& run, std::span<const CaseResult> cas
   for (const CaseResult& result : cases) {
     html += CaseSection(run, result);
   }
-  html += "<h2>Plot</h2>\n";
+  html += "<h2 id=\"plot\">Plot</h2>\n";
   html += run.plotSvg.empty() ? std::string("<p>This build draws no plots.</p>\n")
                               : "<figure>\n" + InlineSvg(run.plotSvg) + "\n</figure>\n";
   html += "<p id=\"render-check\"></p>\n";

@@ -17,6 +17,7 @@ foreach(installed
     bin/talmero
     share/talmero/LOWGAM.DAT
     share/talmero/HIGHGAM.DAT
+    share/talmero/accuracy.txt
     share/man/man1/talmero.1
     share/doc/talmero/README.md
     share/doc/talmero/behaviour.md

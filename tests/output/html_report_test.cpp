@@ -82,6 +82,7 @@ TEST(AccuracyTable, TheRowsAtOrAroundEachEnergyOfTheCase) {
   };
   const Case kCases[] = {
       {{1.25}, {1.0, 1.25, 2.0}, {true, false, true}},  // off the grid: both sides and its row
+      {{1.17}, {1.0, 1.25, 2.0}, {true, false, true}},  // and the off-grid row between them
       {{2.0}, {2.0}, {true}},                           // on the grid
       {{0.5, 0.7}, {0.2, 1.0}, {true, true}},           // one pair for both
       {{0.05, 10}, {0.2, 2.0}, {true, true}},           // outside: the nearest row
