@@ -3,8 +3,10 @@
 // the order given.
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <string>
 
 #include "app/command_line.h"
+#include "core/version.h"
 
 namespace talmero {
 namespace {
@@ -161,7 +163,8 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
 
 std::string UsageText(const std::string& footer) {
   CommandLine options;
-  CLI::App app("TALMERO 2.3: gamma-ray skyshine dose calculator.\n"
+  CLI::App app(std::string(kProgramTitle) +
+               ": gamma-ray skyshine dose calculator.\n"
                "Without --input the program asks for the case data at the keyboard or for a\n"
                "problem data file. A NAME answers, in order, a file-name question left blank.");
   DeclareOptions(app, options);

@@ -6,10 +6,11 @@
 #include <vector>
 
 #include "app/coefficient_search.h"
+#include "core/version.h"
 
 namespace talmero {
 
-inline constexpr const char* kProgramVersion = "TALMERO 2.3";
+inline constexpr const char* kProgramVersion = kProgramTitle;
 
 // Where the coefficient files are looked for, in order.
 [[nodiscard]] std::string UsageFooter(const std::vector<SearchPlace>& places);

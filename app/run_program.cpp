@@ -1,21 +1,24 @@
 // The main driver: banner and description, the coefficient files, the entry
 // mode, the problem data file and the report file name, then the case loop:
-// read a case, build its Gauss rule, open the report at the first case, form
-// its row count and hand the case to the driver of its geometry. The whole
-// session runs inside RunToEnd, the one place where the run ends.
+// read a case, open the report at the first case, read its geometry, have the
+// engine compute it, and write its report, tables and plot. The whole session
+// runs inside RunToEnd, the one place where the run ends.
 #include "app/run_program.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/case_input.h"
 #include "app/coefficient_search.h"
 #include "app/command_line.h"
+#include "app/geometry_input.h"
 #include "app/html_run_report.h"
 #include "app/program_info.h"
 #include "app/run_end.h"
@@ -23,12 +26,14 @@
 #include "core/case_data.h"
 #include "core/case_result.h"
 #include "core/entry_mode.h"
-#include "geometry/building/building_case.h"
-#include "geometry/silo/silo_case.h"
-#include "geometry/wall/wall_case.h"
+#include "core/run_settings.h"
+#include "core/version.h"
+#include "engine/case_checks.h"
+#include "engine/compute_case.h"
+#include "engine/skyshine_case.h"
 #include "loaders/lbrf_table_file.h"
 #include "output/output_file.h"
-#include "physics/gauss_rule.h"
+#include "report/case_report.h"
 #include "text/bad_data_stop.h"
 #include "text/channel.h"
 #include "text/console.h"
@@ -62,8 +67,9 @@ struct RunState {
 };
 
 void ShowBanner(TextState& text) {
-  static const Layout layout = ParseLayout(
-      R"fmt((22(/), 22X, 23("*"), /, 22X, "***** TALMERO 2.3 *****", /, 22X, 23("*"), /))fmt");
+  static const Layout layout =
+      ParseLayout(R"fmt((22(/), 22X, 23("*"), /, 22X, "***** )fmt" + std::string(kProgramTitle) +
+                  R"fmt( *****", /, 22X, 23("*"), /))fmt");
   WriteConsole(text, layout);
 }
 
@@ -189,27 +195,33 @@ void OpenReportFile(TextState& text, RunState& run) {
   run.reportOpen = true;
 }
 
-// The number of table rows: the intermediate distances (at most 10 000) and
-// the final distance Xd.
-std::int32_t TableRowCount(std::int32_t intermediateDistances) {
-  return intermediateDistances + 1;
-}
-
-CaseResult RunCaseOfGeometry(TextState& text, GeometryKind geometry, const CaseSetup& setup) {
-  switch (geometry) {
-  case GeometryKind::kSilo:
-    return RunSiloCase(text, setup);
-  case GeometryKind::kWall:
-    return RunWallCase(text, setup);
-  case GeometryKind::kBuilding:
-    break;
+// One case after its case data: its geometry read, the engine's dose table,
+// and its report. The readers have refused every value the engine would; a
+// refusal here is bad data all the same.
+CaseResult RunCase(TextState& text, const CaseData& caseData, EntryMode entryMode,
+                   const std::shared_ptr<const LineBeamResponse>& model,
+                   const RunSettings& settings) {
+  CaseResult result;
+  result.input = caseData;
+  result.settings = settings;
+  result.geometry = ObtainCaseGeometry(text, caseData.geometry, entryMode);
+  const SkyshineCase skyshineCase = MakeSkyshineCase(caseData, result.geometry, model);
+  SkyshineResult computed;
+  try {
+    computed = ComputeCase(skyshineCase, settings);
+  } catch (const CaseRefused& refused) {
+    throw BadDataStop(kDataFileErrorLine, refused.what());
   }
-  return RunBuildingCase(text, setup);
+  WriteCaseReport(text, skyshineCase, computed, settings);
+  result.collimationSolidAngle = computed.collimationSolidAngle;
+  result.rows = std::move(computed.rows);
+  return result;
 }
 
 // Loads the coefficient files from the first place that holds either of
 // them; when none does, the failure names every place tried.
-LbrfTables LoadCoefficients(const CoefficientSearch& search, DoseQuantity quantity, RunState& run) {
+std::shared_ptr<const LineBeamResponse> LoadCoefficients(const CoefficientSearch& search,
+                                                         DoseQuantity quantity, RunState& run) {
   if (!search.found) {
     const std::string file = quantity == DoseQuantity::kAirDose
                                  ? std::string("LOWGAM.DAT")
@@ -218,7 +230,7 @@ LbrfTables LoadCoefficients(const CoefficientSearch& search, DoseQuantity quanti
   }
   run.lowGamFile = CoefficientFilePath(*search.found, "LOWGAM.DAT");
   run.highGamFile = CoefficientFilePath(*search.found, "HIGHGAM.DAT");
-  return LoadLbrfTables(search.found->folder);
+  return LoadThreeParameterResponse(search.found->folder, quantity);
 }
 
 // The tables and the plot, rewritten with the case just completed.
@@ -271,7 +283,6 @@ bool AnotherCaseWanted(TextState& text, RunState& run) {
 // wants no other case; every other end is thrown.
 void RunSession(TextState& text, const CommandLine& options, const CoefficientSearch& search) {
   CaseData caseData;
-  GaussRule rule;
   RunState run;
   run.outputFiles = OutputFilesOf(options);
 
@@ -279,15 +290,13 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
     ShowBanner(text);
     ShowDescription(text);
   }
-  const LbrfTables tables = LoadCoefficients(search, options.quantity, run);
+  const std::shared_ptr<const LineBeamResponse> model =
+      LoadCoefficients(search, options.quantity, run);
   if (options.html) {
     run.html.emplace(options, search);
   }
-  caseData.quantity = options.quantity;
-  caseData.photonsPerHour = PhotonsPerHour(options);
-  caseData.activity = options.activity;
-  caseData.photonsPerDecay = options.photonsPerDecay;
-  caseData.rateUnit = options.rateUnit;
+  const RunSettings settings{options.quantity, PhotonsPerHour(options), options.activity,
+                             options.photonsPerDecay, options.rateUnit};
   run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode(text);
   if (run.entryMode == EntryMode::kDataFile) {
     OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));
@@ -304,13 +313,11 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
       } else {
         ReadCaseFromFile(text, caseData, rowCount);
       }
-      MakeGaussRule(caseData.gaussOrder, rule);
       if (!run.reportOpen) {
         OpenReportFile(text, run);
       }
       rowCount = TableRowCount(caseData.intermediateDistances);
-      run.results.push_back(RunCaseOfGeometry(
-          text, caseData.geometry, CaseSetup{caseData, rowCount, rule, tables, run.entryMode}));
+      run.results.push_back(RunCase(text, caseData, run.entryMode, model, settings));
     } catch (BadDataStop& stop) {
       // Bad data names where it stood: the problem data file and the case.
       stop.Locate(run.dataFileName, caseNumber);

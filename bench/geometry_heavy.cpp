@@ -1,8 +1,8 @@
 // The heavy case of each geometry, without a shield and under a lead slab:
 // order 32 (and, for comparison, the light order 4), 99 energy groups, 100
-// table rows, evaluated as the case drivers evaluate them (nodes prepared per
-// row, the LBRF energy part per row and group, shared slab transmissions per
-// case). In the same run the node-by-node evaluation with DirectionResponse
+// table rows, computed by the engine as the program computes them (nodes
+// prepared per row, the response's energy part per row and group, shared slab
+// transmissions per case). In the same run the node-by-node evaluation with DirectionResponse
 // is timed on three of the rows; both are reported per node and group, with
 // the speed-up, and the rows they share must agree bit for bit.
 #include <benchmark/benchmark.h>
@@ -12,16 +12,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/case_data.h"
+#include "core/case_result.h"
+#include "core/run_settings.h"
+#include "engine/compute_case.h"
+#include "engine/skyshine_case.h"
 #include "geometry/building/building_row_dose.h"
-#include "geometry/case_steps.h"
-#include "geometry/direction_nodes.h"
-#include "geometry/silo/silo_row_dose.h"
-#include "geometry/wall/wall_row_dose.h"
+#include "geometry/case_medium.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
+#include "physics/three_parameter_response.h"
 #include "tests/reference/building_dose.h"
 #include "tests/reference/silo_dose.h"
 #include "tests/reference/wall_dose.h"
@@ -55,14 +58,6 @@ CaseData HeavyCaseData(bool lead, std::int32_t order) {
   return caseData;
 }
 
-std::vector<std::int32_t> AllRows() {
-  std::vector<std::int32_t> rows;
-  for (std::int32_t J = 1; J <= kRows; ++J) {
-    rows.push_back(J);
-  }
-  return rows;
-}
-
 // Silo: Hs 3, Hd 0, R 2, Xd 500 (m).
 struct Silo {
   static constexpr std::int32_t kSectors = 1;
@@ -70,36 +65,23 @@ struct Silo {
 
   void PutDetectorOnNormal() {}  // it always is
 
-  std::vector<double> Rows(const CaseData& caseData, const GaussRule& rule,
-                           const std::vector<std::int32_t>& rows, bool direct) const {
+  CaseGeometry Geometry() const {
+    return SiloGeometry{Hs, Hd, R, Xd};
+  }
+
+  std::vector<double> DirectRows(const CaseMedium& medium, const GaussRule& rule, std::int32_t N,
+                                 const std::vector<std::int32_t>& rows) const {
     const LbrfTables& tables = FixtureTables();
-    const std::int32_t N = caseData.gaussOrder;
     const double c = Hs / std::sqrt(R * R + Hs * Hs);
-    DirectionNodes nodes;
-    CaseTransmission transmission;
-    if (!direct) {
-      nodes = MakeSiloNodes(rule, N, c);
-      transmission = MakeCaseTransmission(caseData, nodes, TransmittedNodes::kSharedSector);
-    }
     std::vector<double> doses;
     for (const std::int32_t J : rows) {
       const double X = Xd / kRows * J;
       const double dz = Hs - Hd;
       const double alpha = std::atan(dz / X);
       const double S = std::sqrt(dz * dz + X * X);
-      if (direct) {
-        doses.push_back(
-            SpectrumWeightedDose(caseData, S, [&](std::int32_t, const GroupAtRow& group) {
-              return SiloDose(tables, rule, N, c, group, alpha);
-            }));
-        continue;
-      }
-      PlaceNodeAngles(alpha, nodes);
-      doses.push_back(
-          SpectrumWeightedDose(caseData, S, [&](std::int32_t K, const GroupAtRow& group) {
-            return SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
-                                     group);
-          }));
+      doses.push_back(SpectrumWeightedDose(medium, S, [&](std::int32_t, const GroupAtRow& group) {
+        return SiloDose(tables, rule, N, c, group, alpha);
+      }));
     }
     return doses;
   }
@@ -114,15 +96,14 @@ struct Wall {
     Zd = 0.0;
   }
 
-  std::vector<double> Rows(const CaseData& caseData, const GaussRule& rule,
-                           const std::vector<std::int32_t>& rows, bool direct) const {
+  CaseGeometry Geometry() const {
+    return WallGeometry{Hs, Hd, R, Zd, Xd};
+  }
+
+  std::vector<double> DirectRows(const CaseMedium& medium, const GaussRule& rule, std::int32_t N,
+                                 const std::vector<std::int32_t>& rows) const {
     const LbrfTables& tables = FixtureTables();
-    const std::int32_t N = caseData.gaussOrder;
     const WallEdge wall{R, Hs};
-    const TransmittedNodes transmitted = SameAzimuthEveryRow(Zd, Xd, kRows)
-                                             ? TransmittedNodes::kEveryNode
-                                             : TransmittedNodes::kSharedSector;
-    CaseTransmission transmission;
     std::vector<double> doses;
     for (const std::int32_t J : rows) {
       const double X = Xd / kRows * J;
@@ -130,23 +111,9 @@ struct Wall {
       const double dz = Hs - Hd;
       const double alpha = std::atan(dz / std::sqrt(X * X + Zd * Zd));
       const double S = std::sqrt(dz * dz + X * X + Zd * Zd);
-      if (direct) {
-        doses.push_back(
-            SpectrumWeightedDose(caseData, S, [&](std::int32_t, const GroupAtRow& group) {
-              return WallDose(tables, rule, N, wall, group, alpha, beta);
-            }));
-        continue;
-      }
-      DirectionNodes nodes = MakeWallNodes(rule, N, wall, beta);
-      PlaceNodeAngles(alpha, nodes);
-      if (transmission.empty()) {
-        transmission = MakeCaseTransmission(caseData, nodes, transmitted);
-      }
-      doses.push_back(
-          SpectrumWeightedDose(caseData, S, [&](std::int32_t K, const GroupAtRow& group) {
-            return WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
-                                     group);
-          }));
+      doses.push_back(SpectrumWeightedDose(medium, S, [&](std::int32_t, const GroupAtRow& group) {
+        return WallDose(tables, rule, N, wall, group, alpha, beta);
+      }));
     }
     return doses;
   }
@@ -163,45 +130,25 @@ struct Building {
     Yd = 0.0;
   }
 
-  std::vector<double> Rows(const CaseData& caseData, const GaussRule& rule,
-                           const std::vector<std::int32_t>& rows, bool direct) const {
+  CaseGeometry Geometry() const {
+    return BuildingGeometry{walls.Hs, Hd, walls.X1, walls.X2, walls.Y1, walls.Y2, Yd, Xd};
+  }
+
+  std::vector<double> DirectRows(const CaseMedium& medium, const GaussRule& rule, std::int32_t N,
+                                 const std::vector<std::int32_t>& rows) const {
     const LbrfTables& tables = FixtureTables();
-    const double pi = std::acos(-1.0);
-    const std::int32_t N = caseData.gaussOrder;
     const BuildingWalls& g = walls;
-    const TransmittedNodes transmitted = SameAzimuthEveryRow(Yd, Xd, kRows)
-                                             ? TransmittedNodes::kEveryNode
-                                             : TransmittedNodes::kSharedSector;
-    CaseTransmission transmission;
     std::vector<double> doses;
     for (const std::int32_t J : rows) {
       const double X = Xd / kRows * J;
       const double beta = std::atan(Yd / X);
-      const BuildingAzimuths azimuths{
-          {std::atan(g.Y1 / g.X2) - beta, std::atan(g.X1 / g.Y1) + pi * 0.5 - beta,
-           std::atan(g.Y2 / g.X1) + pi - beta, pi * 2 - beta - std::atan(g.Y2 / g.X2),
-           -std::atan(g.Y2 / g.X2) - beta},
-          beta};
+      const BuildingAzimuths azimuths = SeenBuildingAzimuths(g, beta);
       const double dz = g.Hs - Hd;
       const double alpha = std::atan(dz / std::sqrt(X * X + Yd * Yd));
       const double S = std::sqrt(dz * dz + X * X + Yd * Yd);
-      if (direct) {
-        doses.push_back(
-            SpectrumWeightedDose(caseData, S, [&](std::int32_t, const GroupAtRow& group) {
-              return BuildingDose(tables, rule, N, g, azimuths, group, alpha);
-            }));
-        continue;
-      }
-      DirectionNodes nodes = MakeBuildingNodes(rule, N, g, azimuths);
-      PlaceNodeAngles(alpha, nodes);
-      if (transmission.empty()) {
-        transmission = MakeCaseTransmission(caseData, nodes, transmitted);
-      }
-      doses.push_back(
-          SpectrumWeightedDose(caseData, S, [&](std::int32_t K, const GroupAtRow& group) {
-            return BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
-                                         group);
-          }));
+      doses.push_back(SpectrumWeightedDose(medium, S, [&](std::int32_t, const GroupAtRow& group) {
+        return BuildingDose(tables, rule, N, g, azimuths, group, alpha);
+      }));
     }
     return doses;
   }
@@ -221,32 +168,37 @@ template <class Geometry> void BM_HeavyCase(benchmark::State& state) {
     geometry.PutDetectorOnNormal();
   }
   const auto order = static_cast<std::int32_t>(state.range(1));
-  CaseData caseData = HeavyCaseData(lead, order);
+  const CaseData caseData = HeavyCaseData(lead, order);
+  const CaseMedium medium = MediumOf(caseData);
   GaussRule rule;
   MakeGaussRule(order, rule);
-  const std::vector<std::int32_t> rows = AllRows();
+  const RunSettings settings;
+  const SkyshineCase skyshineCase = MakeSkyshineCase(
+      caseData, geometry.Geometry(),
+      std::make_shared<const ThreeParameterResponse>(FixtureTables(), settings.quantity));
   const double nodeGroupsPerRow = double(Geometry::kSectors) * order * order * kGroups;
 
   double fastSeconds = 0;
   double directSeconds = 0;
   for (auto _ : state) {
     const auto fastStart = std::chrono::steady_clock::now();
-    const std::vector<double> fast = geometry.Rows(caseData, rule, rows, false);
+    const SkyshineResult computed = ComputeCase(skyshineCase, settings);
     const double fastTime = SecondsSince(fastStart);
     state.SetIterationTime(fastTime);
     fastSeconds += fastTime;
 
     const auto directStart = std::chrono::steady_clock::now();
-    const std::vector<double> direct = geometry.Rows(caseData, rule, kDirectRows, true);
+    const std::vector<double> direct = geometry.DirectRows(medium, rule, order, kDirectRows);
     directSeconds += SecondsSince(directStart);
 
     for (std::size_t r = 0; r < kDirectRows.size(); ++r) {
       const std::size_t J = static_cast<std::size_t>(kDirectRows[r]);
-      if (std::bit_cast<std::uint64_t>(fast[J - 1]) != std::bit_cast<std::uint64_t>(direct[r])) {
+      const double fast = computed.rows[J - 1].dosePerPhoton;
+      if (std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(direct[r])) {
         state.SkipWithError("the prepared-node dose differs from the direct dose");
       }
     }
-    benchmark::DoNotOptimize(fast.data());
+    benchmark::DoNotOptimize(computed.rows.data());
   }
   const double iterations = static_cast<double>(state.iterations());
   const double fastNs = fastSeconds * 1e9 / (iterations * nodeGroupsPerRow * kRows);

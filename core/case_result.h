@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/case_data.h"
+#include "core/run_settings.h"
 
 namespace talmero {
 
@@ -64,8 +65,9 @@ struct BuildingGeometry {
 using CaseGeometry = std::variant<SiloGeometry, WallGeometry, BuildingGeometry>;
 
 struct CaseResult {
-  int caseNumber = 0;  // 1 for the first case of the run
-  CaseData input;      // the case record as the user gave it
+  int caseNumber = 0;    // 1 for the first case of the run
+  CaseData input;        // the case record as the user gave it
+  RunSettings settings;  // the run's quantity and activity
   CaseGeometry geometry;
   std::optional<double> collimationSolidAngle;  // sr, where the report has it (silo)
   std::vector<DoseRow> rows;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/run_settings.h"
+#include "engine/case_checks.h"
 #include "engine/skyshine_case.h"
 #include "engine/skyshine_result.h"
 

@@ -6,31 +6,31 @@
 
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
-#include "geometry/case_steps.h"
 #include "physics/slab_buildup_group.h"
 
 namespace talmero {
 namespace {
 
 // The polar sum S_i = sum_j V_j * L_j of azimuth node `first / N` without a shield.
-double SumPolarNodes(const LbrfRowGroup& row, const DirectionNodes& nodes, std::size_t first) {
+double SumPolarNodes(const DirectionNodes& nodes, std::size_t first) {
   double Si = 0;
   for (std::int32_t j = 0; j < nodes.N; ++j) {
     const std::size_t n = first + static_cast<std::size_t>(j);
-    const double L = EvaluateLbrfNode(row, nodes.angle[n]);
+    const double L = nodes.response[n];
     Si = Si + nodes.V[n] * L;
   }
   return Si;
 }
 
 // The polar sum with the slab transmission of every polar node computed here.
-double SumShieldedPolarNodes(const LbrfRowGroup& row, const DirectionNodes& nodes,
-                             std::size_t first, const SlabBuildupGroup& buildup, double tau) {
+double SumShieldedPolarNodes(const DirectionNodes& nodes, std::size_t first,
+                             const SlabBuildupGroup& buildup, double tau) {
   double Si = 0;
   for (std::int32_t j = 0; j < nodes.N; ++j) {
     const std::size_t n = first + static_cast<std::size_t>(j);
-    const double L = EvaluateLbrfNode(row, nodes.angle[n]);
+    const double L = nodes.response[n];
     const double t = tau / nodes.mu[n];  // slant thickness, mean free paths
     const double B = EvaluateSlabBuildup(buildup, t);
     Si = Si + nodes.V[n] * (L * B * std::exp(-t));
@@ -40,14 +40,13 @@ double SumShieldedPolarNodes(const LbrfRowGroup& row, const DirectionNodes& node
 
 // The polar sum with transmissions formed per case; polar node j's are at
 // [base + j] (base 0 for the shared sector's, first for every node's).
-double SumPolarNodesTransmitted(const LbrfRowGroup& row, const DirectionNodes& nodes,
-                                std::size_t first, const GroupTransmission& transmission,
-                                std::size_t base) {
+double SumPolarNodesTransmitted(const DirectionNodes& nodes, std::size_t first,
+                                const GroupTransmission& transmission, std::size_t base) {
   double Si = 0;
   for (std::int32_t j = 0; j < nodes.N; ++j) {
     const std::size_t n = first + static_cast<std::size_t>(j);
     const std::size_t m = base + static_cast<std::size_t>(j);
-    const double L = EvaluateLbrfNode(row, nodes.angle[n]);
+    const double L = nodes.response[n];
     Si = Si + nodes.V[n] * (L * transmission.B[m] * transmission.attenuation[m]);
   }
   return Si;
@@ -65,18 +64,20 @@ DirectionNodes SizedDirectionNodes(std::int32_t N, std::int32_t sectorCount) {
   nodes.W.resize(azimuths);
   nodes.mu.resize(count);
   nodes.V.resize(count);
-  nodes.angle.resize(count);
+  nodes.response.resize(count);
   return nodes;
 }
 
-void PlaceNodeAngles(double alpha, DirectionNodes& nodes) {
+void PlaceNodeAngles(const LineBeamResponse& model, double alpha, DirectionNodes& nodes) {
   const auto N = static_cast<std::size_t>(nodes.N);
+  std::vector<double> psi(nodes.mu.size());
   for (std::size_t a = 0; a < nodes.phi.size(); ++a) {
     const double phi = nodes.phi[a];
     for (std::size_t n = a * N; n < (a + 1) * N; ++n) {
-      nodes.angle[n] = MakeLbrfNodeAngle(ScatteringAngleDegrees(alpha, nodes.mu[n], phi));
+      psi[n] = ScatteringAngleDegrees(alpha, nodes.mu[n], phi);
     }
   }
+  nodes.angles = model.PlaceAngles(psi);
 }
 
 GroupTransmission MakeGroupTransmission(const DirectionNodes& nodes, const SlabShield& shield,
@@ -96,23 +97,23 @@ GroupTransmission MakeGroupTransmission(const DirectionNodes& nodes, const SlabS
   return transmission;
 }
 
-CaseTransmission MakeCaseTransmission(const CaseData& caseData, const DirectionNodes& nodes,
+CaseTransmission MakeCaseTransmission(const CaseMedium& medium, const DirectionNodes& nodes,
                                       TransmittedNodes transmitted) {
-  const Spectrum& spectrum = caseData.spectrum;
+  const Spectrum& spectrum = medium.spectrum;
   CaseTransmission transmission;
   transmission.reserve(static_cast<std::size_t>(spectrum.groupCount));
   for (std::int32_t K = 0; K < spectrum.groupCount; ++K) {
     transmission.push_back(
-        MakeGroupTransmission(nodes, GroupSlabShield(caseData, K), spectrum.emid[K], transmitted));
+        MakeGroupTransmission(nodes, GroupSlabShield(medium, K), spectrum.emid[K], transmitted));
   }
   return transmission;
 }
 
-SectorSums SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+SectorSums SumSectorsOverNodes(const LineBeamResponse& model, DirectionNodes& nodes,
                                const GroupTransmission& transmission, const GroupAtRow& group) {
   const double E = group.E;
   const SlabShield& shield = group.shield;
-  const LbrfRowGroup row = MakeLbrfRowGroup(tables, E, group.d, group.rho);
+  model.EvaluateNodes(*nodes.angles, E, group.d, group.rho, nodes.response);
   const bool shielded = IsShielded(shield.material);
   SlabBuildupGroup buildup;
   if (shielded) {
@@ -127,13 +128,13 @@ SectorSums SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& n
       const std::size_t first = a * N;
       double Si = 0;
       if (!shielded) {
-        Si = SumPolarNodes(row, nodes, first);
+        Si = SumPolarNodes(nodes, first);
       } else if (transmission.nodes == TransmittedNodes::kEveryNode) {
-        Si = SumPolarNodesTransmitted(row, nodes, first, transmission, first);
+        Si = SumPolarNodesTransmitted(nodes, first, transmission, first);
       } else if (k == nodes.sharedSector) {
-        Si = SumPolarNodesTransmitted(row, nodes, first, transmission, 0);
+        Si = SumPolarNodesTransmitted(nodes, first, transmission, 0);
       } else {
-        Si = SumShieldedPolarNodes(row, nodes, first, buildup, shield.opticalThickness);
+        Si = SumShieldedPolarNodes(nodes, first, buildup, shield.opticalThickness);
       }
       Sk = Sk + nodes.W[a] * Si;
     }

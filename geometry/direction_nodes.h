@@ -9,12 +9,12 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
-#include "core/case_data.h"
+#include "geometry/case_medium.h"
 #include "geometry/direction_response.h"
-#include "physics/lbrf_row.h"
-#include "physics/lbrf_tables.h"
+#include "physics/line_beam_response.h"
 
 namespace talmero {
 
@@ -28,20 +28,23 @@ struct DirectionNodes {
   // every row of the case (the silo's cone, the wall's away side), or -1.
   // Its slab transmission is formed once per case (CaseTransmission).
   std::int32_t sharedSector = -1;
-  std::vector<double> sharedMu;      // that sector's polar nodes mu_j, j = 0..N-1
-  std::vector<double> phi;           // azimuth from the detector's half-plane, rad
-  std::vector<double> W;             // azimuth weight
-  std::vector<double> mu;            // direction cosine from the upward vertical
-  std::vector<double> V;             // polar weight
-  std::vector<LbrfNodeAngle> angle;  // the node's scattering angle in both LBRF angle grids
+  std::vector<double> sharedMu;  // that sector's polar nodes mu_j, j = 0..N-1
+  std::vector<double> phi;       // azimuth from the detector's half-plane, rad
+  std::vector<double> W;         // azimuth weight
+  std::vector<double> mu;        // direction cosine from the upward vertical
+  std::vector<double> V;         // polar weight
+  // The nodes' scattering angles placed on the response model's grids, and
+  // the model's response at every node for the group being summed.
+  std::unique_ptr<PlacedAngles> angles;
+  std::vector<double> response;
 };
 
 // The node arrays of sectorCount sectors of order N, sized and zero (no shared sector).
 [[nodiscard]] DirectionNodes SizedDirectionNodes(std::int32_t N, std::int32_t sectorCount);
 
 // The scattering angle of every node towards a detector at elevation alpha
-// (rad), placed in the LBRF angle grids: once per row, for every group.
-void PlaceNodeAngles(double alpha, DirectionNodes& nodes);
+// (rad), placed on the model's grids: once per row, for every group.
+void PlaceNodeAngles(const LineBeamResponse& model, double alpha, DirectionNodes& nodes);
 
 // The slab transmission at one group of the nodes that are the same in every
 // row: the buildup factor B and the attenuation exp(-t), t = tau / mu, held
@@ -70,17 +73,19 @@ using CaseTransmission = std::vector<GroupTransmission>;
 // The transmission of every group of the case, with the slab's optical
 // thickness of each group as the row dose uses it. nodes may be any row's;
 // kEveryNode only when every row has the same nodes.
-[[nodiscard]] CaseTransmission MakeCaseTransmission(const CaseData& caseData,
+[[nodiscard]] CaseTransmission MakeCaseTransmission(const CaseMedium& medium,
                                                     const DirectionNodes& nodes,
                                                     TransmittedNodes transmitted);
 
 // The sums S_k = sum_i W_i * sum_j V_j * response(mu_j, phi_i) of the sectors
 // k, one energy group at one row, equal to the node-by-node sums with
-// DirectionResponse. transmission is that group's (read only with a shield:
+// DirectionResponse. The nodes' angles are placed (PlaceNodeAngles) for the
+// same model; its responses are formed into nodes.response first, then summed
+// in the node-by-node order. transmission is that group's (read only with a shield:
 // for every node or for the shared sector; the other nodes form their own).
 // Sectors beyond sectorCount are 0.
 using SectorSums = std::array<double, 4>;
-[[nodiscard]] SectorSums SumSectorsOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+[[nodiscard]] SectorSums SumSectorsOverNodes(const LineBeamResponse& model, DirectionNodes& nodes,
                                              const GroupTransmission& transmission,
                                              const GroupAtRow& group);
 

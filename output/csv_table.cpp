@@ -14,26 +14,18 @@ constexpr const char* kLeadingColumns =
 constexpr const char* kAirDoseColumns = "dose_rad_per_photon,dose_R_per_photon,dose_R_m2_per_sr,";
 
 // The run's quantity, activity and rate unit, which every case of a run
-// shares (the first case's input stands for them).
-struct TableUnits {
-  DoseQuantity quantity = DoseQuantity::kAirDose;
-  std::optional<double> photonsPerHour;
-  CaseData input;
-};
-
-TableUnits UnitsOf(std::span<const CaseResult> cases) {
-  return cases.empty() ? TableUnits{}
-                       : TableUnits{cases.front().input.quantity,
-                                    cases.front().input.photonsPerHour, cases.front().input};
+// shares.
+RunSettings UnitsOf(std::span<const CaseResult> cases) {
+  return cases.empty() ? RunSettings{} : cases.front().settings;
 }
 
 // Air dose: the classic columns; another quantity: one column named after it
 // (Sv per source photon). With an activity the doses may be per decay
 // (output/dose_rate.h names them), and the dose rate in the run's unit
 // follows them: dose_rate_Gy_per_h, or QUANTITY_Sv_per_h (and so on).
-std::string Header(const TableUnits& units) {
+std::string Header(const RunSettings& units) {
   std::string header = kLeadingColumns;
-  const DoseBasis basis = DoseBasisOf(units.input);
+  const DoseBasis basis = DoseBasisOf(units);
   if (units.quantity == DoseQuantity::kAirDose) {
     header += basis == DoseBasis::kPerSourcePhoton
                   ? std::string(kAirDoseColumns)
@@ -42,7 +34,7 @@ std::string Header(const TableUnits& units) {
     header += QuantityColumn(units.quantity, basis) + ",";
   }
   if (units.photonsPerHour) {
-    header += DoseRateColumn(units.input) + ",";
+    header += DoseRateColumn(units) + ",";
   }
   return header + "warnings\n";
 }
@@ -77,7 +69,7 @@ std::string WarningsField(const std::vector<RowWarning>& warnings) {
 }
 
 std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseRow& row,
-                    const TableUnits& units) {
+                    const RunSettings& units) {
   std::string line = std::to_string(result.caseNumber);
   line += ',' + QuotedField(TrimmedTitle(result.input.title));
   line += ',' + std::string(GeometryName(result.geometry));
@@ -91,7 +83,7 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
     line += ',' + OptionalField(row.exposureRm2PerSr);
   }
   if (units.photonsPerHour) {
-    line += ',' + FullPrecision(DoseRateOf(row, units.input));
+    line += ',' + FullPrecision(DoseRateOf(row, units));
   }
   line += ',' + WarningsField(row.warnings);
   return line + '\n';
@@ -106,7 +98,7 @@ std::string FullPrecision(double value) {
 }
 
 std::string CsvTable(std::span<const CaseResult> cases) {
-  const TableUnits units = UnitsOf(cases);
+  const RunSettings units = UnitsOf(cases);
   std::string table = Header(units);
   for (const CaseResult& result : cases) {
     for (std::size_t i = 0; i < result.rows.size(); ++i) {

@@ -134,9 +134,9 @@ Curve CurveOf(const CaseResult& result) {
   if (curve.title.empty()) {
     curve.title = "Case " + std::to_string(result.caseNumber);
   }
-  const CaseData& input = result.input;
+  const RunSettings& settings = result.settings;
   for (const DoseRow& row : result.rows) {
-    const double dose = input.photonsPerHour ? DoseRateOf(row, input) : row.dosePerPhoton;
+    const double dose = settings.photonsPerHour ? DoseRateOf(row, settings) : row.dosePerPhoton;
     if (std::isfinite(row.distance) && row.distance > 0 && std::isfinite(dose) && dose > 0) {
       curve.logDistance.push_back(std::log10(row.distance));
       curve.logDose.push_back(std::log10(dose));
@@ -331,17 +331,17 @@ std::string DoseAxisLabel(std::span<const CaseResult> cases) {
   if (cases.empty()) {
     return "Absorbed dose in air (rad per source photon)";
   }
-  const CaseData& input = cases.front().input;
-  if (input.photonsPerHour) {
-    std::string label = DoseRateDescription(input);
+  const RunSettings& settings = cases.front().settings;
+  if (settings.photonsPerHour) {
+    std::string label = DoseRateDescription(settings);
     label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
-    return label + " (" + std::string(DoseRateUnitName(RateUnitOf(input))) + ")";
+    return label + " (" + std::string(DoseRateUnitName(RateUnitOf(settings))) + ")";
   }
-  const std::string per(DoseBasisText(DoseBasisOf(input)));
-  if (input.quantity == DoseQuantity::kAirDose) {
+  const std::string per(DoseBasisText(DoseBasisOf(settings)));
+  if (settings.quantity == DoseQuantity::kAirDose) {
     return "Absorbed dose in air (rad " + per + ")";
   }
-  std::string label(QuantityDescription(input.quantity));
+  std::string label(QuantityDescription(settings.quantity));
   label[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(label[0])));
   return label + " (Sv " + per + ")";
 }

@@ -4,9 +4,9 @@
 
 namespace talmero {
 
-DoseBasis DoseBasisOf(const CaseData& input) {
-  return input.activity && !input.photonsPerDecay ? DoseBasis::kPerDecay
-                                                  : DoseBasis::kPerSourcePhoton;
+DoseBasis DoseBasisOf(const RunSettings& settings) {
+  return settings.activity && !settings.photonsPerDecay ? DoseBasis::kPerDecay
+                                                        : DoseBasis::kPerSourcePhoton;
 }
 
 std::string_view DoseBasisWord(DoseBasis basis) {
@@ -17,16 +17,16 @@ std::string_view DoseBasisText(DoseBasis basis) {
   return basis == DoseBasis::kPerDecay ? "per decay" : "per source photon";
 }
 
-DoseRateUnit RateUnitOf(const CaseData& input) {
-  return input.rateUnit.value_or(DefaultDoseRateUnit(input.quantity));
+DoseRateUnit RateUnitOf(const RunSettings& settings) {
+  return settings.rateUnit.value_or(DefaultDoseRateUnit(settings.quantity));
 }
 
-double DoseRateOf(const DoseRow& row, const CaseData& input) {
-  const DoseRateUnitRow& unit = RowOf(RateUnitOf(input));
+double DoseRateOf(const DoseRow& row, const RunSettings& settings) {
+  const DoseRateUnitRow& unit = RowOf(RateUnitOf(settings));
   const double perHour =
       unit.base == DoseRateBase::kRoentgen
-          ? row.exposureR * *input.photonsPerHour
-          : DoseRatePerHour(row.dosePerPhoton, input.quantity, *input.photonsPerHour);
+          ? row.exposureR * *settings.photonsPerHour
+          : DoseRatePerHour(row.dosePerPhoton, settings.quantity, *settings.photonsPerHour);
   return perHour * unit.perBasePerHour;
 }
 
@@ -43,21 +43,21 @@ std::string QuantityColumn(DoseQuantity quantity, DoseBasis basis) {
   return basis == DoseBasis::kPerDecay ? name + "_Sv_per_decay" : name;
 }
 
-std::string DoseRateColumn(const CaseData& input) {
-  const DoseRateUnitRow& unit = RowOf(RateUnitOf(input));
+std::string DoseRateColumn(const RunSettings& settings) {
+  const DoseRateUnitRow& unit = RowOf(RateUnitOf(settings));
   const std::string tag(unit.columnTag);
-  if (input.quantity != DoseQuantity::kAirDose) {
-    return std::string(QuantityName(input.quantity)) + "_" + tag;
+  if (settings.quantity != DoseQuantity::kAirDose) {
+    return std::string(QuantityName(settings.quantity)) + "_" + tag;
   }
   return unit.base == DoseRateBase::kRoentgen ? "exposure_rate_" + tag : "dose_rate_" + tag;
 }
 
-std::string DoseRateDescription(const CaseData& input) {
-  if (input.quantity != DoseQuantity::kAirDose) {
-    return "rate of " + std::string(QuantityDescription(input.quantity));
+std::string DoseRateDescription(const RunSettings& settings) {
+  if (settings.quantity != DoseQuantity::kAirDose) {
+    return "rate of " + std::string(QuantityDescription(settings.quantity));
   }
-  return RowOf(RateUnitOf(input)).base == DoseRateBase::kRoentgen ? "exposure rate"
-                                                                  : "absorbed dose rate in air";
+  return RowOf(RateUnitOf(settings)).base == DoseRateBase::kRoentgen ? "exposure rate"
+                                                                     : "absorbed dose rate in air";
 }
 
 }  // namespace talmero

@@ -114,20 +114,20 @@ std::string InputsSection(const CaseResult& result) {
 
 // The spectrum and what its frequencies are: photons per source photon, or
 // per decay; the activity and photons per decay where given.
-std::string SourceSection(const CaseData& input) {
-  const DoseBasis basis = DoseBasisOf(input);
+std::string SourceSection(const CaseData& input, const RunSettings& settings) {
+  const DoseBasis basis = DoseBasisOf(settings);
   std::string html = "<h3>Source</h3>\n";
   std::vector<std::pair<std::string, std::string>> rows;
   rows.emplace_back("Nuclides", "not given: the case gives its energy groups");
-  if (input.activity) {
-    rows.emplace_back("Activity", HtmlEscaped(Number(*input.activity) + " Bq"));
+  if (settings.activity) {
+    rows.emplace_back("Activity", HtmlEscaped(Number(*settings.activity) + " Bq"));
   }
-  if (input.photonsPerDecay) {
-    rows.emplace_back("Photons per decay", HtmlEscaped(Number(*input.photonsPerDecay)));
+  if (settings.photonsPerDecay) {
+    rows.emplace_back("Photons per decay", HtmlEscaped(Number(*settings.photonsPerDecay)));
   }
-  if (input.photonsPerHour) {
+  if (settings.photonsPerHour) {
     rows.emplace_back(basis == DoseBasis::kPerDecay ? "Decays per hour" : "Source photons per hour",
-                      HtmlEscaped(Number(*input.photonsPerHour)));
+                      HtmlEscaped(Number(*settings.photonsPerHour)));
   }
   rows.emplace_back("Group frequencies",
                     basis == DoseBasis::kPerDecay
@@ -175,11 +175,12 @@ std::string DistanceBands(const CaseResult& result, const std::vector<AccuracyRo
 
 std::string AccuracySection(const HtmlRunRecord& run, const CaseResult& result) {
   const CaseData& input = result.input;
+  const RunSettings& settings = result.settings;
   std::string html = "<h3>Quantity and response model</h3>\n";
   html += PropertyTable(
-      {{"Quantity", HtmlEscaped(std::string(QuantityDescription(input.quantity)))},
-       {"Dose unit", HtmlEscaped((input.quantity == DoseQuantity::kAirDose ? "rad " : "Sv ") +
-                                 std::string(DoseBasisText(DoseBasisOf(input))))},
+      {{"Quantity", HtmlEscaped(std::string(QuantityDescription(settings.quantity)))},
+       {"Dose unit", HtmlEscaped((settings.quantity == DoseQuantity::kAirDose ? "rad " : "Sv ") +
+                                 std::string(DoseBasisText(DoseBasisOf(settings))))},
        {"Response model", HtmlEscaped(run.responseModel)}});
   if (!run.accuracy) {
     return html + "<p class=\"warning\">No accuracy statement: the coefficient files came "
@@ -225,9 +226,9 @@ std::string RowWarningText(RowWarning warning) {
 }
 
 std::string DoseTableSection(const CaseResult& result) {
-  const CaseData& input = result.input;
-  const bool air = input.quantity == DoseQuantity::kAirDose;
-  const std::string per(DoseBasisText(DoseBasisOf(input)));
+  const RunSettings& settings = result.settings;
+  const bool air = settings.quantity == DoseQuantity::kAirDose;
+  const std::string per(DoseBasisText(DoseBasisOf(settings)));
   const bool hasX = !result.rows.empty() && result.rows.front().x.has_value();
   std::string head = HeaderCell("Row");
   if (hasX) {
@@ -236,11 +237,11 @@ std::string DoseTableSection(const CaseResult& result) {
   head += HeaderCell("S-D (m)") + HeaderCell("Air (g/cm^2)");
   head += air ? HeaderCell(HtmlEscaped("Dose (rad " + per + ")")) +
                     HeaderCell(HtmlEscaped("Exposure (R " + per + ")"))
-              : HeaderCell(
-                    HtmlEscaped(std::string(QuantityName(input.quantity)) + " (Sv " + per + ")"));
-  if (input.photonsPerHour) {
-    std::string rate =
-        DoseRateDescription(input) + " (" + std::string(DoseRateUnitName(RateUnitOf(input))) + ")";
+              : HeaderCell(HtmlEscaped(std::string(QuantityName(settings.quantity)) + " (Sv " +
+                                       per + ")"));
+  if (settings.photonsPerHour) {
+    std::string rate = DoseRateDescription(settings) + " (" +
+                       std::string(DoseRateUnitName(RateUnitOf(settings))) + ")";
     rate[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(rate[0])));
     head += HeaderCell(HtmlEscaped(rate));
   }
@@ -260,8 +261,8 @@ std::string DoseTableSection(const CaseResult& result) {
     if (air) {
       html += Cell(Scientific(row.exposureR));
     }
-    if (input.photonsPerHour) {
-      html += Cell(Scientific(DoseRateOf(row, input)));
+    if (settings.photonsPerHour) {
+      html += Cell(Scientific(DoseRateOf(row, settings)));
     }
     std::string warnings;
     for (const RowWarning warning : row.warnings) {
@@ -283,8 +284,8 @@ std::string CaseSection(const HtmlRunRecord& run, const CaseResult& result) {
   std::string html = "<section class=\"case\" id=\"case-" + std::to_string(result.caseNumber) +
                      "\">\n<h2>Case " + std::to_string(result.caseNumber) +
                      (title.empty() ? std::string() : ": " + HtmlEscaped(title)) + "</h2>\n";
-  html += InputsSection(result) + SourceSection(result.input) + AccuracySection(run, result) +
-          DoseTableSection(result);
+  html += InputsSection(result) + SourceSection(result.input, result.settings) +
+          AccuracySection(run, result) + DoseTableSection(result);
   return html + "</section>\n";
 }
 

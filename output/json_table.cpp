@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/version.h"
 #include "output/case_names.h"
 #include "output/dose_rate.h"
 
@@ -41,30 +42,30 @@ ordered_json GeometryJson(const CaseGeometry& geometry) {
 // The activity and what the rates are made of: photons per hour where the
 // photons per decay are given, else decays per hour (the frequencies are then
 // per decay, and so are the doses); the unit of the rates.
-void AddSourceStrength(ordered_json& inputs, const CaseData& input) {
-  const DoseBasis basis = DoseBasisOf(input);
-  if (input.activity) {
-    inputs["activity_Bq"] = *input.activity;
+void AddSourceStrength(ordered_json& inputs, const RunSettings& settings) {
+  const DoseBasis basis = DoseBasisOf(settings);
+  if (settings.activity) {
+    inputs["activity_Bq"] = *settings.activity;
   }
-  if (input.photonsPerDecay) {
-    inputs["photons_per_decay"] = *input.photonsPerDecay;
+  if (settings.photonsPerDecay) {
+    inputs["photons_per_decay"] = *settings.photonsPerDecay;
   }
   inputs[basis == DoseBasis::kPerDecay ? "source_decays_per_hour" : "source_photons_per_hour"] =
-      *input.photonsPerHour;
+      *settings.photonsPerHour;
   inputs["dose_per"] = DoseBasisText(basis);
-  inputs["dose_rate_unit"] = DoseRateUnitName(RateUnitOf(input));
+  inputs["dose_rate_unit"] = DoseRateUnitName(RateUnitOf(settings));
 }
 
-ordered_json InputsJson(const CaseData& input) {
+ordered_json InputsJson(const CaseData& input, const RunSettings& settings) {
   ordered_json inputs;
   inputs["air_density_g_cm3"] = input.airDensity;
   inputs["intermediate_distances"] = input.intermediateDistances;
   inputs["gauss_order"] = input.gaussOrder;
-  if (input.quantity != DoseQuantity::kAirDose) {
-    inputs["quantity"] = QuantityName(input.quantity);
+  if (settings.quantity != DoseQuantity::kAirDose) {
+    inputs["quantity"] = QuantityName(settings.quantity);
   }
-  if (input.photonsPerHour) {
-    AddSourceStrength(inputs, input);
+  if (settings.photonsPerHour) {
+    AddSourceStrength(inputs, settings);
   }
   inputs["shield"] = {{"material", ShieldName(input.shieldMaterial)},
                       {"thickness_g_cm2", input.shieldThickness}};
@@ -79,7 +80,7 @@ ordered_json InputsJson(const CaseData& input) {
 
 // Air dose: the classic fields; another quantity: one field named after it
 // (Sv per source photon). With an activity the dose rate per hour too.
-ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const CaseData& input) {
+ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const RunSettings& settings) {
   ordered_json r;
   r["row"] = rowNumber;
   if (row.x) {
@@ -87,18 +88,18 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const CaseData& 
   }
   r["distance_m"] = row.distance;
   r["mass_distance_g_cm2"] = row.massDistance;
-  const DoseBasis basis = DoseBasisOf(input);
-  if (input.quantity == DoseQuantity::kAirDose) {
+  const DoseBasis basis = DoseBasisOf(settings);
+  if (settings.quantity == DoseQuantity::kAirDose) {
     r[AirDoseColumn(basis)] = row.dosePerPhoton;
     r[ExposureColumn(basis)] = row.exposureR;
     if (row.exposureRm2PerSr) {
       r["dose_R_m2_per_sr"] = *row.exposureRm2PerSr;
     }
   } else {
-    r[QuantityColumn(input.quantity, basis)] = row.dosePerPhoton;
+    r[QuantityColumn(settings.quantity, basis)] = row.dosePerPhoton;
   }
-  if (input.photonsPerHour) {
-    r[DoseRateColumn(input)] = DoseRateOf(row, input);
+  if (settings.photonsPerHour) {
+    r[DoseRateColumn(settings)] = DoseRateOf(row, settings);
   }
   ordered_json warnings = ordered_json::array();
   for (const RowWarning warning : row.warnings) {
@@ -113,13 +114,13 @@ ordered_json CaseJson(const CaseResult& result) {
   c["case"] = result.caseNumber;
   c["title"] = TrimmedTitle(result.input.title);
   c["geometry"] = GeometryJson(result.geometry);
-  c["inputs"] = InputsJson(result.input);
+  c["inputs"] = InputsJson(result.input, result.settings);
   if (result.collimationSolidAngle) {
     c["collimation_sr"] = *result.collimationSolidAngle;
   }
   ordered_json rows = ordered_json::array();
   for (std::size_t i = 0; i < result.rows.size(); ++i) {
-    rows.push_back(RowJson(i + 1, result.rows[i], result.input));
+    rows.push_back(RowJson(i + 1, result.rows[i], result.settings));
   }
   c["rows"] = std::move(rows);
   return c;
@@ -129,7 +130,7 @@ ordered_json CaseJson(const CaseResult& result) {
 
 std::string JsonTable(std::span<const CaseResult> cases) {
   ordered_json document;
-  document["program"] = "TALMERO 2.3";
+  document["program"] = kProgramTitle;
   ordered_json list = ordered_json::array();
   for (const CaseResult& result : cases) {
     list.push_back(CaseJson(result));

@@ -55,10 +55,22 @@ DirectionNodes MakeBuildingNodes(const GaussRule& rule, std::int32_t N, const Bu
   return nodes;
 }
 
-double BuildingDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+BuildingAzimuths SeenBuildingAzimuths(const BuildingWalls& g, double beta) {
+  const double pi = std::acos(-1.0);
+  return {{
+              std::atan(g.Y1 / g.X2) - beta,
+              std::atan(g.X1 / g.Y1) + pi * 0.5 - beta,
+              std::atan(g.Y2 / g.X1) + pi - beta,
+              pi * 2 - beta - std::atan(g.Y2 / g.X2),
+              -std::atan(g.Y2 / g.X2) - beta,
+          },
+          beta};
+}
+
+double BuildingDoseOverNodes(const LineBeamResponse& model, DirectionNodes& nodes,
                              const GroupTransmission& transmission, const GroupAtRow& group) {
   const double pi = std::acos(-1.0);
-  const SectorSums S = SumSectorsOverNodes(tables, nodes, transmission, group);
+  const SectorSums S = SumSectorsOverNodes(model, nodes, transmission, group);
   return (S[0] + S[1] + S[2] + S[3]) * 0.25 / pi;
 }
 

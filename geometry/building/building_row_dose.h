@@ -10,7 +10,7 @@
 #include "geometry/direction_nodes.h"
 #include "geometry/direction_response.h"
 #include "physics/gauss_rule.h"
-#include "physics/lbrf_tables.h"
+#include "physics/line_beam_response.h"
 
 namespace talmero {
 
@@ -21,9 +21,14 @@ namespace talmero {
                                                const BuildingWalls& walls,
                                                const BuildingAzimuths& azimuths);
 
+// The corner azimuths seen from the detector's half-plane for the detector
+// azimuth beta (rad), in the order the integration reads them: front-left,
+// rear-left, rear-right, front-right, and front-right one turn earlier.
+[[nodiscard]] BuildingAzimuths SeenBuildingAzimuths(const BuildingWalls& walls, double beta);
+
 // BuildingDose of one group over nodes whose angles are placed for the row's
 // elevation; transmission is the group's.
-[[nodiscard]] double BuildingDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+[[nodiscard]] double BuildingDoseOverNodes(const LineBeamResponse& model, DirectionNodes& nodes,
                                            const GroupTransmission& transmission,
                                            const GroupAtRow& group);
 

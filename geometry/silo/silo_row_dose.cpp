@@ -27,10 +27,10 @@ DirectionNodes MakeSiloNodes(const GaussRule& rule, std::int32_t N, double c) {
   return nodes;
 }
 
-double SiloDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+double SiloDoseOverNodes(const LineBeamResponse& model, DirectionNodes& nodes,
                          const GroupTransmission& transmission, const GroupAtRow& group) {
   const double pi = std::acos(-1.0);
-  const SectorSums S = SumSectorsOverNodes(tables, nodes, transmission, group);
+  const SectorSums S = SumSectorsOverNodes(model, nodes, transmission, group);
   return S[0] * 0.5 / pi;
 }
 

@@ -9,7 +9,7 @@
 #include "geometry/direction_nodes.h"
 #include "geometry/direction_response.h"
 #include "physics/gauss_rule.h"
-#include "physics/lbrf_tables.h"
+#include "physics/line_beam_response.h"
 
 namespace talmero {
 
@@ -20,7 +20,7 @@ namespace talmero {
 
 // SiloDose of one group over nodes whose angles are placed for the row's
 // elevation; transmission is the group's.
-[[nodiscard]] double SiloDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+[[nodiscard]] double SiloDoseOverNodes(const LineBeamResponse& model, DirectionNodes& nodes,
                                        const GroupTransmission& transmission,
                                        const GroupAtRow& group);
 

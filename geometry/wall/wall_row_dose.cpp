@@ -63,10 +63,10 @@ DirectionNodes MakeWallNodes(const GaussRule& rule, std::int32_t N, const WallEd
   return nodes;
 }
 
-double WallDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+double WallDoseOverNodes(const LineBeamResponse& model, DirectionNodes& nodes,
                          const GroupTransmission& transmission, const GroupAtRow& group) {
   const double pi = std::acos(-1.0);
-  const SectorSums S = SumSectorsOverNodes(tables, nodes, transmission, group);
+  const SectorSums S = SumSectorsOverNodes(model, nodes, transmission, group);
   return (S[0] + S[1] + S[2]) / 4 / pi;
 }
 

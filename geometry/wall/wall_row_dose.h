@@ -10,7 +10,7 @@
 #include "geometry/direction_response.h"
 #include "geometry/wall/wall_edge.h"
 #include "physics/gauss_rule.h"
-#include "physics/lbrf_tables.h"
+#include "physics/line_beam_response.h"
 
 namespace talmero {
 
@@ -23,7 +23,7 @@ namespace talmero {
 
 // WallDose of one group over nodes whose angles are placed for the row's
 // elevation; transmission is the group's.
-[[nodiscard]] double WallDoseOverNodes(const LbrfTables& tables, const DirectionNodes& nodes,
+[[nodiscard]] double WallDoseOverNodes(const LineBeamResponse& model, DirectionNodes& nodes,
                                        const GroupTransmission& transmission,
                                        const GroupAtRow& group);
 

@@ -14,7 +14,7 @@
 
 #include "core/case_data.h"
 #include "geometry/building/building_row_dose.h"
-#include "geometry/case_steps.h"
+#include "geometry/case_medium.h"
 #include "geometry/direction_nodes.h"
 #include "geometry/direction_response.h"
 #include "geometry/silo/silo_row_dose.h"
@@ -22,6 +22,7 @@
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
 #include "physics/material.h"
+#include "physics/three_parameter_response.h"
 #include "tests/reference/building_dose.h"
 #include "tests/reference/silo_dose.h"
 #include "tests/reference/wall_dose.h"
@@ -246,6 +247,7 @@ constexpr std::int32_t kGroupCases = 300;
 
 TEST(RowDoseIdentity, SiloGroupDoseIsBitIdentical) {
   const LbrfTables& tables = FixtureTables();
+  const ThreeParameterResponse model(tables, DoseQuantity::kAirDose);
   RandomInputs in(202);
   for (std::int32_t k = 0; k < kGroupCases; ++k) {
     const Group g = RandomGroup(in);
@@ -258,16 +260,17 @@ TEST(RowDoseIdentity, SiloGroupDoseIsBitIdentical) {
     const GroupAtRow group = g.AtRow(at);
     const double direct = SiloDose(tables, rule, g.N, s.c, group, at.alpha);
     DirectionNodes nodes = MakeSiloNodes(rule, g.N, s.c);
-    PlaceNodeAngles(at.alpha, nodes);
+    PlaceNodeAngles(model, at.alpha, nodes);
     const GroupTransmission transmission =
         MakeGroupTransmission(nodes, g.shield, g.E, g.Transmitted());
-    const double fast = SiloDoseOverNodes(tables, nodes, transmission, group);
+    const double fast = SiloDoseOverNodes(model, nodes, transmission, group);
     EXPECT_SAME_BITS(direct, fast);
   }
 }
 
 TEST(RowDoseIdentity, WallGroupDoseIsBitIdentical) {
   const LbrfTables& tables = FixtureTables();
+  const ThreeParameterResponse model(tables, DoseQuantity::kAirDose);
   RandomInputs in(303);
   for (std::int32_t k = 0; k < kGroupCases; ++k) {
     const Group g = RandomGroup(in);
@@ -280,16 +283,17 @@ TEST(RowDoseIdentity, WallGroupDoseIsBitIdentical) {
     const GroupAtRow group = g.AtRow(at);
     const double direct = WallDose(tables, rule, g.N, w, group, at.alpha, at.beta);
     DirectionNodes nodes = MakeWallNodes(rule, g.N, w, at.beta);
-    PlaceNodeAngles(at.alpha, nodes);
+    PlaceNodeAngles(model, at.alpha, nodes);
     const GroupTransmission transmission =
         MakeGroupTransmission(nodes, g.shield, g.E, g.Transmitted());
-    const double fast = WallDoseOverNodes(tables, nodes, transmission, group);
+    const double fast = WallDoseOverNodes(model, nodes, transmission, group);
     EXPECT_SAME_BITS(direct, fast);
   }
 }
 
 TEST(RowDoseIdentity, BuildingGroupDoseIsBitIdentical) {
   const LbrfTables& tables = FixtureTables();
+  const ThreeParameterResponse model(tables, DoseQuantity::kAirDose);
   RandomInputs in(404);
   for (std::int32_t k = 0; k < kGroupCases; ++k) {
     const Group g = RandomGroup(in);
@@ -303,10 +307,10 @@ TEST(RowDoseIdentity, BuildingGroupDoseIsBitIdentical) {
     const GroupAtRow group = g.AtRow(at);
     const double direct = BuildingDose(tables, rule, g.N, b, azimuths, group, at.alpha);
     DirectionNodes nodes = MakeBuildingNodes(rule, g.N, b, azimuths);
-    PlaceNodeAngles(at.alpha, nodes);
+    PlaceNodeAngles(model, at.alpha, nodes);
     const GroupTransmission transmission =
         MakeGroupTransmission(nodes, g.shield, g.E, g.Transmitted());
-    const double fast = BuildingDoseOverNodes(tables, nodes, transmission, group);
+    const double fast = BuildingDoseOverNodes(model, nodes, transmission, group);
     EXPECT_SAME_BITS(direct, fast);
   }
 }
@@ -336,9 +340,11 @@ constexpr std::int32_t kRows = 4;
 
 TEST(RowDoseIdentity, SiloRowsOfSeveralGroupsAreBitIdentical) {
   const LbrfTables& tables = FixtureTables();
+  const ThreeParameterResponse model(tables, DoseQuantity::kAirDose);
   RandomInputs in(505);
   for (std::int32_t k = 0; k < kRowCases; ++k) {
     CaseData caseData = RandomCase(in);
+    const CaseMedium medium = MediumOf(caseData);
     const std::int32_t N = caseData.gaussOrder;
     const GaussRule& rule = RuleOfOrder(N);
     const SiloShape s = RandomSilo(in);
@@ -346,19 +352,19 @@ TEST(RowDoseIdentity, SiloRowsOfSeveralGroupsAreBitIdentical) {
     const double Xd = in.Uniform(1.0, 800.0);
     DirectionNodes nodes = MakeSiloNodes(rule, N, s.c);
     const CaseTransmission transmission =
-        MakeCaseTransmission(caseData, nodes, TransmittedNodes::kSharedSector);
+        MakeCaseTransmission(medium, nodes, TransmittedNodes::kSharedSector);
     for (std::int32_t J = 1; J <= kRows; ++J) {
       SCOPED_TRACE(::testing::Message() << "case " << k << ", row " << J << ", material "
                                         << CodeOf(caseData.shieldMaterial));
       const Detector at = DetectorAt(Xd / kRows * J, 0.0, dz);
       const double direct =
-          SpectrumWeightedDose(caseData, at.d, [&](std::int32_t, const GroupAtRow& group) {
+          SpectrumWeightedDose(medium, at.d, [&](std::int32_t, const GroupAtRow& group) {
             return SiloDose(tables, rule, N, s.c, group, at.alpha);
           });
-      PlaceNodeAngles(at.alpha, nodes);
+      PlaceNodeAngles(model, at.alpha, nodes);
       const double fast =
-          SpectrumWeightedDose(caseData, at.d, [&](std::int32_t K, const GroupAtRow& group) {
-            return SiloDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
+          SpectrumWeightedDose(medium, at.d, [&](std::int32_t K, const GroupAtRow& group) {
+            return SiloDoseOverNodes(model, nodes, transmission[static_cast<std::size_t>(K)],
                                      group);
           });
       EXPECT_SAME_BITS(direct, fast);
@@ -368,9 +374,11 @@ TEST(RowDoseIdentity, SiloRowsOfSeveralGroupsAreBitIdentical) {
 
 TEST(RowDoseIdentity, WallRowsOfSeveralGroupsAreBitIdentical) {
   const LbrfTables& tables = FixtureTables();
+  const ThreeParameterResponse model(tables, DoseQuantity::kAirDose);
   RandomInputs in(606);
   for (std::int32_t k = 0; k < kRowCases; ++k) {
     CaseData caseData = RandomCase(in);
+    const CaseMedium medium = MediumOf(caseData);
     const std::int32_t N = caseData.gaussOrder;
     const GaussRule& rule = RuleOfOrder(N);
     const WallEdge w = RandomWall(in);
@@ -387,17 +395,17 @@ TEST(RowDoseIdentity, WallRowsOfSeveralGroupsAreBitIdentical) {
                                         << CodeOf(caseData.shieldMaterial));
       const Detector at = DetectorAt(Xd / kRows * J, Zd, dz);
       const double direct =
-          SpectrumWeightedDose(caseData, at.d, [&](std::int32_t, const GroupAtRow& group) {
+          SpectrumWeightedDose(medium, at.d, [&](std::int32_t, const GroupAtRow& group) {
             return WallDose(tables, rule, N, w, group, at.alpha, at.beta);
           });
       DirectionNodes nodes = MakeWallNodes(rule, N, w, at.beta);
-      PlaceNodeAngles(at.alpha, nodes);
+      PlaceNodeAngles(model, at.alpha, nodes);
       if (J == 1) {
-        transmission = MakeCaseTransmission(caseData, nodes, transmitted);
+        transmission = MakeCaseTransmission(medium, nodes, transmitted);
       }
       const double fast =
-          SpectrumWeightedDose(caseData, at.d, [&](std::int32_t K, const GroupAtRow& group) {
-            return WallDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
+          SpectrumWeightedDose(medium, at.d, [&](std::int32_t K, const GroupAtRow& group) {
+            return WallDoseOverNodes(model, nodes, transmission[static_cast<std::size_t>(K)],
                                      group);
           });
       EXPECT_SAME_BITS(direct, fast);
@@ -407,9 +415,11 @@ TEST(RowDoseIdentity, WallRowsOfSeveralGroupsAreBitIdentical) {
 
 TEST(RowDoseIdentity, BuildingRowsOfSeveralGroupsAreBitIdentical) {
   const LbrfTables& tables = FixtureTables();
+  const ThreeParameterResponse model(tables, DoseQuantity::kAirDose);
   RandomInputs in(707);
   for (std::int32_t k = 0; k < kRowCases; ++k) {
     CaseData caseData = RandomCase(in);
+    const CaseMedium medium = MediumOf(caseData);
     const std::int32_t N = caseData.gaussOrder;
     const GaussRule& rule = RuleOfOrder(N);
     const BuildingWalls b = RandomBuilding(in);
@@ -427,17 +437,17 @@ TEST(RowDoseIdentity, BuildingRowsOfSeveralGroupsAreBitIdentical) {
       const Detector at = DetectorAt(Xd / kRows * J, Yd, dz);
       const BuildingAzimuths azimuths{CornerAzimuths(b, at.beta), at.beta};
       const double direct =
-          SpectrumWeightedDose(caseData, at.d, [&](std::int32_t, const GroupAtRow& group) {
+          SpectrumWeightedDose(medium, at.d, [&](std::int32_t, const GroupAtRow& group) {
             return BuildingDose(tables, rule, N, b, azimuths, group, at.alpha);
           });
       DirectionNodes nodes = MakeBuildingNodes(rule, N, b, azimuths);
-      PlaceNodeAngles(at.alpha, nodes);
+      PlaceNodeAngles(model, at.alpha, nodes);
       if (J == 1) {
-        transmission = MakeCaseTransmission(caseData, nodes, transmitted);
+        transmission = MakeCaseTransmission(medium, nodes, transmitted);
       }
       const double fast =
-          SpectrumWeightedDose(caseData, at.d, [&](std::int32_t K, const GroupAtRow& group) {
-            return BuildingDoseOverNodes(tables, nodes, transmission[static_cast<std::size_t>(K)],
+          SpectrumWeightedDose(medium, at.d, [&](std::int32_t K, const GroupAtRow& group) {
+            return BuildingDoseOverNodes(model, nodes, transmission[static_cast<std::size_t>(K)],
                                          group);
           });
       EXPECT_SAME_BITS(direct, fast);

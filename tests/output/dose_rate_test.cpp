@@ -17,8 +17,8 @@ namespace {
 // for a source of 1e12 photons per hour.
 constexpr double kDose = 2e-19, kExposure = 3e-19, kPerHour = 1e12;
 
-CaseData RateInput(DoseQuantity quantity, std::optional<DoseRateUnit> unit) {
-  CaseData input;
+RunSettings RateInput(DoseQuantity quantity, std::optional<DoseRateUnit> unit) {
+  RunSettings input;
   input.quantity = quantity;
   input.activity = kPerHour / 3600.0;
   input.photonsPerDecay = 1.0;
@@ -55,7 +55,7 @@ TEST(DoseRate, EveryUnitIsItsDefinitionTimesTheSourceStrength) {
   row.dosePerPhoton = kDose;
   row.exposureR = kExposure;
   for (const Case& c : kCases) {
-    const CaseData input = RateInput(c.quantity, c.unit);
+    const RunSettings input = RateInput(c.quantity, c.unit);
     SCOPED_TRACE(c.column);
     EXPECT_NEAR(DoseRateOf(row, input) / c.expected, 1.0, 1e-15);
     EXPECT_EQ(DoseRateColumn(input), c.column);
@@ -65,8 +65,8 @@ TEST(DoseRate, EveryUnitIsItsDefinitionTimesTheSourceStrength) {
 TEST(DoseRate, TheDefaultUnitsKeepTheRatesBitForBit) {
   DoseRow row;
   row.dosePerPhoton = 1.234567890123e-19;
-  const CaseData air = RateInput(DoseQuantity::kAirDose, std::nullopt);
-  const CaseData h10 = RateInput(DoseQuantity::kAmbientDoseEquivalent, std::nullopt);
+  const RunSettings air = RateInput(DoseQuantity::kAirDose, std::nullopt);
+  const RunSettings h10 = RateInput(DoseQuantity::kAmbientDoseEquivalent, std::nullopt);
   EXPECT_EQ(DoseRateOf(row, air), row.dosePerPhoton * 0.01 * kPerHour);
   EXPECT_EQ(DoseRateOf(row, h10), row.dosePerPhoton * 1.0 * kPerHour);
 }
@@ -90,8 +90,8 @@ TEST(DoseRate, GrayAndRoentgenFitTheAirDoseSievertAndRemTheQuantities) {
 TEST(DoseRate, CsvColumnsNameWhatTheDosesArePerAndTheRateUnit) {
   std::vector<CaseResult> cases = SampleCases();
   for (CaseResult& c : cases) {
-    c.input.activity = 1e9;
-    c.input.photonsPerHour = 3.6e12;
+    c.settings.activity = 1e9;
+    c.settings.photonsPerHour = 3.6e12;
   }
   const auto header = [&cases] {
     const std::string table = CsvTable(cases);
@@ -101,14 +101,14 @@ TEST(DoseRate, CsvColumnsNameWhatTheDosesArePerAndTheRateUnit) {
                       "dose_rad_per_decay,dose_R_per_decay,dose_R_m2_per_sr,dose_rate_Gy_per_h,"
                       "warnings");
   for (CaseResult& c : cases) {
-    c.input.photonsPerDecay = 2;
-    c.input.quantity = DoseQuantity::kAmbientDoseEquivalent;
-    c.input.rateUnit = DoseRateUnit::kMicrosievertPerHour;
+    c.settings.photonsPerDecay = 2;
+    c.settings.quantity = DoseQuantity::kAmbientDoseEquivalent;
+    c.settings.rateUnit = DoseRateUnit::kMicrosievertPerHour;
   }
   EXPECT_EQ(header(), "case,title,geometry,row,x_m,distance_m,mass_distance_g_cm2,h10,"
                       "h10_uSv_per_h,warnings");
   for (CaseResult& c : cases) {
-    c.input.photonsPerDecay.reset();
+    c.settings.photonsPerDecay.reset();
   }
   EXPECT_EQ(header(), "case,title,geometry,row,x_m,distance_m,mass_distance_g_cm2,"
                       "h10_Sv_per_decay,h10_uSv_per_h,warnings");

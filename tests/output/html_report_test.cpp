@@ -113,10 +113,10 @@ TEST(HtmlReport, ThePageHoldsEveryCaseWithItsUnitsAndEscapesTheUsersText) {
   std::vector<CaseResult> cases = SampleCases();
   cases[1].input.title = PaddedTitle("<script>alert('x')</script> & \xE9");
   for (CaseResult& c : cases) {
-    c.input.activity = 1e9;
-    c.input.photonsPerHour = 3.6e12;
-    c.input.quantity = DoseQuantity::kAmbientDoseEquivalent;
-    c.input.rateUnit = DoseRateUnit::kMicrosievertPerHour;
+    c.settings.activity = 1e9;
+    c.settings.photonsPerHour = 3.6e12;
+    c.settings.quantity = DoseQuantity::kAmbientDoseEquivalent;
+    c.settings.rateUnit = DoseRateUnit::kMicrosievertPerHour;
   }
   HtmlRunRecord run;
   run.program = "TALMERO 2.3";

@@ -1,0 +1,203 @@
+// The dose table of a case: one loop over the receptor rows for every
+// structure. Each row is placed (its distance along the normal, the detector's
+// azimuth and elevation, the source-detector distance and the warnings), the
+// structure lays out the quadrature nodes of the directions it lets out, the
+// response model places their angles, and the spectrum-weighted sum of the
+// group integrals gives the row's dose. Slab transmissions that are the same
+// in every row are formed once, at the first row.
+#include "engine/compute_case.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <variant>
+
+#include "engine/case_checks.h"
+#include "geometry/building/building_row_dose.h"
+#include "geometry/building/building_walls.h"
+#include "geometry/case_medium.h"
+#include "geometry/direction_nodes.h"
+#include "geometry/silo/silo_collimation.h"
+#include "geometry/silo/silo_row_dose.h"
+#include "geometry/wall/wall_edge.h"
+#include "geometry/wall/wall_row_dose.h"
+#include "physics/gauss_rule.h"
+
+namespace talmero {
+namespace {
+
+// Row J of the table as the detector sees the structure.
+struct PlacedRow {
+  double X = 0;         // along the normal (silo: horizontal distance), m
+  double beta = 0;      // detector azimuth from the normal, rad
+  double alpha = 0;     // detector elevation seen from the source, rad
+  double distance = 0;  // source-detector distance, m
+  double dz = 0;        // source depth below the detector, m
+};
+
+// The detector offset across the normal (wall, building).
+PlacedRow PlaceOffsetRow(const PointSource& source, const ReceptorRows& receptors, std::int32_t J) {
+  const double off = receptors.offset;
+  PlacedRow row;
+  row.X = receptors.Xd / receptors.rowCount * J;
+  row.beta = std::atan(off / row.X);
+  row.dz = source.Hs - receptors.Hd;
+  row.alpha = std::atan(row.dz / std::sqrt(row.X * row.X + off * off));
+  row.distance = std::sqrt(row.dz * row.dz + row.X * row.X + off * off);
+  return row;
+}
+
+// What the rows of one structure share: the placement of a row, the warning
+// of a detector inside the structure's shadow, the edge that decides whether
+// the detector sees the source, the layout of the nodes and the normalisation
+// of their sums.
+struct SiloRows {
+  double Hs, R, c;
+  static constexpr RowWarning kPlacementWarning = RowWarning::kDetectorInsideSilo;
+  PlacedRow Place(const PointSource& source, const ReceptorRows& receptors, std::int32_t J) const {
+    PlacedRow row;
+    row.X = receptors.Xd / receptors.rowCount * J;
+    row.dz = source.Hs - receptors.Hd;
+    row.alpha = std::atan(row.dz / row.X);
+    row.distance = std::sqrt(row.dz * row.dz + row.X * row.X);
+    return row;
+  }
+  double Edge() const {
+    return R;
+  }
+  DirectionNodes Nodes(const GaussRule& rule, std::int32_t N, const PlacedRow&) const {
+    return MakeSiloNodes(rule, N, c);
+  }
+  static double Dose(const LineBeamResponse& model, DirectionNodes& nodes,
+                     const GroupTransmission& transmission, const GroupAtRow& group) {
+    return SiloDoseOverNodes(model, nodes, transmission, group);
+  }
+};
+
+struct WallRows {
+  double Hs, R;
+  static constexpr RowWarning kPlacementWarning = RowWarning::kDetectorOnSourceSide;
+  PlacedRow Place(const PointSource& source, const ReceptorRows& receptors, std::int32_t J) const {
+    return PlaceOffsetRow(source, receptors, J);
+  }
+  double Edge() const {
+    return R;
+  }
+  DirectionNodes Nodes(const GaussRule& rule, std::int32_t N, const PlacedRow& row) const {
+    return MakeWallNodes(rule, N, WallEdge{R, Hs}, row.beta);
+  }
+  static double Dose(const LineBeamResponse& model, DirectionNodes& nodes,
+                     const GroupTransmission& transmission, const GroupAtRow& group) {
+    return WallDoseOverNodes(model, nodes, transmission, group);
+  }
+};
+
+struct BuildingRows {
+  BuildingWalls walls;
+  static constexpr RowWarning kPlacementWarning = RowWarning::kDetectorInsideBuilding;
+  PlacedRow Place(const PointSource& source, const ReceptorRows& receptors, std::int32_t J) const {
+    return PlaceOffsetRow(source, receptors, J);
+  }
+  double Edge() const {
+    return walls.X2;
+  }
+  DirectionNodes Nodes(const GaussRule& rule, std::int32_t N, const PlacedRow& row) const {
+    return MakeBuildingNodes(rule, N, walls, SeenBuildingAzimuths(walls, row.beta));
+  }
+  static double Dose(const LineBeamResponse& model, DirectionNodes& nodes,
+                     const GroupTransmission& transmission, const GroupAtRow& group) {
+    return BuildingDoseOverNodes(model, nodes, transmission, group);
+  }
+};
+
+// The rows of the table for one structure. transmitted names the nodes whose
+// slab transmissions are the same in every row.
+template <class Rows>
+std::vector<DoseRow> ComputeRows(const SkyshineCase& c, const Rows& rows,
+                                 TransmittedNodes transmitted) {
+  const LineBeamResponse& model = *c.response;
+  const CaseMedium medium{c.source.spectrum, c.airDensity, c.shield.material, c.shield.thickness};
+  GaussRule rule;
+  MakeGaussRule(c.gaussOrder, rule);
+  const double Hs = c.source.Hs;
+  std::vector<DoseRow> table;
+  table.reserve(static_cast<std::size_t>(c.receptors.rowCount));
+  CaseTransmission transmission;
+  for (std::int32_t J = 1; J <= c.receptors.rowCount; ++J) {
+    const PlacedRow at = rows.Place(c.source, c.receptors, J);
+    DoseRow& row = table.emplace_back();
+    if (at.X < rows.Edge()) {
+      row.warnings.push_back(Rows::kPlacementWarning);
+    }
+    if (at.dz / at.X >= Hs / rows.Edge()) {
+      row.warnings.push_back(RowWarning::kDetectorSeesSource);
+    }
+    if (model.BeyondRange(at.distance, c.airDensity)) {
+      row.warnings.push_back(RowWarning::kBeyondResponseRange);
+    }
+    DirectionNodes nodes = rows.Nodes(rule, c.gaussOrder, at);
+    PlaceNodeAngles(model, at.alpha, nodes);
+    if (J == 1) {
+      transmission = MakeCaseTransmission(medium, nodes, transmitted);
+    }
+    row.distance = at.distance;
+    row.massDistance = at.distance * c.airDensity * 100;
+    row.dosePerPhoton =
+        SpectrumWeightedDose(medium, at.distance, [&](std::int32_t K, const GroupAtRow& group) {
+          return Rows::Dose(model, nodes, transmission[static_cast<std::size_t>(K)], group);
+        });
+    row.x = at.X;
+  }
+  return table;
+}
+
+// Wall and building: with the detector on the normal every row has the same
+// nodes, and the slab transmissions of all of them are formed once.
+TransmittedNodes OffsetRowsTransmitted(const ReceptorRows& receptors) {
+  return SameAzimuthEveryRow(receptors.offset, receptors.Xd, receptors.rowCount)
+             ? TransmittedNodes::kEveryNode
+             : TransmittedNodes::kSharedSector;
+}
+
+}  // namespace
+
+SkyshineResult ComputeCase(const SkyshineCase& skyshineCase, const RunSettings& settings) {
+  ValidateCase(skyshineCase, settings);
+  const SkyshineCase& c = skyshineCase;
+  SkyshineResult result;
+  result.used = {c.response->ModelName(), c.response->ReportLine(), settings.quantity, c.gaussOrder,
+                 c.gaussOrder};
+  const bool airDose = settings.quantity == DoseQuantity::kAirDose;
+  if (const auto* silo = std::get_if<SiloStructure>(&c.structure)) {
+    const double Hs = c.source.Hs;
+    const double Omega = SiloCollimation(Hs, silo->R);
+    result.collimationSolidAngle = Omega;
+    result.rows = ComputeRows(c, SiloRows{Hs, silo->R, SiloConeCosine(Hs, silo->R)},
+                              TransmittedNodes::kSharedSector);
+    for (DoseRow& row : result.rows) {
+      row.x.reset();
+      if (airDose) {
+        row.exposureR = row.dosePerPhoton * kRoentgenPerRad;
+        row.exposureRm2PerSr =
+            row.distance * row.distance * row.dosePerPhoton * kRoentgenPerRad / Omega;
+      }
+    }
+    return result;
+  }
+  if (const auto* wall = std::get_if<WallStructure>(&c.structure)) {
+    result.rows =
+        ComputeRows(c, WallRows{c.source.Hs, wall->R}, OffsetRowsTransmitted(c.receptors));
+  } else {
+    const auto& b = std::get<BuildingStructure>(c.structure);
+    result.rows = ComputeRows(c, BuildingRows{{b.X1, b.X2, b.Y1, b.Y2, c.source.Hs}},
+                              OffsetRowsTransmitted(c.receptors));
+  }
+  if (airDose) {
+    for (DoseRow& row : result.rows) {
+      row.exposureR = row.dosePerPhoton * kRoentgenPerRad;
+    }
+  }
+  return result;
+}
+
+}  // namespace talmero
