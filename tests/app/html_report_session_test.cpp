@@ -97,6 +97,34 @@ TEST(HtmlReportSession, TheRenderedPageShowsTheTableAndThePlot) {
   EXPECT_NE(dom.find("<figure>"), std::string::npos);
 }
 
+// The shipped accuracy tables are what tools/accuracy/accuracy_tables.py
+// makes from the shipped fit reports; after a refit, rerun it and commit.
+TEST(AccuracyTables, AreWhatTheScriptMakesFromTheFitReports) {
+  const char* python = "/usr/bin/python3";
+  if (!fs::exists(python)) {
+    GTEST_SKIP() << "no " << python << " to run the script";
+  }
+  char pattern[] = "/tmp/talmero-accuracy-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  const fs::path folder = pattern;
+  const char* sets[] = {"data", "data/h10", "data/effective-ap", "data/effective-iso"};
+  for (const char* set : sets) {
+    fs::create_directories(folder / set);
+    WriteBytes(folder / set / "fit-report.txt",
+               ReadSourceFile(std::string(set) + "/fit-report.txt"));
+  }
+  const std::string command = "cd " + folder.string() + " && " + python + " " + TALMERO_SOURCE_DIR +
+                              "/tools/accuracy/accuracy_tables.py > log 2>&1";
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(status, 0) << ReadBytes(folder / "log");
+  for (const char* set : sets) {
+    SCOPED_TRACE(set);
+    EXPECT_TRUE(ReadBytes(folder / set / "accuracy.txt") ==
+                ReadSourceFile(std::string(set) + "/accuracy.txt"));
+  }
+  fs::remove_all(folder);
+}
+
 TEST(HtmlReportSession, UnusableRateUnitsAndHtmlFilesAreOneLineAndStatusTwo) {
   struct Case {
     std::vector<std::string> arguments;
