@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "text/channel.h"
+#include "text/text_line.h"
+
 #ifndef TALMERO_DATA_FROM_BINDIR
 #define TALMERO_DATA_FROM_BINDIR "../share/talmero"
 #endif
@@ -28,7 +31,17 @@ std::string AbsoluteFolder(const SearchPlace& place) {
   return error ? place.folder : absolute.lexically_normal().string();
 }
 
+bool IsCoefficientFileName(const fs::path& path) {
+  return path.filename() == "LOWGAM.DAT" || path.filename() == "HIGHGAM.DAT";
+}
+
 }  // namespace
+
+bool NamesACoefficientFile(const std::string& name) {
+  const std::string trimmed = TrimBlanks(name);
+  return !trimmed.empty() &&
+         (IsCoefficientFileName(fs::path(trimmed)) || IsCoefficientFileName(ResolvedPath(trimmed)));
+}
 
 std::vector<SearchPlace> CoefficientSearchPlaces(const char* talmeroData,
                                                  const std::string& installedFolder) {

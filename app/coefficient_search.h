@@ -50,6 +50,12 @@ struct CoefficientSearch {
 // The path of a coefficient file ("LOWGAM.DAT" or "HIGHGAM.DAT") in a folder.
 [[nodiscard]] std::string CoefficientFilePath(const SearchPlace& place, const std::string& name);
 
+// True when the name leads (symbolic links followed) to a file called
+// LOWGAM.DAT or HIGHGAM.DAT, in any folder: an output under that name would
+// be the coefficient file of a later run there (or of a quantity run in the
+// folder above), so no output may take it.
+[[nodiscard]] bool NamesACoefficientFile(const std::string& name);
+
 // "<absolute folder> (<origin>)".
 [[nodiscard]] std::string DescribePlace(const SearchPlace& place);
 

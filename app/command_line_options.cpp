@@ -31,19 +31,28 @@ const CLI::Validator& PresentValue() {
   return validator;
 }
 
-// A number above 0 (an activity, a yield).
-const CLI::Validator& PositiveValue() {
-  static const CLI::Validator validator(
-      [](const std::string& value) {
+// A number above 0 and at most the limit (an activity, a yield). The limits
+// keep the source photons per hour, and every dose rate made from them,
+// finite: an infinity or an overflowing product would print as "inf".
+CLI::Validator PositiveValueUpTo(double limit, const std::string& limitText) {
+  return CLI::Validator(
+      [limit, limitText](const std::string& value) {
         char* end = nullptr;
         const double number = std::strtod(value.c_str(), &end);
-        return !value.empty() && *end == '\0' && number > 0
-                   ? std::string()
-                   : "needs a positive number, not " + value;
+        if (value.empty() || *end != '\0' || !(number > 0)) {
+          return "needs a positive number, not " + value;
+        }
+        if (!(number <= limit)) {
+          return "needs a number up to " + limitText + ", not " + value;
+        }
+        return std::string();
       },
       "", "positive value");
-  return validator;
 }
+
+// Far above any source there is (1e30 Bq is some 3e19 Ci) and any yield.
+constexpr double kActivityLimit = 1e30;
+constexpr double kPhotonsPerDecayLimit = 1e6;
 
 // A flag, given at most once.
 CLI::Option* AddFlag(CLI::App& app, const std::string& name, bool& value,
@@ -84,12 +93,12 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
   AddValueOption(app, "--activity", options.activity,
                  "Source activity BQ (Bq): the CSV, JSON and plot give dose rates per hour too",
                  "BQ")
-      ->check(PositiveValue());
+      ->check(PositiveValueUpTo(kActivityLimit, "1e30"));
   AddValueOption(app, "--photons-per-decay", options.photonsPerDecay,
                  "Photons per decay Y with --activity (default: the group frequencies are per "
                  "decay)",
                  "Y")
-      ->check(PositiveValue());
+      ->check(PositiveValueUpTo(kPhotonsPerDecayLimit, "1e6"));
   app.add_option_function<std::string>(
          "--rate-unit",
          [&options](const std::string& name) { options.rateUnit = DoseRateUnitOfName(name); },

@@ -6,8 +6,10 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "app/program_info.h"
+#include "app/table_outputs.h"
 #include "output/output_file.h"
 #include "output/sha256.h"
 #if TALMERO_WITH_PLOT
@@ -78,7 +80,8 @@ std::string ShellCommand(const std::vector<std::string>& arguments) {
   return command;
 }
 
-HtmlRunReport::HtmlRunReport(const CommandLine& options, const CoefficientSearch& search)
+HtmlRunReport::HtmlRunReport(const CommandLine& options, const CoefficientSearch& search,
+                             const std::string& dataFileName)
     : fileName_(options.html.value_or("")) {
   record_.program = kProgramVersion;
   record_.date = RunDate();
@@ -88,6 +91,11 @@ HtmlRunReport::HtmlRunReport(const CommandLine& options, const CoefficientSearch
   record_.responseModel = "three-parameter line-beam response function (LBRF) of air, "
                           "coefficients LOWGAM.DAT and HIGHGAM.DAT from " +
                           AbsolutePath(folder) + " (" + place.origin + ")";
+  if (!dataFileName.empty()) {
+    if (const std::optional<std::string> bytes = FileBytes(dataFileName)) {
+      record_.dataFiles.push_back(IdentityOf("problem data file", dataFileName, *bytes));
+    }
+  }
   for (const char* name : {"LOWGAM.DAT", "HIGHGAM.DAT"}) {
     const std::string path = CoefficientFilePath(place, name);
     if (const std::optional<std::string> bytes = FileBytes(path)) {
@@ -111,19 +119,40 @@ HtmlRunReport::HtmlRunReport(const CommandLine& options, const CoefficientSearch
 #endif
 }
 
-void HtmlRunReport::Write(std::span<const CaseResult> cases,
-                          const std::string& dataFileName) const {
-  HtmlRunRecord record = record_;
-  if (!dataFileName.empty()) {
-    if (const std::optional<std::string> bytes = FileBytes(dataFileName)) {
-      record.dataFiles.insert(record.dataFiles.begin(),
-                              IdentityOf("problem data file", dataFileName, *bytes));
-    }
+void HtmlRunReport::Add(CaseResult result) {
+  result.caseNumber = static_cast<int>(cases_.size()) + 1;
+  cases_.push_back(std::move(result));
+  if ((cases_.size() & (cases_.size() - 1)) == 0) {
+    Write();
   }
+}
+
+void HtmlRunReport::Finish() {
+  if (writtenCases_ != cases_.size()) {
+    Write();
+  }
+}
+
+// The plot from the thinned curves the plot file draws; the tables whole.
+void HtmlRunReport::Write() {
+  HtmlRunRecord record = record_;
 #if TALMERO_WITH_PLOT
-  record.plotSvg = DosePlotSvg(cases);
+  std::vector<CaseResult> curves;
+  for (const CaseResult& result : cases_) {
+    curves.push_back(PlotCurveOf(result));
+  }
+  try {
+    record.plotSvg = DosePlotSvg(curves);
+  } catch (const OutputFileError&) {
+    record.warnings.push_back("The plot could not be drawn (no scratch file in /tmp).");
+  }
 #endif
-  WriteTextFile(fileName_, HtmlReport(record, cases));
+  try {
+    WriteTextFile(fileName_, HtmlReport(record, cases_));
+  } catch (const OutputFileError&) {
+    throw HtmlReportFileError(fileName_);
+  }
+  writtenCases_ = cases_.size();
 }
 
 }  // namespace talmero

@@ -7,6 +7,7 @@
 
 #include "text/bad_data_stop.h"
 #include "text/internal_fault.h"
+#include "text/interrupt.h"
 #include "text/io_failure.h"
 #include "text/orderly_stop.h"
 #include "text/run_end.h"
@@ -26,6 +27,18 @@ int EndOrderly(TextState& text, const OrderlyStop& stop) {
   }
   WriteOrderlyStop(text, stop);
   return 0;
+}
+
+// The report is written out as far as it goes; the status is the signal's
+// conventional one, and main raises the signal again.
+int EndOnInterrupt(TextState& text, const Interrupted& interrupt) {
+  try {
+    FinishReport(text);
+  } catch (const IoFailure& failure) {
+    WriteIoFailure(text, failure);
+  }
+  WriteInterrupted(text, interrupt);
+  return kInterruptedExitBase + interrupt.signal();
 }
 
 int EndOnBadData(TextState& text, const BadDataStop& stop) {
@@ -48,6 +61,8 @@ int RunToEnd(TextState& text, const std::function<void()>& session) {
     return EndOrderly(text, stop);
   } catch (const BadDataStop& stop) {
     return EndOnBadData(text, stop);
+  } catch (const Interrupted& interrupt) {
+    return EndOnInterrupt(text, interrupt);
   } catch (const IoFailure& failure) {
     WriteIoFailure(text, failure);
     return 1;

@@ -46,12 +46,6 @@
 namespace talmero {
 namespace {
 
-// File names are read whole: a name cut short would silently read or write
-// another file. The field is as wide as the longest path the system takes
-// (PATH_MAX, its terminating zero included), so only a line that could not
-// name a file anyway is cut.
-constexpr std::size_t kFileNameWidth = 4096;
-
 struct RunState {
   EntryMode entryMode = EntryMode::kKeyboard;
   std::string dataFileName;    // the problem data file as opened (file mode)
@@ -61,9 +55,7 @@ struct RunState {
   // The coefficient files as loaded: the plain names in the working folder.
   std::string lowGamFile = "LOWGAM.DAT";
   std::string highGamFile = "HIGHGAM.DAT";
-  std::vector<CaseResult> results;       // every case completed, in order
   std::vector<std::string> outputFiles;  // the tables and plot of the command line
-  std::optional<HtmlRunReport> html;     // --html: the run report as an HTML page
 };
 
 void ShowBanner(TextState& text) {
@@ -106,9 +98,10 @@ bool IsBlank(const std::string& name) {
 }
 
 // The report must never overwrite one of the run's input files, whatever the
-// name it is given under.
+// name it is given under, nor take the name of a coefficient file anywhere.
 bool NamesAnInputFile(const RunState& run, const std::string& name) {
-  if (SameFile(name, run.lowGamFile) || SameFile(name, run.highGamFile)) {
+  if (SameFile(name, run.lowGamFile) || SameFile(name, run.highGamFile) ||
+      NamesACoefficientFile(name)) {
     return true;
   }
   return run.entryMode == EntryMode::kDataFile && SameFile(name, run.dataFileName);
@@ -130,9 +123,10 @@ void AskReportFileName(TextState& text, RunState& run) {
   for (;;) {
     WriteConsoleList(text);
     Prompt(text, "Enter output filename ==> ");
-    run.reportFileName = ReadLineFromConsole(text, kFileNameWidth);
-    if (HoldsControlCharacter(TrimBlanks(run.reportFileName))) {
-      WriteConsoleList(text, kControlCharacterRefusal);
+    run.reportFileName = ReadWholeLineFromConsole(text);
+    if (const std::string_view refusal = FileNameRefusal(TrimBlanks(run.reportFileName));
+        !refusal.empty()) {
+      WriteConsoleList(text, refusal);
       continue;
     }
     if (IsBlank(run.reportFileName) ||
@@ -143,27 +137,34 @@ void AskReportFileName(TextState& text, RunState& run) {
   }
 }
 
-// A name holding a control character is refused and asked again.
+// A name holding a control character, or too long to be a file name, is
+// refused and asked again.
 std::string AskProblemDataFileName(TextState& text) {
   std::string answer;
   for (;;) {
     WriteConsoleList(text);
     Prompt(text, "Enter name of input file for skyshine problem data ===> ");
-    answer = ReadLineFromConsole(text, kFileNameWidth);
-    if (!HoldsControlCharacter(TrimBlanks(answer))) {
+    answer = ReadWholeLineFromConsole(text);
+    const std::string_view refusal = FileNameRefusal(TrimBlanks(answer));
+    if (refusal.empty()) {
       return answer;
     }
-    WriteConsoleList(text, kControlCharacterRefusal);
+    WriteConsoleList(text, refusal);
   }
 }
 
 // Opens the problem data file named by the answer and takes the report file
 // name from its first line; a file that ends before it is the orderly stop.
+// A data file that is one of the outputs would be overwritten after the
+// first case and then read on as data: it is refused before it is read.
 void OpenProblemDataFile(TextState& text, RunState& run, const std::string& answer) {
   run.dataFileName = ResolveFileName(text, ChannelNumber::kData, answer);
+  if (NamesAnOutputFile(run.outputFiles, run.dataFileName)) {
+    throw IoFailure("Problem data file is an output file", "open", run.dataFileName,
+                    "the problem data file must not be a --csv, --json or --plot file");
+  }
   OpenInputChannel(text, ChannelNumber::kData, run.dataFileName);
-  if (ReadLineFromFile(text, ChannelNumber::kData, kFileNameWidth, run.reportFileName) !=
-      ReadStatus::kOk) {
+  if (ReadWholeLineFromFile(text, ChannelNumber::kData, run.reportFileName) != ReadStatus::kOk) {
     throw OrderlyStop();
   }
   if (IsBlank(run.reportFileName)) {
@@ -220,8 +221,10 @@ CaseResult RunCase(TextState& text, const CaseData& caseData, EntryMode entryMod
 
 // Loads the coefficient files from the first place that holds either of
 // them; when none does, the failure names every place tried.
+// A label line that names another energy is a warning on the error stream.
 std::shared_ptr<const LineBeamResponse> LoadCoefficients(const CoefficientSearch& search,
-                                                         DoseQuantity quantity, RunState& run) {
+                                                         DoseQuantity quantity, RunState& run,
+                                                         std::ostream& errors) {
   if (!search.found) {
     const std::string file = quantity == DoseQuantity::kAirDose
                                  ? std::string("LOWGAM.DAT")
@@ -230,24 +233,25 @@ std::shared_ptr<const LineBeamResponse> LoadCoefficients(const CoefficientSearch
   }
   run.lowGamFile = CoefficientFilePath(*search.found, "LOWGAM.DAT");
   run.highGamFile = CoefficientFilePath(*search.found, "HIGHGAM.DAT");
-  return LoadThreeParameterResponse(search.found->folder, quantity);
+  std::vector<std::string> warnings;
+  std::shared_ptr<const LineBeamResponse> model =
+      LoadThreeParameterResponse(search.found->folder, quantity, &warnings);
+  for (const std::string& warning : warnings) {
+    errors << warning << '\n';
+  }
+  return model;
 }
 
-// The tables and the plot, rewritten with the case just completed.
-void WriteOutputsOfCompletedCases(const CommandLine& options, const RunState& run) {
+// The tables and the plot: a file that cannot be written is the failure exit.
+template <class Write> void WriteOutputs(const Write& write) {
   try {
-    WriteTableOutputs(options, run.results);
+    write();
+  } catch (const HtmlReportFileError& error) {
+    throw IoFailure("Output file cannot be written", "write", error.fileName(),
+                    "the HTML report file asked for on the command line");
   } catch (const OutputFileError& error) {
     throw IoFailure("Output file cannot be written", "write", error.fileName(),
                     "the table or plot file asked for on the command line");
-  }
-  try {
-    if (run.html) {
-      run.html->Write(run.results, run.dataFileName);
-    }
-  } catch (const OutputFileError& error) {
-    throw IoFailure("Output file cannot be written", "write", error.fileName(),
-                    "the HTML report file asked for on the command line");
   }
 }
 
@@ -279,9 +283,42 @@ bool AnotherCaseWanted(TextState& text, RunState& run) {
   return run.answer[0] == 'Y' || run.answer[0] == 'y';
 }
 
+void RunCases(TextState& text, const CommandLine& options, const CoefficientSearch& search,
+              TableOutputs& outputs, std::optional<HtmlRunReport>& html);
+
 // The run from the banner to the last case: returns when the keyboard user
-// wants no other case; every other end is thrown.
+// wants no other case; every other end is thrown. However it ends, the plot
+// (and the HTML report) is drawn with every completed case; a file that
+// cannot be written then turns an orderly end into the failure exit (any
+// other end already is one).
 void RunSession(TextState& text, const CommandLine& options, const CoefficientSearch& search) {
+  TableOutputs outputs(options);
+  std::optional<HtmlRunReport> html;
+  const auto finish = [&outputs, &html] {
+    outputs.Finish();
+    if (html) {
+      html->Finish();
+    }
+  };
+  try {
+    RunCases(text, options, search, outputs, html);
+  } catch (const OrderlyStop&) {
+    WriteOutputs(finish);
+    throw;
+  } catch (...) {
+    try {
+      finish();
+    } catch (const OutputFileError&) {
+      // subtle: the end under way is already a failure or an interruption.
+    }
+    throw;
+  }
+  WriteOutputs(finish);
+}
+
+// The case loop of a session.
+void RunCases(TextState& text, const CommandLine& options, const CoefficientSearch& search,
+              TableOutputs& outputs, std::optional<HtmlRunReport>& html) {
   CaseData caseData;
   RunState run;
   run.outputFiles = OutputFilesOf(options);
@@ -291,10 +328,7 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
     ShowDescription(text);
   }
   const std::shared_ptr<const LineBeamResponse> model =
-      LoadCoefficients(search, options.quantity, run);
-  if (options.html) {
-    run.html.emplace(options, search);
-  }
+      LoadCoefficients(search, options.quantity, run, *text.errors);
   const RunSettings settings{options.quantity, PhotonsPerHour(options), options.activity,
                              options.photonsPerDecay, options.rateUnit};
   run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode(text);
@@ -302,6 +336,9 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
     OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));
   } else {
     AskReportFileName(text, run);
+  }
+  if (options.html) {
+    html.emplace(options, search, run.dataFileName);
   }
   run.reportOpen = false;
 
@@ -317,14 +354,19 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
         OpenReportFile(text, run);
       }
       rowCount = TableRowCount(caseData.intermediateDistances);
-      run.results.push_back(RunCase(text, caseData, run.entryMode, model, settings));
+      CaseResult result = RunCase(text, caseData, run.entryMode, model, settings);
+      WriteOutputs([&] {
+        if (html) {
+          html->Add(result);
+        }
+        outputs.Add(std::move(result));
+      });
+      FlushReportChannel(text);
     } catch (BadDataStop& stop) {
       // Bad data names where it stood: the problem data file and the case.
       stop.Locate(run.dataFileName, caseNumber);
       throw;
     }
-    run.results.back().caseNumber = static_cast<int>(run.results.size());
-    WriteOutputsOfCompletedCases(options, run);
     if (run.entryMode == EntryMode::kKeyboard && !AnotherCaseWanted(text, run)) {
       return;
     }

@@ -1,12 +1,15 @@
 #include "app/table_outputs.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <utility>
 
+#include "app/coefficient_search.h"
 #include "output/csv_table.h"
 #include "output/output_file.h"
 #include "text/channel.h"
+#include "text/text_line.h"
 #if TALMERO_WITH_JSON
 #include "output/json_table.h"
 #endif
@@ -29,20 +32,70 @@ bool SameOutput(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-void WriteTableOutputs(const CommandLine& options, std::span<const CaseResult> cases) {
+TableOutputs::TableOutputs(const CommandLine& options) : options_(options) {
   if (options.csv) {
-    WriteTextFile(*options.csv, CsvTable(cases));
+    csv_ = std::make_unique<AppendedFile>(*options.csv);
   }
 #if TALMERO_WITH_JSON
   if (options.json) {
-    WriteTextFile(*options.json, JsonTable(cases));
+    json_ = std::make_unique<ClosedListFile>(*options.json, kJsonDocumentHead, kJsonCaseSeparator,
+                                             kJsonDocumentTail);
+  }
+#endif
+}
+
+TableOutputs::~TableOutputs() = default;
+
+void TableOutputs::Add(CaseResult result) {
+  result.caseNumber = ++caseCount_;
+  if (csv_) {
+    csv_->Append(caseCount_ == 1 ? CsvHeader(result.settings) + CsvCaseLines(result)
+                                 : CsvCaseLines(result));
+  }
+#if TALMERO_WITH_JSON
+  if (json_) {
+    json_->Add(JsonCaseText(result));
   }
 #endif
 #if TALMERO_WITH_PLOT
-  if (options.plot) {
-    DrawDosePlot(cases, *options.plot);
+  if (options_.plot) {
+    plotCurves_.push_back(PlotCurveOf(result));
+    if ((caseCount_ & (caseCount_ - 1)) == 0) {
+      Finish();
+    }
   }
 #endif
+}
+
+void TableOutputs::Finish() {
+#if TALMERO_WITH_PLOT
+  if (options_.plot && plottedCases_ < caseCount_) {
+    DrawDosePlot(plotCurves_, *options_.plot);
+    plottedCases_ = caseCount_;
+  }
+#endif
+}
+
+CaseResult PlotCurveOf(const CaseResult& result) {
+  constexpr std::size_t kEveryRowUpTo = 20;
+  constexpr double kSpacing = 1.05;
+  // subtle: the rows are not copied and cleared, which would keep the
+  // whole table's capacity for every curve of the run.
+  CaseResult curve{result.caseNumber,
+                   result.input,
+                   result.settings,
+                   result.geometry,
+                   result.collimationSolidAngle,
+                   {}};
+  const std::vector<DoseRow>& rows = result.rows;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i < kEveryRowUpTo || i + 1 == rows.size() ||
+        !(rows[i].distance < curve.rows.back().distance * kSpacing)) {
+      curve.rows.push_back(rows[i]);
+    }
+  }
+  curve.rows.shrink_to_fit();
+  return curve;
 }
 
 std::vector<std::string> OutputFilesOf(const CommandLine& options) {
@@ -76,6 +129,13 @@ std::string OutputFileConflict(const CommandLine& options,
     const auto& [option, file] = outputs[i];
     if (!*file) {
       continue;
+    }
+    if (TooLongForFileName(TrimBlanks(**file))) {
+      return std::string(option) + " names a file of more than 4095 characters";
+    }
+    if (NamesACoefficientFile(**file)) {
+      return std::string(option) + " " + **file +
+             " would take the name of a coefficient file (LOWGAM.DAT or HIGHGAM.DAT)";
     }
     for (const std::string& input : inputFiles) {
       if (SameFile(**file, input)) {

@@ -48,12 +48,13 @@ PlacedRow PlaceOffsetRow(const PointSource& source, const ReceptorRows& receptor
 }
 
 // What the rows of one structure share: the placement of a row, the warning
-// of a detector inside the structure's shadow, the edge that decides whether
-// the detector sees the source, the layout of the nodes and the normalisation
-// of their sums.
+// of a detector inside the structure's shadow, whether the table gives the
+// distance along the normal, the edge that decides whether the detector sees
+// the source, the layout of the nodes and the normalised sum over them.
 struct SiloRows {
-  double Hs, R, c;
+  double R, c;
   static constexpr RowWarning kPlacementWarning = RowWarning::kDetectorInsideSilo;
+  static constexpr bool kAlongNormal = false;  // the table has no X column
   PlacedRow Place(const PointSource& source, const ReceptorRows& receptors, std::int32_t J) const {
     PlacedRow row;
     row.X = receptors.Xd / receptors.rowCount * J;
@@ -77,6 +78,7 @@ struct SiloRows {
 struct WallRows {
   double Hs, R;
   static constexpr RowWarning kPlacementWarning = RowWarning::kDetectorOnSourceSide;
+  static constexpr bool kAlongNormal = true;
   PlacedRow Place(const PointSource& source, const ReceptorRows& receptors, std::int32_t J) const {
     return PlaceOffsetRow(source, receptors, J);
   }
@@ -95,6 +97,7 @@ struct WallRows {
 struct BuildingRows {
   BuildingWalls walls;
   static constexpr RowWarning kPlacementWarning = RowWarning::kDetectorInsideBuilding;
+  static constexpr bool kAlongNormal = true;
   PlacedRow Place(const PointSource& source, const ReceptorRows& receptors, std::int32_t J) const {
     return PlaceOffsetRow(source, receptors, J);
   }
@@ -135,7 +138,7 @@ std::vector<DoseRow> ComputeRows(const SkyshineCase& c, const Rows& rows,
     if (model.BeyondRange(at.distance, c.airDensity)) {
       row.warnings.push_back(RowWarning::kBeyondResponseRange);
     }
-    DirectionNodes nodes = rows.Nodes(rule, c.gaussOrder, at);
+    DirectionNodes nodes = rows.Nodes(rule, rule.order, at);
     PlaceNodeAngles(model, at.alpha, nodes);
     if (J == 1) {
       transmission = MakeCaseTransmission(medium, nodes, transmitted);
@@ -146,7 +149,9 @@ std::vector<DoseRow> ComputeRows(const SkyshineCase& c, const Rows& rows,
         SpectrumWeightedDose(medium, at.distance, [&](std::int32_t K, const GroupAtRow& group) {
           return Rows::Dose(model, nodes, transmission[static_cast<std::size_t>(K)], group);
         });
-    row.x = at.X;
+    if constexpr (Rows::kAlongNormal) {
+      row.x = at.X;
+    }
   }
   return table;
 }
@@ -172,10 +177,9 @@ SkyshineResult ComputeCase(const SkyshineCase& skyshineCase, const RunSettings& 
     const double Hs = c.source.Hs;
     const double Omega = SiloCollimation(Hs, silo->R);
     result.collimationSolidAngle = Omega;
-    result.rows = ComputeRows(c, SiloRows{Hs, silo->R, SiloConeCosine(Hs, silo->R)},
+    result.rows = ComputeRows(c, SiloRows{silo->R, SiloConeCosine(Hs, silo->R)},
                               TransmittedNodes::kSharedSector);
     for (DoseRow& row : result.rows) {
-      row.x.reset();
       if (airDose) {
         row.exposureR = row.dosePerPhoton * kRoentgenPerRad;
         row.exposureRm2PerSr =

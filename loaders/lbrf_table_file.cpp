@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "physics/lbrf_grid.h"
 #include "physics/three_parameter_response.h"
@@ -56,9 +57,9 @@ IoFailure Mismatch(const InputFile& file, std::size_t line, const std::string& w
                    "line " + std::to_string(line) + ": " + what);
 }
 
-// The first number a label line holds, if any: a label may be blank or any
-// text, but a number in it is the energy of its block.
-std::optional<double> LabelEnergy(const std::string& label) {
+// The numbers a label line holds: a label may be blank or any text.
+std::vector<double> LabelNumbers(const std::string& label) {
+  std::vector<double> numbers;
   std::size_t pos = 0;
   while (pos < label.size()) {
     const std::size_t start = label.find_first_not_of(" \t,=", pos);
@@ -72,20 +73,31 @@ std::optional<double> LabelEnergy(const std::string& label) {
       const char* text = label.data() + start + (first == '+' ? 1 : 0);
       const auto [stop, error] = std::from_chars(text, label.data() + end, value);
       if (error == std::errc() && stop == label.data() + end) {
-        return value;
+        numbers.push_back(value);
       }
     }
     pos = end;
   }
-  return std::nullopt;
+  return numbers;
 }
 
-void CheckLabelEnergy(const InputFile& file, const std::string& label, float gridEnergy) {
-  const std::optional<double> energy = LabelEnergy(label);
-  if (energy && !MatchesGrid(*energy, gridEnergy)) {
-    throw Mismatch(file, file.linesRead(),
-                   "the block of energy " + Figure(*energy) + " MeV stands where the grid has " +
-                       Figure(gridEnergy) + " MeV");
+// The label is free text, so it only earns a warning when it holds numbers
+// and none is the block's grid energy, in MeV or in keV ("Set 1: 20 keV"
+// names 0.02 MeV). A value missing or extra is caught by the angle checks,
+// and the grid, not the label, gives the energy either way.
+void CheckLabelEnergy(const InputFile& file, const std::string& label, float gridEnergy,
+                      std::vector<std::string>* warnings) {
+  const std::vector<double> numbers = LabelNumbers(label);
+  const bool named = numbers.empty() || std::any_of(numbers.begin(), numbers.end(), [&](double v) {
+                       return MatchesGrid(v, gridEnergy) || MatchesGrid(v * 1e-3, gridEnergy);
+                     });
+  if (!named && warnings != nullptr) {
+    const std::size_t first = label.find_first_not_of(' ');
+    const std::size_t last = label.find_last_not_of(' ');
+    warnings->push_back("Warning: " + file.name() + " line " + std::to_string(file.linesRead()) +
+                        ": the label \"" + label.substr(first, last - first + 1) +
+                        "\" names no energy of " + Figure(gridEnergy) +
+                        " MeV; the block is read as the grid's " + Figure(gridEnergy) + " MeV");
   }
 }
 
@@ -118,7 +130,8 @@ void CheckGroup(const InputFile& file, std::span<const std::size_t, 4> lines, do
 // are not those of the grid, or a coefficient no response can be computed
 // from, naming the line as well.
 void ReadCoefficientSet(InputFile& file, std::int32_t s, std::int32_t energyCount,
-                        std::int32_t angleCount, LbrfTables& tables) {
+                        std::int32_t angleCount, LbrfTables& tables,
+                        std::vector<std::string>* warnings) {
   const LbrfSetGrid& grid = kLbrfSetGrids[static_cast<std::size_t>(s)];
   std::string label;
   std::array<double, kLbrfLowAngleCount> angles{};
@@ -129,7 +142,7 @@ void ReadCoefficientSet(InputFile& file, std::int32_t s, std::int32_t energyCoun
     if (labelStatus != ReadStatus::kOk) {
       throw file.ReadFailure(labelStatus);
     }
-    CheckLabelEnergy(file, label, grid.energies[static_cast<std::size_t>(i)]);
+    CheckLabelEnergy(file, label, grid.energies[static_cast<std::size_t>(i)], warnings);
     for (std::int32_t j = 0; j < angleCount; ++j) {
       // A null or a slash leaves the angle unset, which no grid angle matches.
       angles[j] = std::numeric_limits<double>::quiet_NaN();
@@ -161,20 +174,21 @@ void ReadCoefficientSet(InputFile& file, std::int32_t s, std::int32_t energyCoun
 
 }  // namespace
 
-LbrfTables LoadLbrfTables(const std::filesystem::path& folder) {
+LbrfTables LoadLbrfTables(const std::filesystem::path& folder, std::vector<std::string>* warnings) {
   // Both files are opened before either is read, so a missing HIGHGAM.DAT is
   // reported before a fault inside LOWGAM.DAT.
   InputFile low = InputFile::Open((folder / "LOWGAM.DAT").string());
   InputFile high = InputFile::Open((folder / "HIGHGAM.DAT").string());
   LbrfTables tables;
-  ReadCoefficientSet(low, 0, kLbrfLowEnergyCount, kLbrfLowAngleCount, tables);
-  ReadCoefficientSet(high, 1, kLbrfHighEnergyCount, kLbrfHighAngleCount, tables);
+  ReadCoefficientSet(low, 0, kLbrfLowEnergyCount, kLbrfLowAngleCount, tables, warnings);
+  ReadCoefficientSet(high, 1, kLbrfHighEnergyCount, kLbrfHighAngleCount, tables, warnings);
   return tables;
 }
 
 std::shared_ptr<const LineBeamResponse>
-LoadThreeParameterResponse(const std::filesystem::path& folder, DoseQuantity quantity) {
-  return std::make_shared<const ThreeParameterResponse>(LoadLbrfTables(folder), quantity);
+LoadThreeParameterResponse(const std::filesystem::path& folder, DoseQuantity quantity,
+                           std::vector<std::string>* warnings) {
+  return std::make_shared<const ThreeParameterResponse>(LoadLbrfTables(folder, warnings), quantity);
 }
 
 }  // namespace talmero

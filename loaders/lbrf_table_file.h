@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/dose_quantity.h"
 #include "physics/lbrf_tables.h"
@@ -15,12 +17,17 @@ namespace talmero {
 // Reads LOWGAM.DAT and HIGHGAM.DAT from the folder (the working folder when
 // empty, and the files are then named without a folder in the diagnostics).
 // Returns every triple loaded, or throws IoFailure naming the faulty file (and
-// the line, for an energy or angle off the grids or a coefficient out of range).
-[[nodiscard]] LbrfTables LoadLbrfTables(const std::filesystem::path& folder);
+// the line, for an angle off the grid or a coefficient out of range). A label
+// line whose numbers name no energy of its block (in MeV or keV) is a
+// warning line added to warnings, when given: the label is free text.
+[[nodiscard]] LbrfTables LoadLbrfTables(const std::filesystem::path& folder,
+                                        std::vector<std::string>* warnings = nullptr);
 
 // The three-parameter response model of the quantity from the coefficient
-// files in the folder (as LoadLbrfTables reads them).
+// files in the folder (as LoadLbrfTables reads them, its label warnings
+// added to warnings when given).
 [[nodiscard]] std::shared_ptr<const LineBeamResponse>
-LoadThreeParameterResponse(const std::filesystem::path& folder, DoseQuantity quantity);
+LoadThreeParameterResponse(const std::filesystem::path& folder, DoseQuantity quantity,
+                           std::vector<std::string>* warnings = nullptr);
 
 }  // namespace talmero

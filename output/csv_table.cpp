@@ -13,12 +13,6 @@ constexpr const char* kLeadingColumns =
     "case,title,geometry,row,x_m,distance_m,mass_distance_g_cm2,";
 constexpr const char* kAirDoseColumns = "dose_rad_per_photon,dose_R_per_photon,dose_R_m2_per_sr,";
 
-// The run's quantity, activity and rate unit, which every case of a run
-// shares.
-RunSettings UnitsOf(std::span<const CaseResult> cases) {
-  return cases.empty() ? RunSettings{} : cases.front().settings;
-}
-
 // Air dose: the classic columns; another quantity: one column named after it
 // (Sv per source photon). With an activity the doses may be per decay
 // (output/dose_rate.h names them), and the dose rate in the run's unit
@@ -97,13 +91,23 @@ std::string FullPrecision(double value) {
   return error == std::errc() ? std::string(digits, end) : std::string();
 }
 
+std::string CsvHeader(const RunSettings& settings) {
+  return Header(settings);
+}
+
+std::string CsvCaseLines(const CaseResult& result) {
+  const RunSettings& units = result.settings;
+  std::string lines;
+  for (std::size_t i = 0; i < result.rows.size(); ++i) {
+    lines += CsvLine(result, i + 1, result.rows[i], units);
+  }
+  return lines;
+}
+
 std::string CsvTable(std::span<const CaseResult> cases) {
-  const RunSettings units = UnitsOf(cases);
-  std::string table = Header(units);
+  std::string table = cases.empty() ? Header(RunSettings{}) : CsvHeader(cases.front().settings);
   for (const CaseResult& result : cases) {
-    for (std::size_t i = 0; i < result.rows.size(); ++i) {
-      table += CsvLine(result, i + 1, result.rows[i], units);
-    }
+    table += CsvCaseLines(result);
   }
   return table;
 }

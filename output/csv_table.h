@@ -21,6 +21,12 @@ namespace talmero {
 
 [[nodiscard]] std::string CsvTable(std::span<const CaseResult> cases);
 
+// The table in pieces, for a file written case by case: the header line of a
+// run's quantity and activity, then each case's lines. CsvTable is the
+// header (of its first case's settings) followed by every case's lines.
+[[nodiscard]] std::string CsvHeader(const RunSettings& settings);
+[[nodiscard]] std::string CsvCaseLines(const CaseResult& result);
+
 // The shortest decimal text that reads back as exactly this double.
 [[nodiscard]] std::string FullPrecision(double value);
 

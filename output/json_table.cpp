@@ -126,7 +126,28 @@ ordered_json CaseJson(const CaseResult& result) {
   return c;
 }
 
+// Titles are read as bytes; a byte that is not UTF-8 is replaced rather
+// than making the document unwritable.
+std::string Dumped(const ordered_json& value) {
+  return value.dump(2, ' ', false, ordered_json::error_handler_t::replace);
+}
+
 }  // namespace
+
+// The case as it stands in the document's case list: indented by two levels
+// (the strings hold no raw line end, so every line break is the layout's).
+std::string JsonCaseText(const CaseResult& result) {
+  const std::string alone = Dumped(CaseJson(result));
+  std::string text = "    ";
+  text.reserve(alone.size() + alone.size() / 8);
+  for (const char c : alone) {
+    text += c;
+    if (c == '\n') {
+      text += "    ";
+    }
+  }
+  return text;
+}
 
 std::string JsonTable(std::span<const CaseResult> cases) {
   ordered_json document;
@@ -136,9 +157,7 @@ std::string JsonTable(std::span<const CaseResult> cases) {
     list.push_back(CaseJson(result));
   }
   document["cases"] = std::move(list);
-  // Titles are read as bytes; a byte that is not UTF-8 is replaced rather
-  // than making the document unwritable.
-  return document.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n";
+  return Dumped(document) + "\n";
 }
 
 }  // namespace talmero

@@ -24,11 +24,24 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "core/case_result.h"
 
 namespace talmero {
 
 [[nodiscard]] std::string JsonTable(std::span<const CaseResult> cases);
+
+// The document in pieces, for a file kept valid case by case without being
+// rewritten: the head, the first case's text, then for each later case the
+// separator and its text, and the tail after the last case written so far.
+// JsonDocumentHead() + JsonCaseText(1) + (kJsonCaseSeparator +
+// JsonCaseText(k))... + kJsonDocumentTail is JsonTable of those cases, byte
+// for byte.
+inline constexpr std::string_view kJsonDocumentHead =
+    "{\n  \"program\": \"TALMERO 2.3\",\n  \"cases\": [\n";
+inline constexpr std::string_view kJsonCaseSeparator = ",\n";
+inline constexpr std::string_view kJsonDocumentTail = "\n  ]\n}\n";
+[[nodiscard]] std::string JsonCaseText(const CaseResult& result);
 
 }  // namespace talmero

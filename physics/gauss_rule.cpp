@@ -86,6 +86,7 @@ void MakeGaussRule(std::int32_t N, GaussRule& rule) {
     rule.x[h - 1 - k] = -p;
     rule.w[h - 1 - k] = q;
   }
+  rule.order = static_cast<std::int32_t>(2 * h);
 }
 
 }  // namespace talmero

@@ -25,7 +25,9 @@ struct TabulatedResponseTable {
   std::vector<double> distances;
   std::vector<double> value;
   std::vector<double> relativeError;
-  std::string provenance;  // how the set was made: command, options, data commit
+  std::string provenance;  // how the solution was made: method, discretisation, data
+  std::string command;     // the generator command that makes the set, options included
+  std::string dataCommit;  // the commit of the cross-section data it was made from
 
   [[nodiscard]] std::size_t Index(std::size_t e, std::size_t a, std::size_t x) const {
     return (e * angles.size() + a) * distances.size() + x;

@@ -32,7 +32,16 @@ std::string ShownName(std::string_view name) {
   return shown;
 }
 
+// A name too long to be a file name is shown by its start only.
+std::string ShownLongName(std::string_view name) {
+  return ShownName(name.substr(0, 64)) + "... (" + std::to_string(name.size()) + " characters)";
+}
+
 void CheckNoControlCharacter(const std::string& name) {
+  if (TooLongForFileName(name)) {
+    throw IoFailure("Invalid file name", "open", ShownLongName(name),
+                    "the file name is longer than 4095 characters");
+  }
   if (HoldsControlCharacter(name)) {
     throw IoFailure("Invalid file name", "open", ShownName(name),
                     "the file name holds a control character");
@@ -67,9 +76,10 @@ std::string AskForFileName(TextState& text, ChannelNumber channel) {
                       "the keyboard input ended before a file name was given");
     }
     std::string name = TrimBlanks(line);
-    refused = HoldsControlCharacter(name);
+    const std::string_view refusal = FileNameRefusal(name);
+    refused = !refusal.empty();
     if (refused) {
-      WriteConsoleList(text, kControlCharacterRefusal);
+      WriteConsoleList(text, refusal);
       continue;
     }
     if (!name.empty()) {
@@ -107,6 +117,46 @@ bool HoldsControlCharacter(std::string_view name) {
   return false;
 }
 
+bool TooLongForFileName(std::string_view name) {
+  return name.size() > kFileNameLengthLimit;
+}
+
+std::string_view FileNameRefusal(std::string_view name) {
+  if (TooLongForFileName(name)) {
+    return kLongNameRefusal;
+  }
+  if (HoldsControlCharacter(name)) {
+    return kControlCharacterRefusal;
+  }
+  return {};
+}
+
+std::filesystem::path ResolvedPath(std::string_view name) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  fs::path path = fs::absolute(fs::path(TrimBlanks(name)), error).lexically_normal();
+  // The system's own bound on a chain of links (ELOOP beyond it).
+  constexpr int kMaxLinks = 40;
+  for (int hop = 0; hop < kMaxLinks; ++hop) {
+    // The folders on the way are resolved first, so that a relative link
+    // target is read from the folder the link really stands in.
+    fs::path folder = fs::weakly_canonical(path.parent_path(), error);
+    if (error) {
+      folder = path.parent_path();
+    }
+    path = folder / path.filename();
+    if (!fs::is_symlink(fs::symlink_status(path, error))) {
+      break;
+    }
+    const fs::path target = fs::read_symlink(path, error);
+    if (error) {
+      break;
+    }
+    path = (target.is_absolute() ? target : folder / target).lexically_normal();
+  }
+  return path;
+}
+
 bool SameFile(std::string_view a, std::string_view b) {
   const std::filesystem::path first(TrimBlanks(a));
   const std::filesystem::path second(TrimBlanks(b));
@@ -117,15 +167,7 @@ bool SameFile(std::string_view a, std::string_view b) {
   if (std::filesystem::equivalent(first, second, error)) {
     return true;
   }
-  auto normalised = [](const std::filesystem::path& path) {
-    std::error_code ignored;
-    std::filesystem::path result = std::filesystem::weakly_canonical(path, ignored);
-    if (ignored) {
-      result = std::filesystem::absolute(path, ignored).lexically_normal();
-    }
-    return result;
-  };
-  return normalised(first) == normalised(second);
+  return ResolvedPath(a) == ResolvedPath(b);
 }
 
 void OpenInputChannel(TextState& text, ChannelNumber channel, const std::string& name) {
@@ -189,6 +231,17 @@ void CloseReportChannel(TextState& text) {
   channel.output.close();
   channel.open = false;
   if (!flushed || channel.output.fail()) {
+    throw ReportWriteFailure(channel);
+  }
+}
+
+void FlushReportChannel(TextState& text) {
+  ChannelRecord& channel = Channel(text, ChannelNumber::kReport);
+  if (!channel.open) {
+    return;
+  }
+  channel.output.flush();
+  if (!channel.output.good()) {
     throw ReportWriteFailure(channel);
   }
 }

@@ -3,6 +3,8 @@
 // until the end of the run.
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -33,7 +35,27 @@ void SetCommandLineNames(TextState& text, std::span<const std::string> names);
 inline constexpr std::string_view kControlCharacterRefusal =
     "A file name must not hold control characters: give another name.";
 
-// True when two names lead to the same existing file (or to the same path).
+// The longest file name taken, in bytes (PATH_MAX less its terminating
+// zero): a longer name is refused, never cut to another file's name.
+inline constexpr std::size_t kFileNameLengthLimit = 4095;
+
+// True when the name is longer than kFileNameLengthLimit.
+[[nodiscard]] bool TooLongForFileName(std::string_view name);
+
+// The one-line refusal of such a name at the keyboard.
+inline constexpr std::string_view kLongNameRefusal =
+    "A file name must be at most 4095 characters long: give another name.";
+
+// The keyboard refusal of a name (blanks around it already trimmed), or ""
+// when it can be used.
+[[nodiscard]] std::string_view FileNameRefusal(std::string_view name);
+
+// Where a name leads: symbolic links followed to their end even when the
+// last one dangles (the file a write would create), as an absolute path.
+[[nodiscard]] std::filesystem::path ResolvedPath(std::string_view name);
+
+// True when two names lead to the same existing file, or to the same path
+// once symbolic links are followed (dangling ones included).
 [[nodiscard]] bool SameFile(std::string_view a, std::string_view b);
 
 // Opens an input channel on an existing file. A missing or unreadable file,
@@ -56,6 +78,10 @@ void CloseChannel(TextState& text, ChannelNumber channel);
 // Writes out and closes the report file, checked: a report that could not be
 // written in full throws IoFailure naming the file.
 void CloseReportChannel(TextState& text);
+
+// Writes out what the report file holds so far (after each case), so that
+// no completed case waits in a buffer. A failed write throws IoFailure.
+void FlushReportChannel(TextState& text);
 
 // The name a channel was opened with (for diagnostics).
 [[nodiscard]] const std::string& ChannelFileName(TextState& text, ChannelNumber channel);

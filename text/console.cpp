@@ -7,6 +7,7 @@
 #include <istream>
 #include <ostream>
 
+#include "text/interrupt.h"
 #include "text/io_failure.h"
 #include "text/layout.h"
 #include "text/line_end.h"
@@ -101,7 +102,10 @@ bool ReadConsoleLine(TextState& text, std::string& line) {
   }
   text.continued = false;
   text.screen->flush();
+  ThrowIfInterrupted();
   if (!ReadTextLine(*text.keyboard, text.keyboardPendingLineFeed, line, kKeyboardName)) {
+    // A read broken off by a signal is no end of the input.
+    ThrowIfInterrupted();
     return false;
   }
   text.lineOpen = false;

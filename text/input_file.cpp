@@ -3,8 +3,10 @@
 #include "text/input_file.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "text/internal_fault.h"
+#include "text/interrupt.h"
 #include "text/text_line.h"
 
 namespace talmero {
@@ -50,6 +52,7 @@ void InputFile::Close() {
 }
 
 bool InputFile::NextLine(std::string& line) {
+  ThrowIfInterrupted();
   if (!ReadTextLine(stream_, pendingLineFeed_, line, name_)) {
     return false;
   }
@@ -84,6 +87,16 @@ ReadStatus InputFile::ReadLine(std::size_t width, std::string& field) {
     return ReadStatus::kEnd;
   }
   field = FixedField(line, width);
+  return ReadStatus::kOk;
+}
+
+ReadStatus InputFile::ReadWholeLine(std::string& line) {
+  std::string read;
+  if (!NextLine(read)) {
+    lastFailure_ = "the file ends before the line that was expected";
+    return ReadStatus::kEnd;
+  }
+  line = std::move(read);
   return ReadStatus::kOk;
 }
 

@@ -48,6 +48,8 @@ public:
   // The first `width` characters of the next line, padded with blanks; end
   // at the end of the file.
   [[nodiscard]] ReadStatus ReadLine(std::size_t width, std::string& field);
+  // The next line whole (at most kMaxLineLength characters).
+  [[nodiscard]] ReadStatus ReadWholeLine(std::string& line);
 
   // The failure of a read without the branch that its status calls for:
   // "End of file" or "Malformed value" with the reason of the read.

@@ -114,6 +114,18 @@ std::string ReadLineFromConsole(TextState& text, std::size_t width) {
   return FixedField(line, width);
 }
 
+ReadStatus ReadWholeLineFromFile(TextState& text, ChannelNumber channel, std::string& line) {
+  return InputChannel(text, channel).ReadWholeLine(line);
+}
+
+std::string ReadWholeLineFromConsole(TextState& text) {
+  std::string line;
+  if (!ReadConsoleLine(text, line)) {
+    throw KeyboardEnded();
+  }
+  return line;
+}
+
 IoFailure ReadFailure(TextState& text, ChannelNumber channel, ReadStatus status) {
   return Channel(text, channel).input.ReadFailure(status);
 }

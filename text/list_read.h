@@ -47,6 +47,12 @@ void AskListFromConsole(TextState& text, const std::function<void()>& ask,
                                           std::string& field);
 [[nodiscard]] std::string ReadLineFromConsole(TextState& text, std::size_t width);
 
+// Whole-line reads, for file names: the line as it stands, never cut, so
+// that a name too long to use is refused rather than shortened to another.
+[[nodiscard]] ReadStatus ReadWholeLineFromFile(TextState& text, ChannelNumber channel,
+                                               std::string& line);
+[[nodiscard]] std::string ReadWholeLineFromConsole(TextState& text);
+
 // The failure of a channel read without the branch that its status calls for.
 [[nodiscard]] IoFailure ReadFailure(TextState& text, ChannelNumber channel, ReadStatus status);
 

@@ -41,6 +41,17 @@ void WriteIoFailure(TextState& text, const IoFailure& failure) {
   CloseAllChannels(text);
 }
 
+void WriteInterrupted(TextState& text, const Interrupted& interrupt) {
+  EndConsoleLine(text);
+  text.screen->flush();
+  std::ostream& errors = *text.errors;
+  errors << '\n'
+         << "Run interrupted by " << SignalName(interrupt.signal()) << '\n'
+         << "- the report and the tables hold every case completed before it" << '\n';
+  errors.flush();
+  CloseAllChannels(text);
+}
+
 void WriteInternalFault(TextState& text, const InternalFault& fault) {
   text.screen->flush();
   std::ostream& errors = *text.errors;

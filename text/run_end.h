@@ -7,6 +7,7 @@
 
 #include "text/bad_data_stop.h"
 #include "text/internal_fault.h"
+#include "text/interrupt.h"
 #include "text/io_failure.h"
 #include "text/orderly_stop.h"
 #include "text/text_state.h"
@@ -31,5 +32,10 @@ void WriteIoFailure(TextState& text, const IoFailure& failure);
 
 // "Internal fault of the program" and "- <reason>" on the error stream.
 void WriteInternalFault(TextState& text, const InternalFault& fault);
+
+// The console line ended, then "Run interrupted by <signal>" and "- the
+// report and the tables hold every case completed before it" on the error
+// stream.
+void WriteInterrupted(TextState& text, const Interrupted& interrupt);
 
 }  // namespace talmero

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <thread>
 
+#include "core/worker_failure.h"
 #include "transport/random.h"
 
 namespace talmero::lbrf {
@@ -104,11 +105,18 @@ void RunEnergy(const PhysicsTables& t, const RingDetectors& d, const EnergyRunCo
       }
     }
   };
+  // A worker's exception ends the run in the calling thread (after the join),
+  // not in std::terminate.
+  WorkerFailure failure;
+  auto guardedWorker = [&] {
+    failure.Run(worker);
+    if (failure.failed()) {
+      next.store(chunks + static_cast<std::size_t>(std::max(1, c.threads)));
+    }
+  };
   std::vector<std::thread> pool;
   const int threads = std::max(1, c.threads);
-  for (int k = 0; k < threads; ++k) {
-    pool.emplace_back(worker);
-  }
+  StartWorkers(pool, static_cast<std::size_t>(threads), guardedWorker);
   if (c.progress != nullptr) {
     while (finished.load() < chunks && next.load() < chunks + static_cast<std::size_t>(threads)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -121,6 +129,7 @@ void RunEnergy(const PhysicsTables& t, const RingDetectors& d, const EnergyRunCo
   for (std::thread& th : pool) {
     th.join();
   }
+  failure.RethrowIfFailed();
   // Merge the completed prefix of chunks in chunk order.
   const std::size_t n = d.Count();
   std::vector<double> sum(n, 0.0), sum2(n, 0.0), firstSum(n, 0.0), firstSum2(n, 0.0);

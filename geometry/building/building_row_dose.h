@@ -15,7 +15,7 @@
 namespace talmero {
 
 // The building's nodes for the N-point rule, the walls and the azimuths as
-// the case driver forms them. No sector shares its polar nodes. The angles
+// the engine forms them (SeenBuildingAzimuths). No sector shares its polar nodes. The angles
 // still have to be placed for the row's elevation (PlaceNodeAngles).
 [[nodiscard]] DirectionNodes MakeBuildingNodes(const GaussRule& rule, std::int32_t N,
                                                const BuildingWalls& walls,

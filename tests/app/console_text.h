@@ -65,7 +65,7 @@ inline const std::string kThicknessQuestion =
 inline const std::string kGaussQuestion = "\r\nEnter order for Gauss quadrature (4,8,16,32) ==> ";
 inline const std::string kAnotherCaseQuestion = "\r\nAnalyze another case? (y/n) ==> ";
 
-// The first geometry question of each case driver.
+// The first geometry question of each containment.
 inline const std::string kSiloFirstQuestion =
     "\r\nEnter source elevation below silo top (m) Hs ==> ";
 inline const std::string kWallFirstQuestion =

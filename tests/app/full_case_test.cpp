@@ -1,4 +1,4 @@
-// Whole cases through the case drivers: the case loop around them (another
+// Whole cases through the engine: the case loop around them (another
 // case at the keyboard, every case of a problem data file), the report file
 // that collects every case of the run, the row count and the values a case
 // keeps from the one before. The dose values themselves are the geometry's.

@@ -157,12 +157,13 @@ TEST(HtmlReportSession, UnusableRateUnitsAndHtmlFilesAreOneLineAndStatusTwo) {
 }
 
 #if TALMERO_WITH_PLOT
-// A finite activity whose doses reach 1e290 Gy/h once ended the process inside
-// PLplot and left the report empty.
+// A finite activity whose doses reach 1e10 Gy/h or more (1e305 Bq once ended the
+// process inside PLplot and left the report empty; the command line now
+// stops at 1e30 Bq, the plot itself draws any magnitude, see the plot tests).
 TEST(HtmlReportSession, AHugeActivityIsPlottedAndTheReportKept) {
   const ProgramResult classic = RunProgram(SiloRun({"--input", "silo.inp"}));
   const ProgramResult result = RunProgram(SiloRun(
-      {"--input", "silo.inp", "--activity", "1e300", "--plot", "p.svg", "--html", "p.html"}));
+      {"--input", "silo.inp", "--activity", "1e30", "--plot", "p.svg", "--html", "p.html"}));
   ASSERT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.files.at("silo.out"), classic.files.at("silo.out"));

@@ -148,6 +148,16 @@ TEST(QuantitySession, AirDoseRatesAreInGrayPerHour) {
   EXPECT_NEAR(std::stod(f[10]) / (std::stod(f[7]) * 0.01 * 1e6 * 3600.0), 1.0, 1e-14);
 }
 
+// The largest activity and yield accepted still give finite rates.
+TEST(QuantitySession, TheLargestActivityAcceptedGivesFiniteRates) {
+  const ProgramResult result =
+      RunSilo({"--input", "silo.inp", "--quiet", "--csv", "t.csv", "--json", "t.json", "--activity",
+               "1e30", "--photons-per-decay", "1e6"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.files.at("t.csv").find("inf"), std::string::npos);
+  EXPECT_EQ(result.files.at("t.json").find("null"), std::string::npos);
+}
+
 TEST(QuantitySession, AMissingQuantityFileIsTheFailureExitNamingIt) {
   const ProgramResult result = RunSilo({"--input", "silo.inp", "--quantity", "effective-ap"});
   EXPECT_EQ(result.status, 1);
@@ -176,6 +186,19 @@ TEST(QuantitySession, UnusableQuantityOptionsAreOneLineAndStatusTwo) {
       {{"--activity", "1e9", "--photons-per-decay", "0"},
        "talmero: --photons-per-decay: needs a positive number, not 0 (talmero --help lists the "
        "options)\n"},
+      // Values whose dose rates would not be finite numbers.
+      {{"--activity", "inf"},
+       "talmero: --activity: needs a number up to 1e30, not inf (talmero --help lists the "
+       "options)\n"},
+      {{"--activity", "1e308"},
+       "talmero: --activity: needs a number up to 1e30, not 1e308 (talmero --help lists the "
+       "options)\n"},
+      {{"--activity", "nan"},
+       "talmero: --activity: needs a positive number, not nan (talmero --help lists the "
+       "options)\n"},
+      {{"--activity", "1e30", "--photons-per-decay", "1e200"},
+       "talmero: --photons-per-decay: needs a number up to 1e6, not 1e200 (talmero --help "
+       "lists the options)\n"},
       {{"--photons-per-decay", "0.85"},
        "talmero: --photons-per-decay needs --activity (talmero --help lists the options)\n"},
   };

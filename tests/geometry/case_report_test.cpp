@@ -1,4 +1,4 @@
-// The three case drivers end to end, through the program: the report file and
+// The three containments end to end, through the program: the report file and
 // the console byte for byte against stored goldens, in both entry modes; the
 // position warnings before their rows; the keyboard re-entry after invalid
 // geometry; the stops on a bad geometry record; a table without rows.

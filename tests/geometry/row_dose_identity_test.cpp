@@ -139,7 +139,7 @@ Group RandomGroup(RandomInputs& in) {
 }
 
 // Detector at X along the normal, offset Z across it, height difference dz,
-// formed as the case drivers form them.
+// formed as the engine forms them.
 Detector DetectorAt(double X, double Z, double dz) {
   return {std::sqrt(dz * dz + X * X + Z * Z), std::atan(dz / std::sqrt(X * X + Z * Z)),
           std::atan(Z / X)};
@@ -331,7 +331,7 @@ CaseData RandomCase(RandomInputs& in) {
   return caseData;
 }
 
-// Rows 1..4 of a case run as the case drivers do (nodes per row, slab
+// Rows 1..4 of a case run as the engine runs them (nodes per row, slab
 // transmissions formed at the first row: of the shared sector, or of every
 // node when no offset gives every row the same nodes) against the row sums of
 // the node-by-node doses.

@@ -21,6 +21,13 @@ TEST(CsvTable, OneLinePerRowOfEveryCaseAfterTheHeader) {
             "detector_on_source_side;detector_sees_source\n");
 }
 
+// A file written case by case holds the same bytes as the whole table.
+TEST(CsvTable, HeaderAndCaseLinesMakeTheWholeTable) {
+  const std::vector<CaseResult> cases = SampleCases();
+  EXPECT_EQ(CsvHeader(cases[0].settings) + CsvCaseLines(cases[0]) + CsvCaseLines(cases[1]),
+            CsvTable(cases));
+}
+
 TEST(CsvTable, NoCaseGivesTheHeaderOnly) {
   EXPECT_EQ(CsvTable({}).find('\n') + 1, CsvTable({}).size());
 }

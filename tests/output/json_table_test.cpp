@@ -71,5 +71,17 @@ TEST(JsonTable, ATitleThatIsNotUtf8StillGivesADocument) {
   EXPECT_EQ(json::parse(JsonTable(cases))["cases"].size(), 2u);
 }
 
+// The document as a file grown case by case writes it: the same bytes as
+// the whole document of the same cases, a title that is not UTF-8 included.
+TEST(JsonTable, PiecesMakeTheWholeDocument) {
+  std::vector<CaseResult> cases = SampleCases();
+  cases[1].input.title = PaddedTitle("Wall \xE9t\xE9");
+  const std::string one = std::string(kJsonDocumentHead) + JsonCaseText(cases[0]);
+  EXPECT_EQ(one + std::string(kJsonDocumentTail), JsonTable(std::span(cases).first(1)));
+  EXPECT_EQ(one + std::string(kJsonCaseSeparator) + JsonCaseText(cases[1]) +
+                std::string(kJsonDocumentTail),
+            JsonTable(cases));
+}
+
 }  // namespace
 }  // namespace talmero::testing

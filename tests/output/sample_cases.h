@@ -1,4 +1,4 @@
-// Two computed cases as the case drivers hand them over: a silo case whose
+// Two computed cases as the case loop hands them over: a silo case whose
 // first row carries a warning and whose title needs quoting in CSV, and a
 // shielded wall case (with X, without R m^2/sr).
 #pragma once

@@ -88,6 +88,7 @@ TEST(GaussRule, LargestAbscissasAndSymmetryOfEveryOrder) {
     SCOPED_TRACE(c.n);
     GaussRule rule;
     MakeGaussRule(c.n, rule);
+    EXPECT_EQ(rule.order, c.n);
     EXPECT_EQ(rule.x[c.n - 1], c.largest);
     EXPECT_EQ(rule.x[0], -c.largest);
     for (int i = 0; i < c.n; ++i) {
@@ -118,6 +119,7 @@ TEST(GaussRule, OrdersOtherThanFourEightSixteenGiveTheThirtyTwoPointRule) {
     SCOPED_TRACE(N);
     GaussRule rule;
     MakeGaussRule(N, rule);
+    EXPECT_EQ(rule.order, 32);
     for (int i = 0; i < 32; ++i) {
       EXPECT_EQ(rule.x[i], rule32.x[i]);
       EXPECT_EQ(rule.w[i], rule32.w[i]);

@@ -192,6 +192,26 @@ TEST_F(LoadLbrfTablesTest, TheTestFixtureFilesLoad) {
   EXPECT_EQ(tables.b[1][0][17], 0.0);
 }
 
+// A label is free text: numbers that name no energy of its block (in MeV or
+// keV) are a warning naming the file and the line, and the block loads.
+TEST_F(LoadLbrfTablesTest, ALabelOfAnotherEnergyIsAWarning) {
+  FileLayout labels;
+  labels.label = [](int s, int i) {
+    if (i == 1) {
+      return std::string(" 0.04 MeV");
+    }
+    return i == 2 && s == 0 ? std::string("Set 1: 40 keV") : std::string();
+  };
+  WriteBoth(labels, FileLayout{});
+  std::vector<std::string> warnings;
+  ExpectExpectedTables(LoadLbrfTables(folder_, &warnings));
+  EXPECT_EQ(warnings,
+            (std::vector<std::string>{
+                "Warning: " + (folder_ / "LOWGAM.DAT").string() +
+                " line 22: the label \"0.04 MeV\" names no energy of 0.03 MeV; the block is "
+                "read as the grid's 0.03 MeV"}));
+}
+
 TEST_F(LoadLbrfTablesTest, FaultyFileEndsTheRunNamingIt) {
   struct Case {
     const char* what;
@@ -217,10 +237,6 @@ TEST_F(LoadLbrfTablesTest, FaultyFileEndsTheRunNamingIt) {
   extraToken.extraToken = "7";
   FileLayout badAngle;
   badAngle.badAngle = "3";
-  FileLayout wrongEnergy;
-  wrongEnergy.label = [](int s, int i) {
-    return i == 1 ? std::string(" 0.04 MeV") : "  " + Number(kLbrfSetGrids[s].energies[i]);
-  };
   FileLayout hugeC;
   hugeC.badValue = "1e300";
   FileLayout negativeC;
@@ -255,12 +271,6 @@ TEST_F(LoadLbrfTablesTest, FaultyFileEndsTheRunNamingIt) {
        true,
        true,
        "LOWGAM\\.DAT\n- line 25: the value 3 .*grid angle 2.5 "},
-      {"LOWGAM.DAT with a label of another energy",
-       wrongEnergy,
-       {},
-       true,
-       true,
-       "LOWGAM\\.DAT\n- line 22: .*energy 0.04 MeV .*0.03 MeV"},
       {"LOWGAM.DAT with c = 1e300",
        hugeC,
        {},

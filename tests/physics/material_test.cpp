@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <stdexcept>
 
 #include "core/shield_material.h"
 
@@ -81,20 +83,33 @@ TEST(InterpolateMaterial, OutsideTheTable) {
     double E;
     double expected;
   };
+  // Above 10 MeV: the log-log line through the 8 and 10 MeV pairs, up to
+  // 15 MeV (the end of the buildup data), the 15 MeV value beyond. Expected
+  // values from that line evaluated in double precision (to 1e-12).
   const Case kCases[] = {
-      {"air at 12 MeV: the entry after the last", kAir, 12.0, 0},
-      {"water at 10.5 MeV", kWater, 10.5, 0},
-      {"iron at 100 MeV", kIron, 100.0, 0},
+      {"air at 12 MeV", kAir, 12.0, 0.019087934954966614},
+      {"water at 10.5 MeV", kWater, 10.5, 0.02175559175993526},
+      {"water at 15 MeV", kWater, 15.0, 0.018827861273650777},
+      {"water at 100 MeV: the 15 MeV value", kWater, 100.0, 0.018827861273650777},
+      {"iron at 100 MeV: the 15 MeV value", kIron, 100.0, 0.02999458881831998},
+      {"lead at 12 MeV", kLead, 12.0, 0.05228619722656749},
       // Below the first energy the first pair is used.
       {"water at 0.005 MeV", kWater, 0.005, 5.223},
       {"lead at 0.005 MeV", kLead, 0.005, 130.6},
-      // Lead has no entry after its last: its last pair is used.
-      {"lead at 12 MeV", kLead, 12.0, 0.04972},
+      {"lead at -1 MeV", kLead, -1.0, 130.6},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(InterpolateMaterial(c.E, c.m), c.expected);
+    EXPECT_NEAR(InterpolateMaterial(c.E, c.m), c.expected, 1e-12);
   }
+}
+
+TEST(InterpolateMaterial, NoEnergyOrIndexReadsOutsideTheTable) {
+  EXPECT_TRUE(std::isnan(InterpolateMaterial(std::nan(""), kWater)));
+  EXPECT_THROW((void)InterpolateMaterial(1.0, 0), std::out_of_range);
+  EXPECT_THROW((void)InterpolateMaterial(1.0, 6), std::out_of_range);
+  // Unshielded cases multiply air's value by a thickness of 0 at every energy.
+  EXPECT_EQ(InterpolateMaterial(100.0, kAir) * 0.0, 0.0);
 }
 
 }  // namespace

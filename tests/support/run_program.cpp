@@ -3,6 +3,7 @@
 #include "tests/support/run_program.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,6 +30,41 @@ fs::path MakeScratchFolder() {
   return fs::path(pattern);
 }
 
+// Feeds the input, waits until the program shows the prompt (or has written
+// the file) that the run names, and sends the signal; after 20 s without it
+// the program is killed.
+void SendSignalWhenWaiting(const ProgramRun& run, const fs::path& folder, pid_t pid, int input) {
+  for (std::size_t written = 0; written < run.input.size();) {
+    const ssize_t n = write(input, run.input.data() + written, run.input.size() - written);
+    if (n <= 0) {
+      break;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  const auto ready = [&] {
+    if (!run.signalAfterFile.empty()) {
+      std::error_code error;
+      return fs::file_size(folder / run.signalAfterFile, error) > 0 && !error;
+    }
+    return ReadBytes(folder / ".stdout").ends_with(run.signalAfter);
+  };
+  for (int waited = 0; waited < 10000; ++waited) {
+    siginfo_t ended = {};
+    if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+        ended.si_pid == pid) {
+      ADD_FAILURE() << "the program ended before the signal";
+      return;
+    }
+    if (ready()) {
+      kill(pid, run.signal);
+      return;
+    }
+    usleep(2000);
+  }
+  ADD_FAILURE() << "the program never reached the point of the signal";
+  kill(pid, SIGKILL);
+}
+
 }  // namespace
 
 std::string ReadSourceFile(const std::string& relativePath) {
@@ -48,6 +84,9 @@ ProgramResult RunProgram(const ProgramRun& run) {
   for (const auto& [name, bytes] : run.files) {
     WriteBytes(folder / name, bytes);
   }
+  for (const auto& [name, target] : run.links) {
+    fs::create_symlink(target, folder / name);
+  }
   const fs::path inPath = folder / ".stdin";
   const fs::path outPath = folder / ".stdout";
   const fs::path errPath = folder / ".stderr";
@@ -66,7 +105,15 @@ ProgramResult RunProgram(const ProgramRun& run) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-  posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  int inputPipe[2] = {-1, -1};
+  if (run.signal != 0) {
+    EXPECT_EQ(pipe(inputPipe), 0);
+    posix_spawn_file_actions_adddup2(&actions, inputPipe[0], 0);
+    posix_spawn_file_actions_addclose(&actions, inputPipe[0]);
+    posix_spawn_file_actions_addclose(&actions, inputPipe[1]);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, 0, inPath.c_str(), O_RDONLY, 0);
+  }
   posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                    0644);
   posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
@@ -103,9 +150,15 @@ ProgramResult RunProgram(const ProgramRun& run) {
                        static_cast<rlim_t>(run.cpuSecondsLimit)};
     prlimit(pid, RLIMIT_CPU, &limit, nullptr);
   }
+  if (run.signal != 0) {
+    close(inputPipe[0]);
+    SendSignalWhenWaiting(run, folder, pid, inputPipe[1]);
+    close(inputPipe[1]);
+  }
   int wstatus = 0;
   waitpid(pid, &wstatus, 0);
   result.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
+  result.signal = WIFSIGNALED(wstatus) ? WTERMSIG(wstatus) : 0;
   result.out = ReadBytes(outPath);
   result.err = ReadBytes(errPath);
   for (const auto& entry : fs::directory_iterator(folder)) {

@@ -57,18 +57,38 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"simulate --split -2",
        "talmero-lbrf simulate: --split: needs a positive number, not -2 (see --help).\n"},
       {"simulate --threads 0",
-       "talmero-lbrf simulate: --threads: needs a whole number of at least 1, not 0 (see "
+       "talmero-lbrf simulate: --threads: needs a whole number from 1 to 1024, not 0 (see "
        "--help).\n"},
       {"simulate --threads -3",
-       "talmero-lbrf simulate: --threads: needs a whole number of at least 1, not -3 (see "
+       "talmero-lbrf simulate: --threads: needs a whole number from 1 to 1024, not -3 (see "
        "--help).\n"},
       {"simulate --chunk 0",
        "talmero-lbrf simulate: --chunk: needs a whole number of at least 1, not 0 (see --help).\n"},
       {"simulate --distances 1",
-       "talmero-lbrf simulate: --distances: needs a whole number of at least 2, not 1 (see "
+       "talmero-lbrf simulate: --distances: needs a whole number from 2 to 1000, not 1 (see "
        "--help).\n"},
+      // Counts and values that would exhaust the memory or never end.
+      {"simulate --distances 2000000000",
+       "talmero-lbrf simulate: --distances: needs a whole number from 2 to 1000, not 2000000000 "
+       "(see --help).\n"},
+      {"simulate --threads 100000",
+       "talmero-lbrf simulate: --threads: needs a whole number from 1 to 1024, not 100000 (see "
+       "--help).\n"},
+      {"simulate --energies 1e20",
+       "talmero-lbrf simulate: --energies: needs energies from 0.01 to 100 MeV separated by "
+       "commas, not 1e20 (see --help).\n"},
+      {"simulate --averaging-radius 1e300",
+       "talmero-lbrf simulate: --averaging-radius: needs a positive number up to 0.5, not 1e300 "
+       "(see --help).\n"},
+      {"adjoint --ordinates 100000000",
+       "talmero-lbrf adjoint: --ordinates: needs a whole number from 4 to 1024, not 100000000 "
+       "(see --help).\n"},
+      {"adjoint --energies 0.001",
+       "talmero-lbrf adjoint: --energies: needs energies from 0.01 to 100 MeV separated by "
+       "commas, not 0.001 (see --help).\n"},
       {"simulate --averaging-radius 0",
-       "talmero-lbrf simulate: --averaging-radius: needs a positive number, not 0 (see --help).\n"},
+       "talmero-lbrf simulate: --averaging-radius: needs a positive number up to 0.5, not 0 (see "
+       "--help).\n"},
       {"simulate --score-roulette -1",
        "talmero-lbrf simulate: --score-roulette: needs a number of at least 0, not -1 (see "
        "--help).\n"},
@@ -76,8 +96,8 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
        "talmero-lbrf simulate: --stretch: needs a number from 0 up to (not including) 1, not 1 "
        "(see --help).\n"},
       {"simulate --energies 1,,2",
-       "talmero-lbrf simulate: --energies: needs positive energies in MeV separated by commas, "
-       "not 1,,2 (see --help).\n"},
+       "talmero-lbrf simulate: --energies: needs energies from 0.01 to 100 MeV separated by "
+       "commas, not 1,,2 (see --help).\n"},
       {"simulate --more-histories 2:0",
        "talmero-lbrf simulate: --more-histories: needs E:F, a positive energy in MeV and a "
        "positive factor, not 2:0 (see --help).\n"},
@@ -103,7 +123,7 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
        "talmero-lbrf fit: --quantity: effective not in {air-dose,h10,effective-ap,effective-iso} "
        "(see --help).\n"},
       {"rebuild --threads 0",
-       "talmero-lbrf rebuild: --threads: needs a whole number of at least 1, not 0 (see "
+       "talmero-lbrf rebuild: --threads: needs a whole number from 1 to 1024, not 0 (see "
        "--help).\n"},
       {"validate --histories 1",
        "talmero-lbrf validate: --histories: needs a whole number of at least 2, not 1 (see "
@@ -115,7 +135,7 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"fit --bogus",
        "talmero-lbrf fit: The following argument was not expected: --bogus (see --help).\n"},
       {"frobnicate", "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, "
-                     "rebuild, assemble, adjoint, ratios; "
+                     "rebuild, check-set, assemble, adjoint, ratios; "
                      "see "
                      "--help).\n"},
       {"", "talmero-lbrf: A subcommand is required (see --help).\n"},
@@ -154,7 +174,7 @@ TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
         "--no-bremsstrahlung",
         "--split",
         "--no-split",
-        "--averaging-radius FLOAT:POSITIVE=0.01",
+        "--averaging-radius FLOAT:0<X<=0.5=0.01",
         "--score-roulette",
         "--bremsstrahlung-roulette",
         "--annihilation-quadrature",
@@ -166,7 +186,7 @@ TEST(GeneratorCommandLine, HelpDescribesEveryOptionOnStandardOutput) {
         "--quantity air-dose|h10|effective-ap|effective-iso=air-dose",
         "--conversion-data TEXT=data/conversion"}},
       {"rebuild --help",
-       {"--nodes-per-decade INT:WHOLE>=4=70", "--ordinates INT:WHOLE>=4:EVEN=96",
+       {"--nodes-per-decade INT:4..1000=70", "--ordinates INT:4..1024:EVEN=96",
         "--out TEXT=data/response/air-response.txt", "--no-error-run", "--threads", "--quantity"}},
       {"fit --help",
        {"--quantity air-dose|h10|effective-ap|effective-iso=air-dose", "--table", "--output-dir",

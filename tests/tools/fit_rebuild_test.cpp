@@ -23,9 +23,12 @@ TEST(RebuildCommand, SolvesAndFitsIntoTheDataFolder) {
   ScratchFolder folder("talmero-lbrf-rebuild");
   fs::create_directories(folder.path() / "data" / "response");
   fs::copy(fs::path(TALMERO_SOURCE_DIR) / "data" / "xs", folder.path() / "data" / "xs");
+  // S12 is the fewest ordinates that leave every grid point usable values
+  // to fit (with S8 the 100 MeV backward angles come out below 0, and the fit
+  // refuses points it cannot fit).
   const std::string command = "cd '" + folder.path().string() +
                               "' && '" TALMERO_LBRF_BINARY
-                              "' rebuild --nodes-per-decade 8 --ordinates 8 --cells-per-decade 20 "
+                              "' rebuild --nodes-per-decade 8 --ordinates 12 --cells-per-decade 20 "
                               "--once-radii-per-decade 3 --no-error-run --threads 2 "
                               "--quiet > rebuild.log 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << ReadBytes(folder.File("rebuild.log"));

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <numeric>
 
+#include "tools/lbrf/option_checks.h"
+
 namespace talmero::lbrf {
 
 bool AssembleResponseTables(const std::vector<ResponseTable>& pieces, ResponseTable& merged,
@@ -71,6 +73,15 @@ void AddAssembleOptions(CLI::App& app, AssembleOptions& options) {
 }
 
 int RunAssemble(const AssembleOptions& options) {
+  for (const std::string& piece : options.pieces) {
+    if (SameFilePath(options.out, piece)) {
+      std::fprintf(stderr,
+                   "talmero-lbrf assemble: --out %s would replace the piece %s (see "
+                   "--help).\n",
+                   options.out.c_str(), piece.c_str());
+      return 2;
+    }
+  }
   std::vector<ResponseTable> pieces(options.pieces.size());
   for (std::size_t p = 0; p < pieces.size(); ++p) {
     if (!ReadResponseTable(options.pieces[p], pieces[p])) {

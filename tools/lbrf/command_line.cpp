@@ -8,13 +8,17 @@
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "tools/lbrf/adjoint/adjoint_command.h"
+#include "tools/lbrf/adjoint/response_set.h"
 #include "tools/lbrf/assemble.h"
 #include "tools/lbrf/fit.h"
 #include "tools/lbrf/quantity_ratios.h"
+#include "tools/lbrf/set_check.h"
 #include "tools/lbrf/simulate.h"
 #include "tools/lbrf/validate.h"
 
@@ -45,11 +49,32 @@ int ReportParseError(const CLI::App& app, const CLI::ParseError& e) {
   return 2;
 }
 
+// A command's end by an exception (its own or a worker thread's, an exhausted
+// memory included) is one line and status 1, not an abort.
+int RunCommand(const std::string& name, const std::function<int()>& run) {
+  try {
+    return run();
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "talmero-lbrf %s: out of memory.\n", name.c_str());
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "talmero-lbrf %s: internal fault: %s.\n", name.c_str(), error.what());
+  }
+  return 1;
+}
+
 // The shipped route: the adjoint solve (air dose into
 // data/response/air-response.txt, other quantities into their adjoint tables),
 // then the fit of its grid table with the dose check of its off-grid table.
-int RunRebuild(const AdjointCommand& command) {
+// With --set (or --set-out), the tabulated response set instead: the adjoint
+// solve at the set's energies, written to the quantity's set file.
+int RunRebuild(const AdjointCommand& command, bool set) {
   AdjointCommand solve = command;
+  if (set || !solve.setOut.empty()) {
+    if (solve.setOut.empty()) {
+      solve.setOut = TabulatedSetPath(solve.quantity);
+    }
+    return RunAdjointCommand(solve);
+  }
   if (!solve.outGiven) {
     solve.out = AdjointTablePath(solve.quantity);
     solve.outGiven = true;
@@ -90,6 +115,8 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   FitOptions fit;
   ValidateOptions validate;
   AdjointCommand rebuild;
+  bool rebuildSet = false;
+  SetCheckOptions setCheck;
   AssembleOptions assemble;
   AdjointCommand adjointCommand;
   QuantityRatioOptions ratios;
@@ -107,8 +134,18 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
        "adjoint solve with the shipped settings (the defaults below), then fit with the "
        "off-grid dose check into data/ (other quantities: data/QUANTITY/): rebuilds both "
        "coefficient files",
-       [&](CLI::App& sub) { AddAdjointOptions(sub, rebuild); },
-       [&] { return RunRebuild(rebuild); }},
+       [&](CLI::App& sub) {
+         AddAdjointOptions(sub, rebuild);
+         sub.add_flag("--set", rebuildSet,
+                      "rebuild the tabulated response set (data/LBRF-TABLE.BIN, other "
+                      "quantities data/QUANTITY/LBRF-TABLE.BIN) instead of the coefficient files");
+       },
+       [&] { return RunRebuild(rebuild, rebuildSet); }},
+      {"check-set",
+       "the tabulated response set against an adjoint table solved off its nodes, in dose "
+       "terms and pointwise -> data/validation/set-check-QUANTITY.txt",
+       [&](CLI::App& sub) { AddSetCheckOptions(sub, setCheck); },
+       [&] { return RunSetCheck(setCheck); }},
       {"assemble", "merge per-energy response tables (pieces of a long run) into one table",
        [&](CLI::App& sub) { AddAssembleOptions(sub, assemble); },
        [&] { return RunAssemble(assemble); }},
@@ -149,7 +186,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   // The parse requires one command.
   for (std::size_t k = 0; k < subApps.size(); ++k) {
     if (subApps[k]->parsed()) {
-      return commands[k].run();
+      return RunCommand(commands[k].name, commands[k].run);
     }
   }
   return 2;

@@ -20,7 +20,37 @@
 
 namespace talmero::lbrf {
 
+namespace {
+
+// The files a fit writes must not be the tables it reads: a report named
+// like its --table, or an --output-dir that holds the table as LOWGAM.DAT,
+// would replace the input. Returns the message, or "".
+std::string OutputReplacingInput(const FitOptions& options, const std::string& report) {
+  std::vector<std::string> inputs{options.table};
+  inputs.insert(inputs.end(), options.offGridTables.begin(), options.offGridTables.end());
+  std::vector<std::string> outputs{report};
+  for (const CoefficientSet& set : CoefficientSets()) {
+    outputs.push_back(options.outputDirectory + "/" + set.fileName);
+  }
+  for (const std::string& output : outputs) {
+    for (const std::string& input : inputs) {
+      if (SameFilePath(output, input)) {
+        return output + " would replace the response table " + input;
+      }
+    }
+  }
+  return "";
+}
+
+}  // namespace
+
 int FitResponseTable(const FitOptions& options) {
+  const std::string report =
+      options.report.empty() ? options.outputDirectory + "/fit-report.txt" : options.report;
+  if (const std::string conflict = OutputReplacingInput(options, report); !conflict.empty()) {
+    std::fprintf(stderr, "talmero-lbrf fit: %s (see --help).\n", conflict.c_str());
+    return 2;
+  }
   ResponseTable table;
   if (!ReadResponseTable(options.table, table)) {
     std::fprintf(stderr, "talmero-lbrf fit: cannot read the response table %s.\n",
@@ -52,8 +82,6 @@ int FitResponseTable(const FitOptions& options) {
     }
     appendix += DoseCheckText(offGrid, tables, path + ", energies off the grid", &table);
   }
-  const std::string report =
-      options.report.empty() ? options.outputDirectory + "/fit-report.txt" : options.report;
   if (!WriteFitReport(report, all, table.provenance, options.method, appendix)) {
     std::fprintf(stderr, "talmero-lbrf fit: cannot write %s.\n", report.c_str());
     return 1;

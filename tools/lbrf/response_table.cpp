@@ -12,6 +12,7 @@
 // Numbers are written with 17 significant digits so a round trip is exact.
 #include "response_table.h"
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -32,15 +33,34 @@ void WriteGrid(std::ostream& out, const char* name, const std::vector<double>& g
   }
 }
 
+// The largest grid and table a file may state, checked before anything is
+// allocated: far above the shipped tables (22 energies, 20 angles, 60
+// distances), far below what would exhaust the memory.
+constexpr long long kMostGridValues = 100000;
+constexpr std::size_t kMostTableValues = 10000000;
+
+// A count as the file states it: a whole number from 1 to `most` (a sign, a
+// fraction or an overflow makes the file unreadable).
+[[nodiscard]] bool ReadCount(std::istream& in, long long most, std::size_t& count) {
+  long long stated = 0;
+  if (!(in >> stated) || stated < 1 || stated > most) {
+    return false;
+  }
+  count = static_cast<std::size_t>(stated);
+  return true;
+}
+
+// A grid: its count, then that many finite values above 0, increasing.
 [[nodiscard]] bool ReadGrid(std::istream& in, const char* name, std::vector<double>& grid) {
   std::string word;
   std::size_t count = 0;
-  if (!(in >> word >> count) || word != name) {
+  if (!(in >> word) || word != name || !ReadCount(in, kMostGridValues, count)) {
     return false;
   }
   grid.assign(count, 0.0);
-  for (double& v : grid) {
-    if (!(in >> v)) {
+  for (std::size_t i = 0; i < count; ++i) {
+    double& v = grid[i];
+    if (!(in >> v) || !std::isfinite(v) || !(v > 0) || (i > 0 && !(v > grid[i - 1]))) {
       return false;
     }
   }
@@ -103,10 +123,12 @@ bool ReadResponseTable(const std::string& path, ResponseTable& table) {
       !ReadGrid(in, "distances", read.distances)) {
     return false;
   }
+  // subtle: each grid is bounded, so the product cannot overflow.
   const std::size_t count = read.energies.size() * read.angles.size() * read.distances.size();
   std::string word;
   std::size_t stated = 0;
-  if (!(in >> word >> stated) || word != "values" || stated != count) {
+  if (count > kMostTableValues || !(in >> word) || word != "values" ||
+      !ReadCount(in, static_cast<long long>(kMostTableValues), stated) || stated != count) {
     return false;
   }
   read.value.assign(count, 0.0);
@@ -115,7 +137,8 @@ bool ReadResponseTable(const std::string& path, ResponseTable& table) {
   for (std::size_t n = 0; n < count; ++n) {
     std::size_t e = 0, a = 0, x = 0;
     double value = 0, error = 0, single = 0;
-    if (!(in >> e >> a >> x >> value >> error >> single)) {
+    if (!(in >> e >> a >> x >> value >> error >> single) || !std::isfinite(value) ||
+        !std::isfinite(error) || !std::isfinite(single)) {
       return false;
     }
     if (e >= read.energies.size() || a >= read.angles.size() || x >= read.distances.size()) {

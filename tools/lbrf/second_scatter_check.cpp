@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/worker_failure.h"
 #include "tools/lbrf/response_simulation.h"
 #include "transport/second_scatter.h"
 
@@ -55,21 +56,23 @@ bool CheckSecondScatter(const ValidateOptions& o, const PhysicsTables& physics,
   refined.distancePanels = base.distancePanels * 3 / 2;
   refined.anglePanelsPerSide = base.anglePanelsPerSide * 3 / 2;
   std::atomic<std::size_t> next{0};
-  auto worker = [&] {
-    for (std::size_t i = next.fetch_add(1); i < 2 * points.size(); i = next.fetch_add(1)) {
+  WorkerFailure failure;
+  auto work = [&] {
+    for (std::size_t i = next.fetch_add(1); i < 2 * points.size() && !failure.failed();
+         i = next.fetch_add(1)) {
       Point& p = points[i / 2];
       const double value =
           SecondScatterResponse(physics, p.energy, p.angle, 100.0 * x, i % 2 == 0 ? base : refined);
       (i % 2 == 0 ? p.quadrature : p.refined) = value;
     }
   };
+  auto worker = [&] { failure.Run(work); };
   std::vector<std::thread> pool;
-  for (int t = 0; t < std::max(1, o.threads); ++t) {
-    pool.emplace_back(worker);
-  }
+  StartWorkers(pool, static_cast<std::size_t>(std::max(1, o.threads)), worker);
   for (std::thread& t : pool) {
     t.join();
   }
+  failure.RethrowIfFailed();
   // Monte Carlo of the scatterings only, on the same points.
   SimulationOptions s;
   s.dataFolder = o.dataFolder;

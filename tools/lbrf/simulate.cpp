@@ -14,6 +14,16 @@
 namespace talmero::lbrf {
 namespace {
 
+// The bounds of the options that size a run: the source energies within
+// the cross-section tables' range (which also bounds the secondary
+// particles' cascade), at most 1000 distances and 1024 threads, and an
+// averaging radius below the distance itself.
+constexpr double kLowestSourceEnergy = 0.01;    // MeV
+constexpr double kHighestSourceEnergy = 100.0;  // MeV
+constexpr long long kMostDistances = 1000;
+constexpr long long kMostThreads = 1024;
+constexpr double kLargestAveragingFraction = 0.5;
+
 // "E:F": two positive numbers (an energy in MeV and a factor, or two energies).
 [[nodiscard]] bool ParsePositivePair(const std::string& text, double& energy, double& factor) {
   const std::size_t colon = text.find(':');
@@ -98,7 +108,7 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
                  "result then depends on the machine: use --histories for a rebuild)")
       ->check(PositiveNumber());
   app.add_option("--threads", o.threads, "worker threads (default: all hardware threads)")
-      ->check(WholeNumberAtLeast(1));
+      ->check(WholeNumberFromTo(1, kMostThreads));
   app.add_option("--seed", o.seed,
                  "run seed: with the energy and the chunk index it fixes each "
                  "chunk's random stream")
@@ -107,16 +117,19 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
   app.add_option_function<std::string>(
       "--energies",
       [&o](const std::string& text) {
-        if (!ParsePositiveList(text, o.energies)) {
-          throw CLI::ValidationError("--energies", "needs positive energies in MeV separated by "
-                                                   "commas, not " +
+        if (!ParsePositiveList(text, o.energies) ||
+            std::any_of(o.energies.begin(), o.energies.end(), [](double E) {
+              return E < kLowestSourceEnergy || E > kHighestSourceEnergy;
+            })) {
+          throw CLI::ValidationError("--energies", "needs energies from 0.01 to 100 MeV separated "
+                                                   "by commas, not " +
                                                        text);
         }
       },
       "comma-separated source energies in MeV (default: both coefficient grids)");
   app.add_option("--distances", c.distanceCount,
                  "number of distances, log-spaced from 1 m to 3000 m")
-      ->check(WholeNumberAtLeast(2))
+      ->check(WholeNumberFromTo(2, kMostDistances))
       ->capture_default_str();
   app.add_option("--chunk", o.chunkSize,
                  "histories per chunk; part of the random streams, so part of the result")
@@ -149,7 +162,7 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
          "averaging radius of the ring detectors as a fraction F of the distance (at most 10 F "
          "mean "
          "free paths); collisions inside score the tube mean of 1/L^2")
-      ->check(PositiveNumber())
+      ->check(PositiveNumberUpTo(kLargestAveragingFraction))
       ->default_str("0.01");
   app.add_option("--stretch", o.pathStretching,
                  "exponential transform along the outward radius, from 0 (off) up to 1")

@@ -349,7 +349,7 @@ void AddValidateOptions(CLI::App& app, ValidateOptions& o) {
       ->check(WholeNumberAtLeast(2))
       ->capture_default_str();
   app.add_option("--threads", o.threads, "worker threads (default: all hardware threads)")
-      ->check(WholeNumberAtLeast(1));
+      ->check(WholeNumberFromTo(1, 1024));
   app.add_flag("--single-scattering,!--skip-single-scattering", o.singleScattering,
                "run the single-scattering check (its own simulation), or leave it out")
       ->capture_default_str();

@@ -6,13 +6,16 @@
 #include "adjoint_command.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
 
 #include "adjoint_validation.h"
+#include "loaders/tabulated_response_file.h"
 #include "physics/lbrf_grid.h"
+#include "response_set.h"
 #include "tools/lbrf/option_checks.h"
 #include "tools/lbrf/response_simulation.h"
 #include "tools/lbrf/simulate.h"
@@ -38,7 +41,7 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
   o.threads = 2;
   o.progress = true;
   app.add_option("--threads", o.threads, "worker threads (the result is the same for any number)")
-      ->check(WholeNumberAtLeast(1))
+      ->check(WholeNumberFromTo(1, 1024))
       ->capture_default_str();
   AddQuantityOption(app, c.quantity, "whose fluence response is the adjoint source spectrum");
   app.add_option(
@@ -66,31 +69,52 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
   app.add_option_function<std::string>(
       "--energies",
       [&c](const std::string& text) {
-        if (!ParsePositiveList(text, c.energies)) {
+        if (!ParsePositiveList(text, c.energies) ||
+            std::any_of(c.energies.begin(), c.energies.end(),
+                        [](double E) { return E < 0.01 || E > 100.0; })) {
           throw CLI::ValidationError(
-              "--energies", "needs positive energies in MeV separated by commas, not " + text);
+              "--energies", "needs energies from 0.01 to 100 MeV separated by commas, not " + text);
         }
       },
       "comma-separated energies in MeV written to --out, with no off-grid file (default: both "
       "coefficient grids)");
+  app.add_option_function<std::string>(
+      "--angles",
+      [&o](const std::string& text) {
+        if (!ParsePositiveList(text, o.angles) ||
+            !std::is_sorted(o.angles.begin(), o.angles.end()) || o.angles.back() > 180.0) {
+          throw CLI::ValidationError(
+              "--angles", "needs increasing beam angles in degrees up to 180, not " + text);
+        }
+      },
+      "comma-separated beam angles in degrees (default: the 32 angles of both coefficient grids)");
+  app.add_option_function<std::string>(
+      "--distances",
+      [&o](const std::string& text) {
+        if (!ParsePositiveList(text, o.distances) ||
+            !std::is_sorted(o.distances.begin(), o.distances.end())) {
+          throw CLI::ValidationError("--distances", "needs increasing distances in m, not " + text);
+        }
+      },
+      "comma-separated distances in m (default: 45 from 1 to 3000 m)");
   app.add_option("--data", o.dataFolder, "folder of the cross-section data")->capture_default_str();
   app.add_option("--nodes-per-decade", o.nodesPerDecade,
                  "energy nodes per decade (ln E spacing at most ln 10 / N)")
-      ->check(WholeNumberAtLeast(4))
+      ->check(WholeNumberFromTo(4, 1000))
       ->capture_default_str();
   app.add_option("--ordinates", o.ordinates, "Gauss-Legendre ordinates (S_N order, even)")
-      ->check(WholeNumberAtLeast(4))
+      ->check(WholeNumberFromTo(4, 1024))
       ->check(CLI::Validator(
           [](std::string& s) { return std::stoi(s) % 2 == 0 ? "" : "needs an even number"; },
           "EVEN"))
       ->capture_default_str();
   app.add_option("--cells-per-decade", o.cellsPerDecade,
                  "radial cells per decade of the geometric mesh")
-      ->check(WholeNumberAtLeast(10))
+      ->check(WholeNumberFromTo(10, 10000))
       ->capture_default_str();
   app.add_option("--once-radii-per-decade", o.onceRadiiPerDecade,
                  "radii per decade of the grid of the once-scattered moments (the fixed source)")
-      ->check(WholeNumberAtLeast(2))
+      ->check(WholeNumberFromTo(2, 1000))
       ->capture_default_str();
   app.add_option_function<double>(
          "--outer-radius", [&o](double m) { o.outerRadius = 100.0 * m; },
@@ -107,6 +131,13 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
   app.add_flag(
       "--no-bremsstrahlung", [&o](std::int64_t) { o.bremsstrahlung = false; },
       "leave out the bremsstrahlung of secondary electrons");
+  app.add_option("--set-out", c.setOut,
+                 "write the tabulated response set here (the program's table mode; default "
+                 "energies: 260 from 0.02 to 100 MeV; no text tables unless --out is given)");
+  app.add_option("--from-table", c.fromTable,
+                 "with --set-out: the table solved before with these options, written as the "
+                 "set in place of a solve")
+      ->needs(app.get_option("--set-out"));
   app.add_option("--compare-with", c.compareWith, "Monte Carlo response table to compare with");
   app.add_option("--comparison-out", c.comparisonOut,
                  "where the comparison with --compare-with is written")
@@ -146,6 +177,58 @@ int Compare(const ResponseTable& adjointTable, const std::string& adjointName,
   return 0;
 }
 
+// Values below 0 are a warning; energy nodes whose source iteration did not
+// converge make the run a failure (status 1), the table written with its
+// provenance saying so.
+int ReportSolverTrouble(const adjoint::AdjointRun& run) {
+  if (run.negativeValues > 0) {
+    std::fprintf(stderr,
+                 "talmero-lbrf adjoint: warning: %zu response values came out below 0 "
+                 "and were set to 0.\n",
+                 run.negativeValues);
+  }
+  if (!run.unconvergedNodes.empty()) {
+    std::fprintf(stderr,
+                 "talmero-lbrf adjoint: the source iteration did not converge at %zu energy "
+                 "nodes (the first: node %d); the table written says so in its provenance.\n",
+                 run.unconvergedNodes.size(), run.unconvergedNodes.front());
+    return 1;
+  }
+  return 0;
+}
+
+// The set of the solved table; exit status.
+int WriteSet(const AdjointCommand& c, const ResponseTable& solved) {
+  const TabulatedResponseTable set = MakeTabulatedSet(solved, c.quantity, TabulatedSetCommand(c),
+                                                      DataFolderCommit(c.options.dataFolder));
+  if (!WriteText(c.setOut, FormatTabulatedResponseFile(set))) {
+    std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.setOut.c_str());
+    return 1;
+  }
+  if (c.options.progress) {
+    std::fprintf(stderr, "talmero-lbrf adjoint: written the set %s\n", c.setOut.c_str());
+  }
+  return 0;
+}
+
+// The set of a table solved before at the set's energies; exit status.
+int WriteSetFromTable(const AdjointCommand& c, const std::vector<double>& energies) {
+  ResponseTable solved;
+  if (!ReadResponseTable(c.fromTable, solved)) {
+    std::fprintf(stderr, "talmero-lbrf adjoint: cannot read the response table %s.\n",
+                 c.fromTable.c_str());
+    return 1;
+  }
+  if (solved.energies != energies) {
+    std::fprintf(stderr,
+                 "talmero-lbrf adjoint: %s does not hold the set's energies; solve it with "
+                 "the same --energies.\n",
+                 c.fromTable.c_str());
+    return 1;
+  }
+  return WriteSet(c, solved);
+}
+
 }  // namespace
 
 int RunAdjointCommand(const AdjointCommand& command) {
@@ -168,9 +251,12 @@ int RunAdjointCommand(const AdjointCommand& command) {
     }
     o.responseName = std::string(DoseQuantityDescription(c.quantity));
   }
-  const std::vector<double> grid = c.energies.empty() ? DefaultEnergies() : c.energies;
+  const bool set = !c.setOut.empty();
+  const std::vector<double> grid = !c.energies.empty() ? c.energies
+                                   : set               ? TabulatedSetEnergies()
+                                                       : DefaultEnergies();
   o.energies = grid;
-  if (c.energies.empty()) {
+  if (c.energies.empty() && !set) {
     o.energies.insert(o.energies.end(), kOffGridEnergies.begin(), kOffGridEnergies.end());
   }
   PhysicsTables tables;
@@ -187,6 +273,9 @@ int RunAdjointCommand(const AdjointCommand& command) {
       return 1;
     }
     return Compare(given, c.compareTable, c, tables);
+  }
+  if (!c.fromTable.empty()) {
+    return WriteSetFromTable(c, grid);
   }
   adjoint::AdjointRun run = adjoint::SolveAdjointResponse(o, tables);
   double seconds = run.seconds;
@@ -224,11 +313,14 @@ int RunAdjointCommand(const AdjointCommand& command) {
                             std::to_string(coarser.ordinates) + " if larger";
   }
   const ResponseTable written = adjoint::SelectEnergies(run.table, grid);
-  if (!WriteResponseTable(c.out, written)) {
+  if (set && WriteSet(c, written) != 0) {
+    return 1;
+  }
+  if ((!set || c.outGiven) && !WriteResponseTable(c.out, written)) {
     std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.out.c_str());
     return 1;
   }
-  if (c.energies.empty() &&
+  if (c.energies.empty() && !set &&
       !WriteResponseTable(c.offGridOut, adjoint::SelectEnergies(run.table, kOffGridEnergies))) {
     std::fprintf(stderr, "talmero-lbrf adjoint: cannot write %s.\n", c.offGridOut.c_str());
     return 1;
@@ -245,7 +337,7 @@ int RunAdjointCommand(const AdjointCommand& command) {
                  "talmero-lbrf adjoint: %d energy nodes, %d cells, %.1f s in all; written %s\n",
                  run.nodes, run.cells, seconds, c.out.c_str());
   }
-  return 0;
+  return ReportSolverTrouble(run);
 }
 
 }  // namespace talmero::lbrf

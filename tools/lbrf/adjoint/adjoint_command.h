@@ -30,6 +30,12 @@ struct AdjointCommand {
   DoseQuantity quantity = DoseQuantity::kAirDose;
   std::string conversionFolder = "data/conversion";
   bool outGiven = false, offGridOutGiven = false;
+  // The tabulated response set, when not empty: the solution at the set's
+  // energies (TabulatedSetEnergies, or --energies) written in the set format.
+  std::string setOut;
+  // A table already solved with the same options, written as the set in place
+  // of a solve (a long solve run apart; the bytes are those of the solve's set).
+  std::string fromTable;
 };
 
 // The default tables of a quantity: data/response/air-response.txt (the shipped

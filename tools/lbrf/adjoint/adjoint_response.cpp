@@ -2,9 +2,11 @@
 #include "adjoint_response.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "energy_grid.h"
 #include "last_collision.h"
@@ -343,6 +345,16 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
   table.value.assign(count, 0.0);
   table.relativeError.assign(count, 0.0);
   table.singleScattered.assign(count, 0.0);
+  std::atomic<std::size_t> negativeValues{0};
+  // A value below 0 is set to 0 and counted, so that it is not taken for a
+  // value that was not computed.
+  auto nonNegative = [&negativeValues](double value) {
+    if (value < 0.0) {
+      negativeValues.fetch_add(1);
+      return 0.0;
+    }
+    return value;
+  };
   ParallelFor(table.energies.size() * nA, o.threads, [&](std::size_t task) {
     const std::size_t e = task / nA;
     const std::size_t a = task % nA;
@@ -364,9 +376,9 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
       // replaced by its ray integral (the rays that pass the centre make it
       // singular towards phi = 0, which the ordinates cannot resolve).
       if (!last.source.empty() && table.angles[a] >= o.lastCollisionFrom) {
-        table.value[i] = std::max(
-            0.0, single + BackwardRayIntegral(last.radius, last.theta, last.source[e],
-                                              sigma[static_cast<std::size_t>(node)], x, phi));
+        table.value[i] = nonNegative(
+            single + BackwardRayIntegral(last.radius, last.theta, last.source[e],
+                                         sigma[static_cast<std::size_t>(node)], x, phi));
         continue;
       }
       const double mu = std::cos(phi);
@@ -374,7 +386,7 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
                           AngularFluxAt(p.mesh, p.ordinates, externalEdges, x, mu);
       const double uncollided =
           FixedSourceRayIntegral(fixed, node, L, sigma[static_cast<std::size_t>(node)], x, phi, 20);
-      table.value[i] = std::max(0.0, single + uncollided + rest);
+      table.value[i] = nonNegative(single + uncollided + rest);
     }
   });
   // Point source: the scalar once-scattered flux and the discrete solution's
@@ -415,6 +427,13 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
       o.cellsPerDecade, o.innerRadius / 100.0, o.outerRadius / 100.0,
       o.bremsstrahlung ? "on" : "off", lastNote);
   table.provenance = provenance;
+  run.unconvergedNodes = solution.unconverged;
+  run.negativeValues = negativeValues.load();
+  if (!run.unconvergedNodes.empty()) {
+    table.provenance += "; NOT CONVERGED: " + std::to_string(run.unconvergedNodes.size()) +
+                        " energy nodes stopped at " + std::to_string(p.maxIterations) +
+                        " source iterations";
+  }
   run.nodes = G;
   run.cells = I;
   run.seconds = Seconds(start);

@@ -53,6 +53,11 @@ struct AdjointRun {
   std::vector<double> pointSourceScattered;
   int nodes = 0, cells = 0;
   double seconds = 0;
+  // The energy nodes whose source iteration did not converge (named in the
+  // provenance; the command then fails), and the number of table values that
+  // came out below 0 (discretisation) and were set to 0 (a warning).
+  std::vector<int> unconvergedNodes;
+  std::size_t negativeValues = 0;
 };
 
 [[nodiscard]] bool SolveAdjointResponse(const AdjointOptions& options, AdjointRun& run,

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "legendre.h"
 #include "parallel_for.h"
@@ -26,15 +28,28 @@ std::vector<double> LegendreRows(const Ordinates& ord, int L) {
 
 }  // namespace
 
-const std::vector<double>& NodalSolution::EdgeFluxOf(const NodalProblem& p, int node) const {
+namespace {
+
+// The place of a node among the kept ones.
+std::size_t KeptIndex(const NodalProblem& p, int node, std::size_t keptCount) {
   const auto it = std::find(p.keepEdgeFlux.begin(), p.keepEdgeFlux.end(), node);
-  return edgeFlux[static_cast<std::size_t>(it - p.keepEdgeFlux.begin())];
+  const auto index = static_cast<std::size_t>(it - p.keepEdgeFlux.begin());
+  if (it == p.keepEdgeFlux.end() || index >= keptCount) {
+    throw std::out_of_range("the edge fluxes of energy node " + std::to_string(node) +
+                            " were not kept");
+  }
+  return index;
+}
+
+}  // namespace
+
+const std::vector<double>& NodalSolution::EdgeFluxOf(const NodalProblem& p, int node) const {
+  return edgeFlux[KeptIndex(p, node, edgeFlux.size())];
 }
 
 const std::vector<double>& NodalSolution::ExternalEdgeFluxOf(const NodalProblem& p,
                                                              int node) const {
-  const auto it = std::find(p.keepEdgeFlux.begin(), p.keepEdgeFlux.end(), node);
-  return externalEdgeFlux[static_cast<std::size_t>(it - p.keepEdgeFlux.begin())];
+  return externalEdgeFlux[KeptIndex(p, node, externalEdgeFlux.size())];
 }
 
 NodalSolution SolveNodes(const NodalProblem& p) {
@@ -143,7 +158,11 @@ NodalSolution SolveNodes(const NodalProblem& p) {
         }
       }
       previous = scalar;
-      if (!selfScatter || change < p.tolerance || iteration >= p.maxIterations) {
+      if (!selfScatter || change < p.tolerance) {
+        break;
+      }
+      if (iteration >= p.maxIterations) {
+        out.unconverged.push_back(i);
         break;
       }
       ParallelFor(chunks, p.threads, [&](std::size_t k) {

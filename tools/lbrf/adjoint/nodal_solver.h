@@ -35,6 +35,11 @@ struct NodalSolution {
   // (what replaces the discrete field of that source by its ray integral).
   std::vector<std::vector<double>> externalEdgeFlux;
   std::vector<int> iterations;  // per node
+  // The nodes whose source iteration stopped at maxIterations before the
+  // change fell below the tolerance.
+  std::vector<int> unconverged;
+  // The edge fluxes of a node in keepEdgeFlux; any other node throws
+  // std::out_of_range.
   const std::vector<double>& EdgeFluxOf(const NodalProblem& p, int node) const;
   const std::vector<double>& ExternalEdgeFluxOf(const NodalProblem& p, int node) const;
 };

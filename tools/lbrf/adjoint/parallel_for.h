@@ -1,12 +1,15 @@
 // Runs body(k) for k = 0 .. count-1 on up to `threads` threads, each index
 // exactly once; the result cannot depend on the thread count as long as the
-// bodies write disjoint data.
+// bodies write disjoint data. An exception of a body stops the handing out of
+// indices and is rethrown in the calling thread once every thread is joined.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
+
+#include "core/worker_failure.h"
 
 namespace talmero::lbrf::adjoint {
 
@@ -20,17 +23,20 @@ template <typename Body> void ParallelFor(std::size_t count, int threads, Body b
     return;
   }
   std::atomic<std::size_t> next{0};
-  std::vector<std::thread> pool;
-  for (std::size_t w = 0; w < workers; ++w) {
-    pool.emplace_back([&] {
-      for (std::size_t k = next++; k < count; k = next++) {
+  WorkerFailure failure;
+  auto worker = [&] {
+    failure.Run([&] {
+      for (std::size_t k = next++; k < count && !failure.failed(); k = next++) {
         body(k);
       }
     });
-  }
+  };
+  std::vector<std::thread> pool;
+  StartWorkers(pool, workers, worker);
   for (std::thread& t : pool) {
     t.join();
   }
+  failure.RethrowIfFailed();
 }
 
 }  // namespace talmero::lbrf::adjoint

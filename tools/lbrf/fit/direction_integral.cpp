@@ -35,7 +35,7 @@ double IntegratePiece(const std::function<double(double)>& f, double from, doubl
                       bool edgeAtFrom, bool edgeAtTo, const GaussRule& rule) {
   const double width = to - from;
   double sum = 0.0;
-  for (int k = 0; k < kGaussOrder; ++k) {
+  for (int k = 0; k < rule.order; ++k) {
     const double u = 0.5 * (rule.x[k] + 1.0);  // in [0, 1]
     const double w = 0.5 * rule.w[k];
     if (edgeAtFrom && !edgeAtTo) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "tools/lbrf/fit/coefficient_file.h"
 #include "tools/lbrf/fit/minimax.h"
@@ -125,6 +126,32 @@ void JudgeQuality(GridPointFit& result, bool fellBack) {
   result.meetsQuality = result.reason.empty();
 }
 
+// A grid point with no usable value (fewer than 3 positive values in its fit
+// range: a table of zeros or negative values) has no fit; its coefficients
+// would be a = b = c = 0, a response some 10^6 times too high. The set is
+// refused, naming the first such point and how many there are.
+std::string UnfittedPointsError(const std::vector<GridPointFit>& points) {
+  std::size_t unfitted = 0;
+  const GridPointFit* first = nullptr;
+  for (const GridPointFit& point : points) {
+    if (!point.coefficients.solved) {
+      ++unfitted;
+      first = first == nullptr ? &point : first;
+    }
+  }
+  if (first == nullptr) {
+    return "";
+  }
+  char text[200];
+  std::snprintf(
+      text, sizeof text,
+      "no usable response value (fewer than 3 positive values in the fit range) at "
+      "%g MeV, %g degrees%s",
+      first->energy, first->angle,
+      unfitted > 1 ? (" and " + std::to_string(unfitted - 1) + " more grid points").c_str() : "");
+  return text;
+}
+
 }  // namespace
 
 double FittedShape(const ThreeParameterFit& fit, double x) {
@@ -216,6 +243,7 @@ SetFit FitCoefficientSet(const ResponseTable& table, const CoefficientSet& set,
                                         static_cast<std::size_t>(a), set.number, E, phi, method));
     }
   }
+  fit.error = UnfittedPointsError(fit.points);
   return fit;
 }
 

@@ -84,7 +84,9 @@ struct GridPointFit {
 
 struct SetFit {
   std::vector<GridPointFit> points;  // energy-major, in grid order
-  std::string error;                 // non-empty when the table lacks a grid energy or angle
+  // Non-empty when the table lacks a grid energy or angle, or has grid points
+  // with no usable value (named).
+  std::string error;
 };
 
 // R_fit / (kappa E) evaluated as the program does at a grid point:

@@ -1,0 +1,85 @@
+// The tabulated response sets (see the header).
+#include "tools/lbrf/adjoint/response_set.h"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+#include "loaders/tabulated_response_file.h"
+#include "tools/lbrf/adjoint/adjoint_command.h"
+#include "tools/lbrf/simulate.h"
+
+namespace talmero::lbrf {
+
+std::vector<double> TabulatedSetEnergies() {
+  constexpr int kSteps = 259;
+  const double step = std::log(100.0 / 0.02) / kSteps;
+  std::vector<double> energies;
+  for (int k = 0; k < kSteps; ++k) {
+    energies.push_back(0.02 * std::exp(k * step));
+  }
+  energies.push_back(100.0);
+  return energies;
+}
+
+std::string TabulatedSetPath(DoseQuantity quantity) {
+  return (std::filesystem::path(CoefficientFolder(quantity)) /
+          std::string(kTabulatedResponseFileName))
+      .string();
+}
+
+std::string TabulatedSetCommand(const AdjointCommand& c) {
+  const adjoint::AdjointOptions& o = c.options;
+  char text[512];
+  std::snprintf(text, sizeof text,
+                "talmero-lbrf adjoint --quantity %s --set-out %s --nodes-per-decade %d "
+                "--ordinates %d --cells-per-decade %d --once-radii-per-decade %d "
+                "--outer-radius %g --last-collision-from %g%s%s",
+                std::string(DoseQuantityName(c.quantity)).c_str(), c.setOut.c_str(),
+                o.nodesPerDecade, o.ordinates, o.cellsPerDecade, o.onceRadiiPerDecade,
+                o.outerRadius / 100.0, o.lastCollisionFrom, c.errorRun ? "" : " --no-error-run",
+                o.bremsstrahlung ? "" : " --no-bremsstrahlung");
+  std::string command = text;
+  if (!c.energies.empty()) {
+    command += " --energies ";
+    for (std::size_t k = 0; k < c.energies.size(); ++k) {
+      char e[32];
+      std::snprintf(e, sizeof e, "%s%.17g", k == 0 ? "" : ",", c.energies[k]);
+      command += e;
+    }
+  }
+  return command;
+}
+
+std::string DataFolderCommit(const std::string& folder) {
+  const std::string command = "git -C '" + folder + "' log -1 --format=%H -- . 2>/dev/null";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) {
+    return "unknown";
+  }
+  char line[128] = "";
+  const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+  pclose(pipe);
+  std::string hash = read ? line : "";
+  while (!hash.empty() && (hash.back() == '\n' || hash.back() == '\r')) {
+    hash.pop_back();
+  }
+  return hash.size() == 40 ? hash : "unknown";
+}
+
+TabulatedResponseTable MakeTabulatedSet(const ResponseTable& solved, DoseQuantity quantity,
+                                        std::string command, std::string dataCommit) {
+  TabulatedResponseTable set;
+  set.quantity = quantity;
+  set.energies = solved.energies;
+  set.angles = solved.angles;
+  set.distances = solved.distances;
+  set.value = solved.value;
+  set.relativeError = solved.relativeError;
+  set.provenance = solved.provenance;
+  set.command = std::move(command);
+  set.dataCommit = std::move(dataCommit);
+  return set;
+}
+
+}  // namespace talmero::lbrf
