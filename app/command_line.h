@@ -10,6 +10,7 @@
 
 #include "core/dose_quantity.h"
 #include "core/dose_rate_unit.h"
+#include "core/run_settings.h"
 
 namespace talmero {
 
@@ -26,6 +27,8 @@ struct CommandLine {
   std::optional<std::string> plot;   // --plot FILE (SVG, or PNG by its name)
   // --quantity: the dose quantity of the tables (its own coefficient files).
   DoseQuantity quantity = DoseQuantity::kAirDose;
+  // --response: the three-parameter form (classic) or the tabulated set (table).
+  ResponseModelKind response = ResponseModelKind::kClassic;
   // --activity BQ and --photons-per-decay Y: dose rates per hour in the
   // machine-readable tables and the plot. Without Y the group frequencies are
   // photons per decay.

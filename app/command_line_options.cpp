@@ -90,13 +90,24 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
          "effective-iso (effective dose), in Sv")
       ->type_name("Q")
       ->check(CLI::IsMember({"air-dose", "h10", "effective-ap", "effective-iso"}).description(""));
-  AddValueOption(app, "--activity", options.activity,
-                 "Source activity BQ (Bq): the CSV, JSON and plot give dose rates per hour too",
-                 "BQ")
+  app.add_option_function<std::string>(
+         "--response",
+         [&options](const std::string& word) {
+           options.response =
+               word == "table" ? ResponseModelKind::kTable : ResponseModelKind::kClassic;
+         },
+         "Line-beam response: classic (the three-parameter form, the default) or table (the "
+         "tabulated set LBRF-TABLE.BIN beside the coefficient files)")
+      ->type_name("M")
+      ->check(CLI::IsMember({"classic", "table"}).description(""));
+  AddValueOption(
+      app, "--activity", options.activity,
+      "Source activity BQ (Bq, up to 1e30): the CSV, JSON and plot give dose rates per hour too",
+      "BQ")
       ->check(PositiveValueUpTo(kActivityLimit, "1e30"));
   AddValueOption(app, "--photons-per-decay", options.photonsPerDecay,
-                 "Photons per decay Y with --activity (default: the group frequencies are per "
-                 "decay)",
+                 "Photons per decay Y (up to 1e6) with --activity (default: the group frequencies "
+                 "are per decay)",
                  "Y")
       ->check(PositiveValueUpTo(kPhotonsPerDecayLimit, "1e6"));
   app.add_option_function<std::string>(

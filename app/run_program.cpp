@@ -32,6 +32,7 @@
 #include "engine/compute_case.h"
 #include "engine/skyshine_case.h"
 #include "loaders/lbrf_table_file.h"
+#include "loaders/tabulated_response_file.h"
 #include "output/output_file.h"
 #include "report/case_report.h"
 #include "text/bad_data_stop.h"
@@ -206,7 +207,10 @@ CaseResult RunCase(TextState& text, const CaseData& caseData, EntryMode entryMod
   result.input = caseData;
   result.settings = settings;
   result.geometry = ObtainCaseGeometry(text, caseData.geometry, entryMode);
-  const SkyshineCase skyshineCase = MakeSkyshineCase(caseData, result.geometry, model);
+  SkyshineCase skyshineCase = MakeSkyshineCase(caseData, result.geometry, model);
+  if (settings.response == ResponseModelKind::kTable) {
+    skyshineCase.directionTolerance = kTableDirectionTolerance;
+  }
   SkyshineResult computed;
   try {
     computed = ComputeCase(skyshineCase, settings);
@@ -214,6 +218,7 @@ CaseResult RunCase(TextState& text, const CaseData& caseData, EntryMode entryMod
     throw BadDataStop(kDataFileErrorLine, refused.what());
   }
   WriteCaseReport(text, skyshineCase, computed, settings);
+  result.responseModel = computed.used.responseModel;
   result.collimationSolidAngle = computed.collimationSolidAngle;
   result.rows = std::move(computed.rows);
   return result;
@@ -223,7 +228,8 @@ CaseResult RunCase(TextState& text, const CaseData& caseData, EntryMode entryMod
 // them; when none does, the failure names every place tried.
 // A label line that names another energy is a warning on the error stream.
 std::shared_ptr<const LineBeamResponse> LoadCoefficients(const CoefficientSearch& search,
-                                                         DoseQuantity quantity, RunState& run,
+                                                         DoseQuantity quantity,
+                                                         ResponseModelKind response, RunState& run,
                                                          std::ostream& errors) {
   if (!search.found) {
     const std::string file = quantity == DoseQuantity::kAirDose
@@ -233,6 +239,9 @@ std::shared_ptr<const LineBeamResponse> LoadCoefficients(const CoefficientSearch
   }
   run.lowGamFile = CoefficientFilePath(*search.found, "LOWGAM.DAT");
   run.highGamFile = CoefficientFilePath(*search.found, "HIGHGAM.DAT");
+  if (response == ResponseModelKind::kTable) {
+    return LoadTabulatedResponseModel(search.found->folder, quantity);
+  }
   std::vector<std::string> warnings;
   std::shared_ptr<const LineBeamResponse> model =
       LoadThreeParameterResponse(search.found->folder, quantity, &warnings);
@@ -328,9 +337,9 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
     ShowDescription(text);
   }
   const std::shared_ptr<const LineBeamResponse> model =
-      LoadCoefficients(search, options.quantity, run, *text.errors);
-  const RunSettings settings{options.quantity, PhotonsPerHour(options), options.activity,
-                             options.photonsPerDecay, options.rateUnit};
+      LoadCoefficients(search, options.quantity, options.response, run, *text.errors);
+  const RunSettings settings{options.quantity, PhotonsPerHour(options), options.response,
+                             options.activity, options.photonsPerDecay, options.rateUnit};
   run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode(text);
   if (run.entryMode == EntryMode::kDataFile) {
     OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));

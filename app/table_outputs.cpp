@@ -81,12 +81,12 @@ CaseResult PlotCurveOf(const CaseResult& result) {
   constexpr double kSpacing = 1.05;
   // subtle: the rows are not copied and cleared, which would keep the
   // whole table's capacity for every curve of the run.
-  CaseResult curve{result.caseNumber,
-                   result.input,
-                   result.settings,
-                   result.geometry,
-                   result.collimationSolidAngle,
-                   {}};
+  CaseResult curve;
+  curve.caseNumber = result.caseNumber;
+  curve.input = result.input;
+  curve.settings = result.settings;
+  curve.geometry = result.geometry;
+  curve.collimationSolidAngle = result.collimationSolidAngle;
   const std::vector<DoseRow>& rows = result.rows;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i < kEveryRowUpTo || i + 1 == rows.size() ||

@@ -7,6 +7,7 @@
 // the speed-up, and the rows they share must agree bit for bit.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <chrono>
@@ -22,6 +23,7 @@
 #include "engine/skyshine_case.h"
 #include "geometry/building/building_row_dose.h"
 #include "geometry/case_medium.h"
+#include "loaders/tabulated_response_file.h"
 #include "physics/gauss_rule.h"
 #include "physics/lbrf_tables.h"
 #include "physics/three_parameter_response.h"
@@ -209,6 +211,42 @@ template <class Geometry> void BM_HeavyCase(benchmark::State& state) {
   state.counters["speedup"] = directNs / fastNs;
   state.counters["node_groups"] = nodeGroupsPerRow * kRows;
 }
+
+// The same case in table mode: the shipped air-dose tabulated set behind the
+// response interface, each row's direction integral converged in the order
+// (the given order the least). Counter: the largest order a row used.
+template <class Geometry> void BM_HeavyCaseTable(benchmark::State& state) {
+  const bool lead = state.range(0) != 0;
+  Geometry geometry;
+  const auto order = static_cast<std::int32_t>(state.range(1));
+  const CaseData caseData = HeavyCaseData(lead, order);
+  RunSettings settings;
+  settings.response = ResponseModelKind::kTable;
+  static const std::shared_ptr<const LineBeamResponse> model =
+      LoadTabulatedResponseModel(TALMERO_SOURCE_DIR "/data", DoseQuantity::kAirDose);
+  SkyshineCase skyshineCase = MakeSkyshineCase(caseData, geometry.Geometry(), model);
+  skyshineCase.directionTolerance = kTableDirectionTolerance;
+  std::int32_t largest = 0;
+  for (auto _ : state) {
+    const SkyshineResult computed = ComputeCase(skyshineCase, settings);
+    for (const DoseRow& row : computed.rows) {
+      largest = std::max(largest, row.gaussOrderUsed);
+    }
+    benchmark::DoNotOptimize(computed.rows.data());
+  }
+  state.counters["largest_order"] = largest;
+}
+
+#define TALMERO_HEAVY_TABLE_CASE(Geometry)                                                         \
+  BENCHMARK_TEMPLATE(BM_HeavyCaseTable, Geometry)                                                  \
+      ->ArgNames({"lead", "order"})                                                                \
+      ->Args({0, 32})                                                                              \
+      ->Args({1, 32})                                                                              \
+      ->MinTime(0.5)                                                                               \
+      ->Unit(benchmark::kMillisecond)
+TALMERO_HEAVY_TABLE_CASE(Silo);
+TALMERO_HEAVY_TABLE_CASE(Wall);
+TALMERO_HEAVY_TABLE_CASE(Building);
 
 // Arguments: lead (0 no shield, 1 lead slab), the Gauss order, and normal
 // (1: the detector on the normal of the wall, or of the building's front

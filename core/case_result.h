@@ -4,7 +4,9 @@
 // warnings printed before the row.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -33,6 +35,9 @@ struct DoseRow {
   double exposureR = 0;                    // R per source photon (air dose only)
   std::optional<double> exposureRm2PerSr;  // R m^2/sr, where the report has it (silo)
   std::vector<RowWarning> warnings;
+  // The Gauss order of the row's direction integral: the case's own in the
+  // classic model, the order the tabulated model's integral converged at.
+  std::int32_t gaussOrderUsed = 0;
 };
 
 // The geometry record of a case, in metres, named like its questions.
@@ -65,9 +70,10 @@ struct BuildingGeometry {
 using CaseGeometry = std::variant<SiloGeometry, WallGeometry, BuildingGeometry>;
 
 struct CaseResult {
-  int caseNumber = 0;    // 1 for the first case of the run
-  CaseData input;        // the case record as the user gave it
-  RunSettings settings;  // the run's quantity and activity
+  int caseNumber = 0;         // 1 for the first case of the run
+  CaseData input;             // the case record as the user gave it
+  RunSettings settings;       // the run's quantity and activity
+  std::string responseModel;  // the response model's name: "three-parameter", "tabulated"
   CaseGeometry geometry;
   std::optional<double> collimationSolidAngle;  // sr, where the report has it (silo)
   std::vector<DoseRow> rows;

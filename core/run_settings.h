@@ -11,9 +11,26 @@
 
 namespace talmero {
 
+// The line-beam response model of a run: the three-parameter form of the
+// coefficient files (classic), or the tabulated set beside them (table).
+enum class ResponseModelKind {
+  kClassic,
+  kTable,
+};
+
+// The command-line word: "classic" or "table".
+[[nodiscard]] constexpr const char* ResponseModelWord(ResponseModelKind kind) {
+  return kind == ResponseModelKind::kTable ? "table" : "classic";
+}
+
+// The relative tolerance to which table mode converges each row's direction
+// integral in the Gauss order.
+inline constexpr double kTableDirectionTolerance = 1e-3;
+
 struct RunSettings {
   DoseQuantity quantity = DoseQuantity::kAirDose;
   std::optional<double> photonsPerHour;
+  ResponseModelKind response = ResponseModelKind::kClassic;
   // What photonsPerHour was made of: the activity (Bq) and, where given, the
   // photons per decay (without it the group frequencies are per decay, and so
   // are the table's doses); and the unit the rates are given in.

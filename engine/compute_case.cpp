@@ -113,11 +113,110 @@ struct BuildingRows {
   }
 };
 
+// The dose of rows at each Gauss order a converged direction integral uses:
+// per order the rule and the slab transmissions shared by every row (formed
+// from the first row's nodes of that order, as the single-order loop forms them).
+template <class Rows> class OrderedRowDose {
+public:
+  OrderedRowDose(const SkyshineCase& c, const Rows& rows, const CaseMedium& medium,
+                 TransmittedNodes transmitted)
+      : c_(c), rows_(rows), medium_(medium), transmitted_(transmitted) {}
+
+  double Dose(std::int32_t order, const PlacedRow& at) {
+    Quadrature& q = quadrature_[Slot(order)];
+    const LineBeamResponse& model = *c_.response;
+    if (!q.ready) {
+      MakeGaussRule(order, q.rule);
+      const PlacedRow first = rows_.Place(c_.source, c_.receptors, 1);
+      DirectionNodes firstNodes = rows_.Nodes(q.rule, order, first);
+      PlaceNodeAngles(model, first.alpha, firstNodes);
+      q.transmission = MakeCaseTransmission(medium_, firstNodes, transmitted_);
+      q.ready = true;
+    }
+    DirectionNodes nodes = rows_.Nodes(q.rule, order, at);
+    PlaceNodeAngles(model, at.alpha, nodes);
+    return SpectrumWeightedDose(medium_, at.distance, [&](std::int32_t K, const GroupAtRow& group) {
+      return Rows::Dose(model, nodes, q.transmission[static_cast<std::size_t>(K)], group);
+    });
+  }
+
+private:
+  struct Quadrature {
+    GaussRule rule;
+    CaseTransmission transmission;
+    bool ready = false;
+  };
+  static std::size_t Slot(std::int32_t order) {
+    return order <= 4 ? 0 : order <= 8 ? 1 : order <= 16 ? 2 : 3;
+  }
+  const SkyshineCase& c_;
+  const Rows& rows_;
+  const CaseMedium& medium_;
+  TransmittedNodes transmitted_;
+  Quadrature quadrature_[4];
+};
+
+// A row's dose with the order doubled from the case's until two successive
+// orders agree to the tolerance, or order 32; the order it ended at.
+template <class Rows>
+double ConvergedRowDose(OrderedRowDose<Rows>& dose, std::int32_t least, double tolerance,
+                        const PlacedRow& at, std::int32_t& orderUsed) {
+  std::int32_t order = least;
+  double D = dose.Dose(order, at);
+  while (order < 32) {
+    const std::int32_t next = order * 2;
+    const double finer = dose.Dose(next, at);
+    const bool converged = std::fabs(finer - D) <= tolerance * std::fabs(finer);
+    D = finer;
+    order = next;
+    if (converged) {
+      break;
+    }
+  }
+  orderUsed = order;
+  return D;
+}
+
+// The rows with each direction integral converged in the Gauss order.
+template <class Rows>
+std::vector<DoseRow> ComputeConvergedRows(const SkyshineCase& c, const Rows& rows,
+                                          TransmittedNodes transmitted) {
+  const LineBeamResponse& model = *c.response;
+  const CaseMedium medium{c.source.spectrum, c.airDensity, c.shield.material, c.shield.thickness};
+  OrderedRowDose<Rows> dose(c, rows, medium, transmitted);
+  std::vector<DoseRow> table;
+  table.reserve(static_cast<std::size_t>(c.receptors.rowCount));
+  for (std::int32_t J = 1; J <= c.receptors.rowCount; ++J) {
+    const PlacedRow at = rows.Place(c.source, c.receptors, J);
+    DoseRow& row = table.emplace_back();
+    if (at.X < rows.Edge()) {
+      row.warnings.push_back(Rows::kPlacementWarning);
+    }
+    if (at.dz / at.X >= c.source.Hs / rows.Edge()) {
+      row.warnings.push_back(RowWarning::kDetectorSeesSource);
+    }
+    if (model.BeyondRange(at.distance, c.airDensity)) {
+      row.warnings.push_back(RowWarning::kBeyondResponseRange);
+    }
+    row.distance = at.distance;
+    row.massDistance = at.distance * c.airDensity * 100;
+    row.dosePerPhoton =
+        ConvergedRowDose(dose, c.gaussOrder, *c.directionTolerance, at, row.gaussOrderUsed);
+    if constexpr (Rows::kAlongNormal) {
+      row.x = at.X;
+    }
+  }
+  return table;
+}
+
 // The rows of the table for one structure. transmitted names the nodes whose
 // slab transmissions are the same in every row.
 template <class Rows>
 std::vector<DoseRow> ComputeRows(const SkyshineCase& c, const Rows& rows,
                                  TransmittedNodes transmitted) {
+  if (c.directionTolerance) {
+    return ComputeConvergedRows(c, rows, transmitted);
+  }
   const LineBeamResponse& model = *c.response;
   const CaseMedium medium{c.source.spectrum, c.airDensity, c.shield.material, c.shield.thickness};
   GaussRule rule;
@@ -152,6 +251,7 @@ std::vector<DoseRow> ComputeRows(const SkyshineCase& c, const Rows& rows,
     if constexpr (Rows::kAlongNormal) {
       row.x = at.X;
     }
+    row.gaussOrderUsed = c.gaussOrder;
   }
   return table;
 }

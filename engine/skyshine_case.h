@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -71,6 +72,11 @@ struct SkyshineCase {
   // threads with the same model).
   std::shared_ptr<const LineBeamResponse> response;
   std::int32_t gaussOrder = 0;  // of the polar and azimuth rules: 4, 8, 16 or 32
+  // When given, every row's direction integral is repeated with the next
+  // larger rule (orders 4, 8, 16, 32) until two successive orders agree to
+  // this relative tolerance, or order 32 is reached: gaussOrder is then the
+  // least order used, and each row records the order it ended at.
+  std::optional<double> directionTolerance;
 };
 
 // The engine's case from the classic case record and geometry record (the

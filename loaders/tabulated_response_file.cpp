@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "physics/tabulated_response_model.h"
 #include "text/io_failure.h"
 
 namespace talmero {
@@ -188,6 +189,20 @@ TabulatedResponseTable LoadTabulatedResponseFile(const std::filesystem::path& fi
     throw IoFailure("Read failure", "read", name, "The set could not be read to its end.");
   }
   return ParseTabulatedResponseFile(bytes, name);
+}
+
+std::shared_ptr<const LineBeamResponse>
+LoadTabulatedResponseModel(const std::filesystem::path& folder, DoseQuantity quantity) {
+  const std::filesystem::path file = folder.empty()
+                                         ? std::filesystem::path(kTabulatedResponseFileName)
+                                         : folder / kTabulatedResponseFileName;
+  TabulatedResponseTable table = LoadTabulatedResponseFile(file);
+  if (table.quantity != quantity) {
+    throw Mismatch(file.string(), "The set is of the quantity " +
+                                      std::string(QuantityName(table.quantity)) + ", not " +
+                                      std::string(QuantityName(quantity)) + ".");
+  }
+  return std::make_shared<const TabulatedResponseModel>(std::move(table));
 }
 
 }  // namespace talmero

@@ -23,9 +23,11 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "physics/line_beam_response.h"
 #include "physics/tabulated_response_table.h"
 
 namespace talmero {
@@ -45,5 +47,11 @@ inline constexpr std::string_view kTabulatedResponseFileName = "LBRF-TABLE.BIN";
 
 // Opens, reads and checks the file; throws IoFailure naming it.
 [[nodiscard]] TabulatedResponseTable LoadTabulatedResponseFile(const std::filesystem::path& file);
+
+// The tabulated response model of the quantity from the set file in the
+// folder (the working folder when empty), the set checked to be of that
+// quantity.
+[[nodiscard]] std::shared_ptr<const LineBeamResponse>
+LoadTabulatedResponseModel(const std::filesystem::path& folder, DoseQuantity quantity);
 
 }  // namespace talmero

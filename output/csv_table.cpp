@@ -16,7 +16,9 @@ constexpr const char* kAirDoseColumns = "dose_rad_per_photon,dose_R_per_photon,d
 // Air dose: the classic columns; another quantity: one column named after it
 // (Sv per source photon). With an activity the doses may be per decay
 // (output/dose_rate.h names them), and the dose rate in the run's unit
-// follows them: dose_rate_Gy_per_h, or QUANTITY_Sv_per_h (and so on).
+// follows them: dose_rate_Gy_per_h, or QUANTITY_Sv_per_h (and so on). With
+// the tabulated response the model's name and the Gauss order each row's
+// direction integral used.
 std::string Header(const RunSettings& units) {
   std::string header = kLeadingColumns;
   const DoseBasis basis = DoseBasisOf(units);
@@ -29,6 +31,9 @@ std::string Header(const RunSettings& units) {
   }
   if (units.photonsPerHour) {
     header += DoseRateColumn(units) + ",";
+  }
+  if (units.response == ResponseModelKind::kTable) {
+    header += "response_model,gauss_order_used,";
   }
   return header + "warnings\n";
 }
@@ -78,6 +83,10 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
   }
   if (units.photonsPerHour) {
     line += ',' + FullPrecision(DoseRateOf(row, units));
+  }
+  if (units.response == ResponseModelKind::kTable) {
+    line += ',' + result.responseModel;
+    line += ',' + std::to_string(row.gaussOrderUsed);
   }
   line += ',' + WarningsField(row.warnings);
   return line + '\n';

@@ -67,6 +67,9 @@ ordered_json InputsJson(const CaseData& input, const RunSettings& settings) {
   if (settings.photonsPerHour) {
     AddSourceStrength(inputs, settings);
   }
+  if (settings.response == ResponseModelKind::kTable) {
+    inputs["response"] = ResponseModelWord(settings.response);
+  }
   inputs["shield"] = {{"material", ShieldName(input.shieldMaterial)},
                       {"thickness_g_cm2", input.shieldThickness}};
   ordered_json groups = ordered_json::array();
@@ -101,6 +104,9 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const RunSetting
   if (settings.photonsPerHour) {
     r[DoseRateColumn(settings)] = DoseRateOf(row, settings);
   }
+  if (settings.response == ResponseModelKind::kTable) {
+    r["gauss_order_used"] = row.gaussOrderUsed;
+  }
   ordered_json warnings = ordered_json::array();
   for (const RowWarning warning : row.warnings) {
     warnings.push_back(RowWarningName(warning));
@@ -115,6 +121,9 @@ ordered_json CaseJson(const CaseResult& result) {
   c["title"] = TrimmedTitle(result.input.title);
   c["geometry"] = GeometryJson(result.geometry);
   c["inputs"] = InputsJson(result.input, result.settings);
+  if (result.settings.response == ResponseModelKind::kTable) {
+    c["response_model"] = result.responseModel;
+  }
   if (result.collimationSolidAngle) {
     c["collimation_sr"] = *result.collimationSolidAngle;
   }

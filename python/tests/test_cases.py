@@ -207,3 +207,13 @@ def test_cases_on_a_thread_pool_give_the_sequential_results(workdir):
                 assert list(column) == list(other[name])
             else:
                 assert column.tobytes() == other[name].tobytes(), name
+
+
+def test_a_problem_data_file_is_read_without_report_or_console(workdir, capfd):
+    write_problem_file(workdir, "two.inp", [SILO, WALL])
+    results = talmero.run_file(workdir / "two.inp", data=FIXTURES)
+    assert [len(r) for r in results] == [10, 5]
+    assert os.listdir(workdir) == ["two.inp"]
+    assert capfd.readouterr() == ("", "")
+    with pytest.raises(OSError, match="missing.inp"):
+        talmero.run_file("missing.inp", data=FIXTURES)

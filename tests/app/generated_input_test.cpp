@@ -1,13 +1,20 @@
 // Generated input, seeded: a few thousand random and mutated problem data
-// files, keyboard streams and coefficient files run through the program. Each
-// run must end with exit status 0 or 1, without a sanitizer report, without a
-// NaN or an infinity printed on the console or in any file, and with its
-// input files as they were.
+// files, keyboard streams and coefficient files run through the program, with
+// and without the options of tables, quantity and activity, and keyboard
+// sessions ended by a signal at one of their questions. Each run must end
+// with exit status 0 or 1 (2 for an unusable command line, or by the signal
+// sent), without a sanitizer report, without a NaN or an infinity printed on
+// the console or in any file, with its input files as they were, and, ended
+// by a signal, with the same whole cases in its report and its table.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <ostream>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "tests/app/input_generator.h"
@@ -40,9 +47,32 @@ std::string Shown(const std::string& bytes) {
   return shown;
 }
 
-// The names the field editor gives a NaN and an infinity.
+// The names the field editor gives a NaN and an infinity, and those of the
+// tables: a CSV field "inf" or "nan", a JSON null (a number it could not write).
 bool PrintsNonFinite(const std::string& text) {
-  return text.find("NaN") != std::string::npos || text.find("Inf") != std::string::npos;
+  static const std::regex kTableNonFinite(",-?(inf|nan)[,\n]|: null[,\n]");
+  return text.find("NaN") != std::string::npos || text.find("Inf") != std::string::npos ||
+         std::regex_search(text, kTableNonFinite);
+}
+
+// The completed cases a report and a CSV table hold.
+std::size_t ReportCases(const std::string& report) {
+  std::size_t count = 0;
+  for (std::size_t at = report.find("SKYSHINE DOSES"); at != std::string::npos;
+       at = report.find("SKYSHINE DOSES", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+std::size_t CsvCases(const std::string& csv) {
+  std::set<std::string> cases;
+  std::istringstream lines(csv);
+  std::string line;
+  std::getline(lines, line);  // the header
+  while (std::getline(lines, line)) {
+    cases.insert(line.substr(0, line.find(',')));
+  }
+  return cases.size();
 }
 
 class GeneratedInput : public ::testing::Test {
@@ -72,13 +102,41 @@ protected:
     };
     bool sound = true;
     auto fail = [&](const std::string& claim) {
-      ADD_FAILURE() << what << ": " << claim << "\nexit status " << result.status << "\nstderr:\n"
+      std::string arguments;
+      for (const std::string& argument : run.arguments) {
+        arguments += " [" + argument.substr(0, 80) + "]";
+      }
+      ADD_FAILURE() << what << ": " << claim << "\nexit status " << result.status << ", signal "
+                    << result.signal << "\narguments:" << arguments << "\nstderr:\n"
                     << result.err << "\n"
                     << inputs();
       sound = false;
     };
-    if (result.status != 0 && result.status != 1) {
-      fail("exit status neither 0 nor 1");
+    const bool options = !run.arguments.empty();
+    const bool interrupted = run.signal != 0 && result.signal == run.signal;
+    if (!interrupted && result.status != 0 && result.status != 1 &&
+        !(options && result.status == 2)) {
+      fail("exit status neither 0 nor 1 (nor 2 for the command line)");
+    }
+    if (interrupted) {
+      ++interruptedRuns_;
+      if (!result.err.ends_with(
+              "- the report and the tables hold every case completed before it\n")) {
+        fail("no interruption message");
+      }
+      // The report is whatever file the run made besides its table.
+      std::size_t reported = 0;
+      for (const auto& [name, bytes] : result.files) {
+        if (name != "t.csv" && !run.files.contains(name)) {
+          reported += ReportCases(bytes);
+        }
+      }
+      const auto csv = result.files.find("t.csv");
+      const std::size_t tabled = csv == result.files.end() ? 0 : CsvCases(csv->second);
+      if (reported != tabled) {
+        fail("the report holds " + std::to_string(reported) + " cases, the CSV " +
+             std::to_string(tabled));
+      }
     }
     if (result.err.find("Sanitizer") != std::string::npos ||
         result.err.find("runtime error") != std::string::npos) {
@@ -101,6 +159,7 @@ protected:
   }
 
   int failures_ = 0;
+  int interruptedRuns_ = 0;
   bool Keep(bool sound) {
     failures_ += sound ? 0 : 1;
     return failures_ < 5;
@@ -110,7 +169,13 @@ protected:
 // One batch of generated inputs: its kind, its seed and how many. The
 // batches are small enough that each runs in a few seconds and ctest can run
 // them side by side.
-enum class InputKind { kProblemDataFile, kKeyboardStream, kCoefficientFiles };
+enum class InputKind {
+  kProblemDataFile,
+  kKeyboardStream,
+  kCoefficientFiles,
+  kOptions,  // a problem data file run with generated options
+  kSignals,  // a keyboard session ended by a signal at a question
+};
 
 struct Batch {
   const char* name;
@@ -126,6 +191,8 @@ const Batch kBatches[] = {
     {"KeyboardStreams1", InputKind::kKeyboardStream, 0x5eed0002, 500},
     {"KeyboardStreams2", InputKind::kKeyboardStream, 0x5eed0012, 500},
     {"CoefficientFiles", InputKind::kCoefficientFiles, 0x5eed0003, 600},
+    {"Options", InputKind::kOptions, 0x5eed0004, 400},
+    {"Signals", InputKind::kSignals, 0x5eed0005, 150},
 };
 
 // How ctest lists a batch.
@@ -168,6 +235,27 @@ ProgramRun MakeRun(InputKind kind, InputGenerator& generator) {
         mutateLow ? kFixtures[set][1] : generator.CoefficientFile(kFixtures[set][1]);
     break;
   }
+  case InputKind::kOptions:
+    run.input = "2\nproblem.inp\n";
+    run.files["problem.inp"] = generator.Pick(2) == 0 ? generator.ProblemDataFile() : [&generator] {
+      std::string problem = "out.txt\n";
+      for (const std::string& line : generator.SoundCaseLines()) {
+        problem += line + "\n";
+      }
+      return problem;
+    }();
+    run.arguments = generator.OptionArguments();
+    run.environment["TALMERO_DATA"] =
+        std::string(TALMERO_SOURCE_DIR) + "/tests/fixtures/quantities";
+    break;
+  case InputKind::kSignals: {
+    static const int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+    run.input = generator.KeyboardStreamCutShort();
+    run.arguments = {"--csv", "t.csv"};
+    run.signal = kSignals[generator.Pick(3)];
+    run.signalWhenWaiting = true;
+    break;
+  }
   }
   return run;
 }
@@ -180,6 +268,11 @@ TEST_P(GeneratedBatch, EndsCleanly) {
     if (!Keep(RunAndCheck(std::string(batch.name) + " input " + std::to_string(n), run))) {
       break;
     }
+  }
+  // Most sessions must reach a question and end there by the signal; the
+  // others end on their own (a refused name at the last answer, a bad value).
+  if (batch.kind == InputKind::kSignals) {
+    EXPECT_GE(interruptedRuns_, batch.count / 2);
   }
 }
 

@@ -89,6 +89,63 @@ public:
     return MaybeCut(text);
   }
 
+  // The options of tables, quantity and activity, each present or not, with
+  // sound values mostly and hostile ones (inputs and coefficient names as
+  // outputs, two outputs on one file, names too long, values that are no
+  // finite number or exceed the bounds, unknown quantities) sometimes.
+  std::vector<std::string> OptionArguments() {
+    static const std::vector<std::string> kOutputs = {
+        "problem.inp",          "LOWGAM.DAT",     "./HIGHGAM.DAT", "out.txt",           "t.csv", "",
+        std::string(5000, 'n'), "h10/LOWGAM.DAT", "t.json",        "no/such/folder.csv"};
+    static const std::vector<std::string> kQuantities = {"air-dose", "h10", "effective-ap", "H10",
+                                                         ""};
+    static const std::vector<std::string> kActivities = {
+        "3.7e10", "1e30", "1e31", "inf", "nan", "-1", "0", "1e-300", "abc", "1e308", "2e9"};
+    static const std::vector<std::string> kYields = {"0.85", "1e6", "1e7", "0", "inf", "2"};
+    std::vector<std::string> arguments;
+    const auto add = [&](const char* option, const std::string& sound,
+                         const std::vector<std::string>& others) {
+      arguments.push_back(option);
+      arguments.push_back(Pick(4) != 0 ? sound : others[PickIndex(others.size())]);
+    };
+    if (Pick(3) != 0) {
+      add("--csv", "t.csv", kOutputs);
+    }
+    if (Pick(2) == 0) {
+      add("--json", "t.json", kOutputs);
+    }
+    if (Pick(3) == 0) {
+      add("--plot", Pick(2) == 0 ? "t.svg" : "t.png", kOutputs);
+    }
+    if (Pick(2) == 0) {
+      add("--quantity", "h10", kQuantities);
+    }
+    if (Pick(2) == 0) {
+      add("--activity", "3.7e10", kActivities);
+      if (Pick(2) == 0) {
+        add("--photons-per-decay", "0.85", kYields);
+      }
+    }
+    if (Pick(8) == 0 && !arguments.empty()) {
+      arguments.push_back(arguments[arguments.size() - 2]);  // an option twice
+      arguments.push_back(arguments[arguments.size() - 2]);
+    }
+    return arguments;
+  }
+
+  // A keyboard session cut after one of its answers, or inside one, so that
+  // a signal finds the program at one of its questions.
+  std::string KeyboardStreamCutShort() {
+    const std::string whole = KeyboardStream();
+    std::vector<std::size_t> lineEnds;
+    for (std::size_t k = 0; k < whole.size(); ++k) {
+      if (whole[k] == '\n') {
+        lineEnds.push_back(k + 1);
+      }
+    }
+    return lineEnds.empty() ? whole : whole.substr(0, lineEnds[PickIndex(lineEnds.size())]);
+  }
+
   // A coefficient file with one to three mutations of its numbers and lines.
   std::string CoefficientFile(const std::string& sound) {
     std::vector<std::string> lines = SplitLines(sound);
@@ -101,6 +158,10 @@ public:
       text += line + "\n";
     }
     return MaybeCut(text);
+  }
+
+  std::size_t PickIndex(std::size_t n) {
+    return static_cast<std::size_t>(Pick(static_cast<int>(n)));
   }
 
   int Pick(int n) {

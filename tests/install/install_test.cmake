@@ -18,6 +18,10 @@ foreach(installed
     share/talmero/LOWGAM.DAT
     share/talmero/HIGHGAM.DAT
     share/talmero/accuracy.txt
+    share/talmero/LBRF-TABLE.BIN
+    share/talmero/h10/LBRF-TABLE.BIN
+    share/talmero/effective-ap/LBRF-TABLE.BIN
+    share/talmero/effective-iso/LBRF-TABLE.BIN
     share/man/man1/talmero.1
     share/doc/talmero/README.md
     share/doc/talmero/behaviour.md
@@ -52,5 +56,18 @@ endif()
 file(GLOB left RELATIVE ${empty} ${empty}/*)
 if(NOT left STREQUAL "silo.out")
   message(FATAL_ERROR "the run left other files than the report: ${left}")
+endif()
+# Table mode finds the installed tabulated set beside the coefficient files.
+if(WITH_CLI)
+  file(REMOVE ${empty}/silo.out)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TALMERO_DATA
+                          ${prefix}/bin/talmero ${arguments} --response table
+                  WORKING_DIRECTORY ${empty}
+                  INPUT_FILE ${WORK_DIR}/stdin
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(READ ${empty}/silo.out report)
+  if(NOT status EQUAL 0 OR NOT report MATCHES "Tabulated LBRF used")
+    message(FATAL_ERROR "the installed program in table mode failed (${status}):\n${out}\n${err}")
+  endif()
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})

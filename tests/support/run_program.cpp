@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,7 +34,22 @@ fs::path MakeScratchFolder() {
 // Feeds the input, waits until the program shows the prompt (or has written
 // the file) that the run names, and sends the signal; after 20 s without it
 // the program is killed.
-void SendSignalWhenWaiting(const ProgramRun& run, const fs::path& folder, pid_t pid, int input) {
+// True when the program has taken every byte of its input pipe and sleeps:
+// it is single-threaded and waits for nothing else, so it waits at a read.
+bool WaitsForInput(pid_t pid, int pipeReadEnd) {
+  int unread = 0;
+  if (ioctl(pipeReadEnd, FIONREAD, &unread) != 0 || unread != 0) {
+    return false;
+  }
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  const std::size_t end = line.rfind(')');
+  return end != std::string::npos && end + 2 < line.size() && line[end + 2] == 'S';
+}
+
+void SendSignalWhenWaiting(const ProgramRun& run, const fs::path& folder, pid_t pid, int input,
+                           int pipeReadEnd) {
   for (std::size_t written = 0; written < run.input.size();) {
     const ssize_t n = write(input, run.input.data() + written, run.input.size() - written);
     if (n <= 0) {
@@ -42,6 +58,9 @@ void SendSignalWhenWaiting(const ProgramRun& run, const fs::path& folder, pid_t 
     written += static_cast<std::size_t>(n);
   }
   const auto ready = [&] {
+    if (run.signalWhenWaiting) {
+      return WaitsForInput(pid, pipeReadEnd);
+    }
     if (!run.signalAfterFile.empty()) {
       std::error_code error;
       return fs::file_size(folder / run.signalAfterFile, error) > 0 && !error;
@@ -52,7 +71,9 @@ void SendSignalWhenWaiting(const ProgramRun& run, const fs::path& folder, pid_t 
     siginfo_t ended = {};
     if (waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 &&
         ended.si_pid == pid) {
-      ADD_FAILURE() << "the program ended before the signal";
+      if (!run.signalWhenWaiting) {
+        ADD_FAILURE() << "the program ended before the signal";
+      }
       return;
     }
     if (ready()) {
@@ -151,8 +172,8 @@ ProgramResult RunProgram(const ProgramRun& run) {
     prlimit(pid, RLIMIT_CPU, &limit, nullptr);
   }
   if (run.signal != 0) {
+    SendSignalWhenWaiting(run, folder, pid, inputPipe[1], inputPipe[0]);
     close(inputPipe[0]);
-    SendSignalWhenWaiting(run, folder, pid, inputPipe[1]);
     close(inputPipe[1]);
   }
   int wstatus = 0;

@@ -23,9 +23,13 @@ struct ProgramRun {
   // and the signal is sent once standard output ends with signalAfter (the
   // program then waits for an answer the input does not hold), or, with
   // signalAfterFile, once that file of the folder is no longer empty.
+  // With signalWhenWaiting, once the program has read every byte of the
+  // input and sleeps (it then waits at a question); a program that ends
+  // before is no failure of the run.
   int signal = 0;
   std::string signalAfter;
   std::string signalAfterFile;
+  bool signalWhenWaiting = false;
 };
 
 struct ProgramResult {

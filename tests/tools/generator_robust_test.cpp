@@ -7,11 +7,15 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
+#include <random>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -188,6 +192,86 @@ TEST(GeneratorAdjoint, NonConvergenceIsReportedAndLookupsAreChecked) {
   EXPECT_NO_THROW((void)early.EdgeFluxOf(stopped, 0));
   const adjoint::NodalSolution converged = adjoint::SolveNodes(ScatteringNode(kernel, 5000));
   EXPECT_TRUE(converged.unconverged.empty());
+}
+
+// Seeded: tables whose tokens are replaced by hostile ones, lines dropped or
+// repeated. Each reads or is refused, never throws or allocates without
+// bound, and a table that reads is consistent and finite.
+TEST(GeneratorTables, GeneratedTablesReadOrAreRefused) {
+  static const std::vector<std::string> kTokens = {
+      "-1",  "0",      "1e300",    "1e12",  "99999999999999999999", "nan",
+      "inf", "-inf",   "x",        "",      "18446744073709551615", "4294967296",
+      "1.5", "values", "energies", "1e-320"};
+  ScratchFolder folder("talmero-lbrf-generated-tables");
+  std::mt19937_64 random(0x5eed0006);
+  const auto pick = [&random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  for (int n = 0; n < 400; ++n) {
+    std::istringstream sound(TableText());
+    std::vector<std::string> tokens;
+    for (std::string token; sound >> token;) {
+      tokens.push_back(token);
+    }
+    for (int m = 1 + static_cast<int>(pick(3)); m > 0; --m) {
+      const std::size_t at = pick(tokens.size());
+      switch (pick(3)) {
+      case 0:
+        tokens[at] = kTokens[pick(kTokens.size())];
+        break;
+      case 1:
+        tokens.erase(tokens.begin() + static_cast<std::ptrdiff_t>(at));
+        break;
+      default:
+        tokens.insert(tokens.begin() + static_cast<std::ptrdiff_t>(at), tokens[at]);
+      }
+    }
+    std::string text;
+    for (const std::string& token : tokens) {
+      text += token + (pick(4) == 0 ? "\n" : " ");
+    }
+    WriteText(folder.File("t.txt"), text);
+    SCOPED_TRACE(text);
+    ResponseTable table;
+    bool read = false;
+    ASSERT_NO_THROW(read = ReadResponseTable(folder.File("t.txt"), table));
+    if (read) {
+      const std::size_t count =
+          table.energies.size() * table.angles.size() * table.distances.size();
+      ASSERT_EQ(table.value.size(), count);
+      for (const double v : table.value) {
+        ASSERT_TRUE(std::isfinite(v));
+      }
+    }
+  }
+}
+
+// Seeded: a command with one option given a value no run could use is
+// refused in one line with status 2 before anything runs.
+TEST(GeneratorCommandLine, GeneratedUnusableOptionValuesAreRefused) {
+  // The options that size a run (a large count or value is refused there).
+  static const std::vector<std::string> kOptions = {
+      "simulate --distances",        "simulate --threads",  "simulate --energies",
+      "simulate --averaging-radius", "adjoint --ordinates", "adjoint --nodes-per-decade",
+      "adjoint --cells-per-decade",  "adjoint --energies",  "adjoint --threads",
+      "validate --threads"};
+  static const std::vector<std::string> kValues = {
+      "-1", "0", "nan", "inf", "abc", "1e400", "99999999999999999999", "2000000000", "-1e20", "''"};
+  ScratchFolder folder("talmero-lbrf-generated-options");
+  std::mt19937_64 random(0x5eed0007);
+  const auto pick = [&random](std::size_t n) {
+    return std::uniform_int_distribution<std::size_t>(0, n - 1)(random);
+  };
+  for (int n = 0; n < 40; ++n) {
+    std::string value = kValues[pick(kValues.size())];
+    const std::string option = kOptions[pick(kOptions.size())];
+    const std::string arguments = option + " " + value;
+    SCOPED_TRACE(arguments);
+    const Outcome o = RunGenerator(folder, arguments);
+    EXPECT_EQ(o.status, 2) << o.err;
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+  }
+  EXPECT_FALSE(fs::exists(folder.path() / "data"));
 }
 
 }  // namespace

@@ -141,11 +141,6 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
                       "quantities data/QUANTITY/LBRF-TABLE.BIN) instead of the coefficient files");
        },
        [&] { return RunRebuild(rebuild, rebuildSet); }},
-      {"check-set",
-       "the tabulated response set against an adjoint table solved off its nodes, in dose "
-       "terms and pointwise -> data/validation/set-check-QUANTITY.txt",
-       [&](CLI::App& sub) { AddSetCheckOptions(sub, setCheck); },
-       [&] { return RunSetCheck(setCheck); }},
       {"assemble", "merge per-energy response tables (pieces of a long run) into one table",
        [&](CLI::App& sub) { AddAssembleOptions(sub, assemble); },
        [&] { return RunAssemble(assemble); }},
@@ -159,6 +154,11 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
        "the scattered spectrum -> data/validation/quantity-ratios.txt",
        [&](CLI::App& sub) { AddQuantityRatioOptions(sub, ratios); },
        [&] { return WriteQuantityRatios(ratios); }},
+      {"check-set",
+       "the tabulated response set against an adjoint table solved off its nodes, in dose "
+       "terms and pointwise -> data/validation/set-check-QUANTITY.txt",
+       [&](CLI::App& sub) { AddSetCheckOptions(sub, setCheck); },
+       [&] { return RunSetCheck(setCheck); }},
   };
   std::vector<CLI::App*> subApps;
   std::string names;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 #include "loaders/tabulated_response_file.h"
 #include "physics/lbrf_grid.h"
@@ -110,7 +111,9 @@ std::vector<SetDoseDeviation> SetDoseDeviations(const TabulatedResponse& set,
 }
 
 std::vector<SetPointDeviation> SetPointDeviations(const TabulatedResponse& set,
-                                                  const ResponseTable& check) {
+                                                  const ResponseTable& check,
+                                                  const TabulatedResponse* errors) {
+  const TabulatedResponse& errorSource = errors != nullptr ? *errors : set;
   const std::vector<double>& angles = set.Table().angles;
   const double rho0 = kLbrfReferenceDensity;
   std::vector<SetPointDeviation> out;
@@ -130,7 +133,7 @@ std::vector<SetPointDeviation> SetPointDeviations(const TabulatedResponse& set,
         p.phi = phi;
         p.x = check.distances[k];
         p.deviation = set.Evaluate(p.E, phi, p.x, rho0) / R - 1.0;
-        p.setError = set.ErrorEstimate(p.E, phi, p.x, rho0);
+        p.setError = errorSource.ErrorEstimate(p.E, phi, p.x, rho0);
         p.inGoalRange = InGoalRange(p.E, p.x);
         out.push_back(p);
       }
@@ -170,9 +173,10 @@ std::string FormatSetCheckEnergy(const std::vector<SetDoseDeviation>& dose, doub
 }
 
 std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& set,
-                           const std::string& checkName, const ResponseTable& check) {
+                           const std::string& checkName, const ResponseTable& check,
+                           const std::string& errorName, const TabulatedResponse* errors) {
   const std::vector<SetDoseDeviation> dose = SetDoseDeviations(set, check);
-  const std::vector<SetPointDeviation> points = SetPointDeviations(set, check);
+  const std::vector<SetPointDeviation> points = SetPointDeviations(set, check, errors);
   const std::vector<std::string> names = SetCheckGeometries();
   std::string out;
   char line[512];
@@ -181,6 +185,12 @@ std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& 
   out += "set: " + setName + "\n  made by: " + set.Table().command +
          "\n  data commit: " + set.Table().dataCommit + "\n";
   out += "check: " + checkName + "\n  " + check.provenance + "\n";
+  if (errors != nullptr) {
+    out += "error estimate of the set (made without the error solutions): the error column of " +
+           errorName +
+           ", the same solution method and discretisation (largest of the 8 nodes around a "
+           "point)\n";
+  }
   std::snprintf(line, sizeof line,
                 "check grid: %zu energies, %zu angles, %zu distances (%.4g to %.4g m), none on "
                 "the set's energies or distances\n",
@@ -258,6 +268,9 @@ void AddSetCheckOptions(CLI::App& app, SetCheckOptions& o) {
   app.add_option("--table", o.table, "adjoint response table solved off the set's nodes")
       ->required();
   app.add_option("--out", o.out, "where the check goes")->required();
+  app.add_option("--error-table", o.errorTable,
+                 "response table whose error column stands for the set's own (a set made "
+                 "with --no-error-run)");
 }
 
 int RunSetCheck(const SetCheckOptions& o) {
@@ -269,7 +282,24 @@ int RunSetCheck(const SetCheckOptions& o) {
   }
   try {
     const TabulatedResponse set(LoadTabulatedResponseFile(o.set));
-    const std::string report = FormatSetCheck(o.set, set, o.table, check);
+    std::unique_ptr<TabulatedResponse> errors;
+    if (!o.errorTable.empty()) {
+      ResponseTable table;
+      if (!ReadResponseTable(o.errorTable, table)) {
+        std::fprintf(stderr, "talmero-lbrf check-set: cannot read the response table %s.\n",
+                     o.errorTable.c_str());
+        return 1;
+      }
+      TabulatedResponseTable t;
+      t.energies = table.energies;
+      t.angles = table.angles;
+      t.distances = table.distances;
+      t.value = table.value;
+      t.relativeError = table.relativeError;
+      errors = std::make_unique<TabulatedResponse>(std::move(t));
+    }
+    const std::string report =
+        FormatSetCheck(o.set, set, o.table, check, o.errorTable, errors.get());
     std::FILE* f = std::fopen(o.out.c_str(), "wb");
     const bool ok =
         f != nullptr && std::fwrite(report.data(), 1, report.size(), f) == report.size();

@@ -60,8 +60,12 @@ struct SetPointDeviation {
                                                               const ResponseTable& check);
 
 // Every positive check value at angles within the set's first and last angle.
-[[nodiscard]] std::vector<SetPointDeviation> SetPointDeviations(const TabulatedResponse& set,
-                                                                const ResponseTable& check);
+// The error estimate is the set's own, or, when `errors` is given (a set made
+// without the error solutions), that set's: the error column of another table
+// of the same solution method and discretisation.
+[[nodiscard]] std::vector<SetPointDeviation>
+SetPointDeviations(const TabulatedResponse& set, const ResponseTable& check,
+                   const TabulatedResponse* errors = nullptr);
 
 // The report's lines of one check energy: per geometry the RMS and largest
 // deviation in the goal range and the largest out to 3000 m, with where.
@@ -69,12 +73,15 @@ struct SetPointDeviation {
 
 // The report: per energy and geometry, then the summary against the goals.
 [[nodiscard]] std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& set,
-                                         const std::string& checkName, const ResponseTable& check);
+                                         const std::string& checkName, const ResponseTable& check,
+                                         const std::string& errorName = "",
+                                         const TabulatedResponse* errors = nullptr);
 
 struct SetCheckOptions {
   std::string set = "data/LBRF-TABLE.BIN";
   std::string table;  // the adjoint table off the nodes
   std::string out;
+  std::string errorTable;  // the error column to use where the set has none
 };
 
 void AddSetCheckOptions(CLI::App& app, SetCheckOptions& options);
