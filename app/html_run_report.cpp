@@ -102,21 +102,43 @@ HtmlRunReport::HtmlRunReport(const CommandLine& options, const CoefficientSearch
       record_.dataFiles.push_back(IdentityOf("coefficient file", path, *bytes));
     }
   }
+  if (options.response == ResponseModelKind::kTable) {
+    const std::string table = (fs::path(folder) / "LBRF-TABLE.BIN").string();
+    if (const std::optional<std::string> bytes = FileBytes(table)) {
+      record_.dataFiles.push_back(IdentityOf("tabulated response", table, *bytes));
+    }
+    record_.responseModel = "tabulated adjoint line-beam response of air (LBRF-TABLE.BIN) from " +
+                            AbsolutePath(folder) + " (" + place.origin +
+                            "), each row's direction integral converged to 0.1 % in the Gauss "
+                            "order";
+    // The accuracy table states the fitted form's deviations, not the table's.
+    record_.accuracyNote = "the accuracy table beside the coefficient files states the fitted "
+                           "three-parameter form; the README's \"Accuracy of the two response "
+                           "models\" states the tabulated response's.";
+  } else {
+    LoadAccuracyTable(folder);
+  }
+#if !TALMERO_WITH_PLOT
+  record_.warnings.push_back("This build draws no plots (PLplot is off).");
+#endif
+}
+
+void HtmlRunReport::LoadAccuracyTable(const std::string& folder) {
   const std::string accuracyPath = (fs::path(folder) / "accuracy.txt").string();
   if (const std::optional<std::string> bytes = FileBytes(accuracyPath)) {
     record_.dataFiles.push_back(IdentityOf("accuracy table", accuracyPath, *bytes));
     record_.accuracy = ParseAccuracyTable(*bytes);
     if (!record_.accuracy) {
+      record_.accuracyNote =
+          "the accuracy table " + AbsolutePath(accuracyPath) + " cannot be read.";
       record_.warnings.push_back("The accuracy table " + AbsolutePath(accuracyPath) +
                                  " cannot be read: no accuracy is stated.");
     }
   } else {
+    record_.accuracyNote = "the coefficient folder holds no accuracy table (accuracy.txt).";
     record_.warnings.push_back("The coefficient folder holds no accuracy table (accuracy.txt): "
                                "no accuracy is stated.");
   }
-#if !TALMERO_WITH_PLOT
-  record_.warnings.push_back("This build draws no plots (PLplot is off).");
-#endif
 }
 
 void HtmlRunReport::Add(CaseResult result) {

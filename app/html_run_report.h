@@ -41,6 +41,8 @@ public:
   void Finish();
 
 private:
+  // The stated accuracy of the fitted form: accuracy.txt beside its files.
+  void LoadAccuracyTable(const std::string& folder);
   void Write();
 
   std::string fileName_;

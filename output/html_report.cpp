@@ -183,8 +183,9 @@ std::string AccuracySection(const HtmlRunRecord& run, const CaseResult& result) 
                                  std::string(DoseBasisText(DoseBasisOf(settings))))},
        {"Response model", HtmlEscaped(run.responseModel)}});
   if (!run.accuracy) {
-    return html + "<p class=\"warning\">No accuracy statement: the coefficient files came "
-                  "without an accuracy table.</p>\n";
+    return html +
+           "<p class=\"warning\">No accuracy statement here: " + HtmlEscaped(run.accuracyNote) +
+           "</p>\n";
   }
   std::vector<double> energies(input.spectrum.emid,
                                input.spectrum.emid + input.spectrum.groupCount);

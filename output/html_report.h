@@ -33,6 +33,7 @@ struct HtmlRunRecord {
   std::string responseModel;  // the response model and where its files came from
   std::vector<DataFileIdentity> dataFiles;
   std::optional<AccuracyTable> accuracy;  // of the coefficient set, where it has one
+  std::string accuracyNote;               // without one: why not
   std::string plotSvg;                    // empty where the build draws no plots
   std::vector<std::string> warnings;      // of the run as a whole
 };
