@@ -10,6 +10,7 @@
 
 #include "core/dose_quantity.h"
 #include "core/dose_rate_unit.h"
+#include "core/monte_carlo_dose.h"
 #include "core/run_settings.h"
 
 namespace talmero {
@@ -40,6 +41,11 @@ struct CommandLine {
   std::optional<std::string> html;     // --html FILE: the run report as one HTML page
   std::vector<std::string> names;      // arguments that are not options, in order
   std::vector<std::string> arguments;  // every argument after the program name, as given
+  // --monte-carlo HISTORIES and the --mc-... options: the Monte Carlo
+  // reference of every case, after its table (builds with the photon
+  // transport only).
+  std::optional<std::size_t> monteCarloHistories;
+  MonteCarloSettings monteCarlo;
 };
 
 // Source photons per hour of the options' activity, if one is given:

@@ -67,6 +67,51 @@ CLI::Option* AddValueOption(CLI::App& app, const std::string& name, T& value,
   return app.add_option(name, value, description)->type_name(valueName)->check(PresentValue());
 }
 
+#if TALMERO_WITH_MONTE_CARLO
+// The Monte Carlo reference: --monte-carlo turns it on, the --mc-... options
+// set it up.
+void DeclareMonteCarloOptions(CLI::App& app, CommandLine& options) {
+  MonteCarloSettings& mc = options.monteCarlo;
+  AddValueOption(app, "--monte-carlo", options.monteCarloHistories,
+                 "Also run every case in 3-D photon transport with at most N histories: the "
+                 "report's Monte Carlo section, CSV and JSON fields mc_...",
+                 "N")
+      ->check(CLI::PositiveNumber.description(""));
+  AddValueOption(app, "--mc-seconds", mc.seconds,
+                 "Monte Carlo time budget S per case (the result then depends on the machine)", "S")
+      ->check(PositiveValueUpTo(1e7, "1e7"));
+  AddValueOption(app, "--mc-error", mc.targetError,
+                 "Stop the Monte Carlo once the farthest row's relative error is at most E", "E")
+      ->check(PositiveValueUpTo(1, "1"));
+  AddValueOption(app, "--mc-threads", mc.threads, "Monte Carlo threads (the result is the same)",
+                 "N")
+      ->check(CLI::PositiveNumber.description(""));
+  AddValueOption(app, "--mc-seed", mc.seed, "Monte Carlo run seed (default 20261225)", "N");
+  AddValueOption(app, "--mc-walls", mc.wallMaterial,
+                 "Walls: black (the method's, the default), concrete, water, iron or lead", "M")
+      ->check(CLI::IsMember({"black", "concrete", "water", "iron", "lead"}).description(""));
+  AddValueOption(app, "--mc-wall-thickness", mc.wallThickness,
+                 "Thickness CM of material walls (default 30 cm)", "CM")
+      ->check(PositiveValueUpTo(1e5, "1e5"));
+  AddFlag(app, "--mc-ground", mc.ground,
+          "A ground half-space under the structure (soil: 75% SiO2, 15% Al2O3, 10% H2O by mass)");
+  AddValueOption(app, "--mc-ground-composition", mc.groundComposition,
+                 "Ground elements by mass, Z:w,Z:w,... (default the soil)", "LIST");
+  AddValueOption(app, "--mc-ground-density", mc.groundDensity,
+                 "Ground density RHO (g/cm^3, default 1.6)", "RHO")
+      ->check(PositiveValueUpTo(30, "30"));
+  AddValueOption(app, "--mc-source-height", mc.sourceHeight,
+                 "Source height H above the ground (m, default 1); the structure stands on it", "H")
+      ->check(PositiveValueUpTo(1e4, "1e4"));
+  app.add_flag_function(
+         "--mc-no-bremsstrahlung", [&mc](std::int64_t) { mc.bremsstrahlung = false; },
+         "Leave out the bremsstrahlung of secondary electrons")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  AddValueOption(app, "--mc-data", mc.dataFolder, "Folder of the cross sections (default data/xs)",
+                 "DIR");
+}
+#endif
+
 // Every option of the program. To add one: a field in CommandLine, one
 // declaration here (AddValueOption for an option with a value, AddFlag for a
 // flag), and its use in the program; --help lists it from here.
@@ -130,6 +175,9 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
   AddValueOption(app, "--plot", options.plot,
                  "Also plot dose against distance to FILE (SVG; PNG if .png)", "FILE");
 #endif
+#if TALMERO_WITH_MONTE_CARLO
+  DeclareMonteCarloOptions(app, options);
+#endif
 }
 
 }  // namespace
@@ -167,6 +215,18 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
                   "uSv/h, mSv/h, mSv/y or mrem/h)";
     return parse;
   }
+#if TALMERO_WITH_MONTE_CARLO
+  for (const CLI::Option* option : app.get_options()) {
+    if (option->get_name().starts_with("--mc-") && option->count() > 0 &&
+        !parse.options.monteCarloHistories) {
+      parse.error = option->get_name() + " needs --monte-carlo";
+      return parse;
+    }
+  }
+  if (parse.options.monteCarloHistories) {
+    parse.options.monteCarlo.histories = *parse.options.monteCarloHistories;
+  }
+#endif
   bool afterSeparator = false;
   for (const std::string& argument : app.remaining()) {
     if (!afterSeparator && argument == "--") {

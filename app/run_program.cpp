@@ -20,6 +20,9 @@
 #include "app/command_line.h"
 #include "app/geometry_input.h"
 #include "app/html_run_report.h"
+#if TALMERO_WITH_MONTE_CARLO
+#include "app/monte_carlo_section.h"
+#endif
 #include "app/program_info.h"
 #include "app/run_end.h"
 #include "app/table_outputs.h"
@@ -364,6 +367,11 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
       }
       rowCount = TableRowCount(caseData.intermediateDistances);
       CaseResult result = RunCase(text, caseData, run.entryMode, model, settings);
+#if TALMERO_WITH_MONTE_CARLO
+      if (options.monteCarloHistories) {
+        RunMonteCarloSection(text, options.monteCarlo, result);
+      }
+#endif
       WriteOutputs([&] {
         if (html) {
           html->Add(result);

@@ -49,7 +49,8 @@ TableOutputs::~TableOutputs() = default;
 void TableOutputs::Add(CaseResult result) {
   result.caseNumber = ++caseCount_;
   if (csv_) {
-    csv_->Append(caseCount_ == 1 ? CsvHeader(result.settings) + CsvCaseLines(result)
+    csv_->Append(caseCount_ == 1 ? CsvHeader(result.settings, result.monteCarlo.has_value()) +
+                                       CsvCaseLines(result)
                                  : CsvCaseLines(result));
   }
 #if TALMERO_WITH_JSON

@@ -1,12 +1,12 @@
 # Fails when a C++ file of the program (app, core, text, physics, geometry,
-# output, transport, python), its tests, its benchmarks or the coefficient generator (tools)
+# output, transport, montecarlo, python), its tests, its benchmarks or the coefficient generator (tools)
 # differs from the repository's .clang-format style. The files are those git
 # tracks; outside a git checkout, every .h and .cpp of those folders. Run by
 # the format_check test as
 #   cmake -DSOURCE_DIR=<repo> -DCLANG_FORMAT=<clang-format> [-DGIT=<git>] -P format_check.cmake
 cmake_minimum_required(VERSION 3.20)
 
-set(folders app core text physics geometry output transport python tests bench tools)
+set(folders app core text physics geometry output transport montecarlo python tests bench tools)
 set(patterns)
 set(paths)
 foreach(folder IN LISTS folders)

@@ -2,8 +2,9 @@
 # The layers, lowest first: core, text, physics, loaders (the readers of
 # data files), geometry, engine (the calculation without I/O), report (the
 # classic report of a computed case), output (the tables and plots, on core
-# alone) and transport (the photon transport of the generator and the Monte
-# Carlo mode, on core alone), then app on top, and the Python module (python)
+# alone), transport (the photon transport of the generator and the Monte
+# Carlo mode, on core alone) and montecarlo (the Monte Carlo reference of a
+# case, on transport), then app on top, and the Python module (python)
 # beside it, on app and everything below; each may include its own headers
 # and those of the layers it builds on. Run by the layer_check test as
 #   cmake -DSOURCE_DIR=<repo> -P layer_check.cmake
@@ -18,11 +19,12 @@ set(allowed_engine engine geometry physics core)
 set(allowed_report report engine geometry physics core text)
 set(allowed_output output core)
 set(allowed_transport transport core)
-set(allowed_app app output report engine geometry loaders physics core text)
-set(allowed_python python app output report engine geometry loaders physics core text)
+set(allowed_montecarlo montecarlo transport core)
+set(allowed_app app output montecarlo report engine geometry loaders physics core text)
+set(allowed_python python app output montecarlo report engine geometry loaders physics core text)
 
 set(violations 0)
-foreach(layer core text physics loaders geometry engine report output transport app python)
+foreach(layer core text physics loaders geometry engine report output transport montecarlo app python)
   file(GLOB_RECURSE files "${SOURCE_DIR}/${layer}/*.h" "${SOURCE_DIR}/${layer}/*.cpp")
   foreach(file IN LISTS files)
     file(STRINGS "${file}" includes REGEX "^#include \"[^\"]+\"")

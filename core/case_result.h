@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/case_data.h"
+#include "core/monte_carlo_dose.h"
 #include "core/run_settings.h"
 
 namespace talmero {
@@ -77,6 +78,8 @@ struct CaseResult {
   CaseGeometry geometry;
   std::optional<double> collimationSolidAngle;  // sr, where the report has it (silo)
   std::vector<DoseRow> rows;
+  // With --monte-carlo: how it was run and its rows (at the index of `rows`).
+  std::optional<MonteCarloSummary> monteCarlo;
 };
 
 }  // namespace talmero

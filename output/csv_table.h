@@ -23,8 +23,9 @@ namespace talmero {
 
 // The table in pieces, for a file written case by case: the header line of a
 // run's quantity and activity, then each case's lines. CsvTable is the
-// header (of its first case's settings) followed by every case's lines.
-[[nodiscard]] std::string CsvHeader(const RunSettings& settings);
+// header (of its first case's settings) followed by every case's lines. With
+// `monteCarlo` the header has the Monte Carlo columns too.
+[[nodiscard]] std::string CsvHeader(const RunSettings& settings, bool monteCarlo = false);
 [[nodiscard]] std::string CsvCaseLines(const CaseResult& result);
 
 // The shortest decimal text that reads back as exactly this double.

@@ -115,6 +115,28 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const RunSetting
   return r;
 }
 
+// The Monte Carlo fields of a row, where the run has them.
+ordered_json MonteCarloJson(const DoseRow& row, const MonteCarloDose& mc,
+                            const RunSettings& input) {
+  ordered_json m;
+  m[input.quantity == DoseQuantity::kAirDose ? std::string("mc_dose_rad_per_photon")
+                                             : "mc_" + std::string(QuantityName(input.quantity))] =
+      mc.dosePerPhoton;
+  m["mc_rel_error"] = mc.relError;
+  m["mc_vov"] = mc.vov;
+  m["mc_converged"] = mc.converged;
+  ordered_json parts;
+  for (std::size_t o = 0; o < kMonteCarloOrigins; ++o) {
+    parts[kMonteCarloOriginNames[o]] = mc.byOrigin[o];
+  }
+  m["mc_by_origin"] = std::move(parts);
+  m["mc_uncollided"] = mc.uncollided;
+  if (mc.dosePerPhoton > 0) {
+    m["line_beam_over_mc"] = row.dosePerPhoton / mc.dosePerPhoton;
+  }
+  return m;
+}
+
 ordered_json CaseJson(const CaseResult& result) {
   ordered_json c;
   c["case"] = result.caseNumber;
@@ -129,9 +151,20 @@ ordered_json CaseJson(const CaseResult& result) {
   }
   ordered_json rows = ordered_json::array();
   for (std::size_t i = 0; i < result.rows.size(); ++i) {
-    rows.push_back(RowJson(i + 1, result.rows[i], result.settings));
+    ordered_json row = RowJson(i + 1, result.rows[i], result.settings);
+    if (result.monteCarlo && i < result.monteCarlo->rows.size()) {
+      row["monte_carlo"] =
+          MonteCarloJson(result.rows[i], result.monteCarlo->rows[i], result.settings);
+    }
+    rows.push_back(std::move(row));
   }
   c["rows"] = std::move(rows);
+  if (result.monteCarlo) {
+    c["monte_carlo"] = {{"histories", result.monteCarlo->histories},
+                        {"seconds", result.monteCarlo->seconds},
+                        {"seed", result.monteCarlo->seed},
+                        {"configuration", result.monteCarlo->configuration}};
+  }
   return c;
 }
 

@@ -34,6 +34,16 @@ double ScatteringData::F2(double x) const {
 }
 
 void BuildScatteringData(const AirData& air, ScatteringData& data) {
+  std::vector<ElementShare> elements;
+  for (const AirElement& e : kDryAir) {
+    elements.push_back({e.Z, e.massFraction});
+  }
+  BuildMixtureScatteringData(elements, air, data);
+}
+
+void BuildMixtureScatteringData(const std::vector<ElementShare>& elements, const AirData& grid,
+                                ScatteringData& data) {
+  const AirData& air = grid;
   ScatteringData out;
   out.dx = kTableStep;
   const std::size_t n = static_cast<std::size_t>(std::lround(kTableEnd / kTableStep)) + 1;
@@ -41,10 +51,10 @@ void BuildScatteringData(const AirData& air, ScatteringData& data) {
   out.formFactorSquared.assign(n, 0.0);
   // Atom fractions of air from the mass fractions.
   double atoms = 0;
-  for (const AirElement& e : kDryAir) {
+  for (const ElementShare& e : elements) {
     atoms += e.massFraction / AtomicWeight(e.Z, nullptr);
   }
-  for (const AirElement& e : kDryAir) {
+  for (const ElementShare& e : elements) {
     const double nu = e.massFraction / AtomicWeight(e.Z, nullptr) / atoms;
     out.meanZ += nu * e.Z;
     for (std::size_t i = 0; i < n; ++i) {

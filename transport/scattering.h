@@ -11,6 +11,7 @@
 
 #include "transport/air_data.h"
 #include "transport/cosine_quadrature.h"
+#include "transport/material_compositions.h"
 #include "transport/random.h"
 
 namespace talmero::lbrf {
@@ -34,8 +35,11 @@ struct ScatteringData {
   double F2(double x) const;
 };
 
-// Tabulates S and F^2 from xraylib and the normalisations on the nodes of `air`.
+// Tabulates S and F^2 of dry air from xraylib and the normalisations on the nodes of `air`.
 void BuildScatteringData(const AirData& air, ScatteringData& data);
+// The same for any mixture of elements by mass fraction, on the nodes of `grid`.
+void BuildMixtureScatteringData(const std::vector<ElementShare>& elements, const AirData& grid,
+                                ScatteringData& data);
 
 // Energy ratio E'/E of incoherent scattering by the angle with cosine mu.
 inline double ComptonEnergyRatio(double alpha, double mu) {

@@ -135,7 +135,7 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"fit --bogus",
        "talmero-lbrf fit: The following argument was not expected: --bogus (see --help).\n"},
       {"frobnicate", "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, "
-                     "rebuild, check-set, assemble, adjoint, ratios; "
+                     "rebuild, assemble, adjoint, ratios, check-set; "
                      "see "
                      "--help).\n"},
       {"", "talmero-lbrf: A subcommand is required (see --help).\n"},

@@ -1,0 +1,90 @@
+// Sessions with --monte-carlo: the report keeps its classic table byte for
+// byte and gains the Monte Carlo section after it; the CSV gains the mc_
+// columns; the result does not depend on the thread count; the --mc-...
+// options need --monte-carlo, and unusable settings end the run as a failure.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/run_program.h"
+
+namespace talmero::testing {
+namespace {
+
+const std::string kDataFolder = std::string(TALMERO_SOURCE_DIR) + "/data/xs";
+
+// A small silo case: three rows out to 300 m at 1.25 MeV.
+const char* kSilo =
+    "report.txt\n-\nSmall silo\n1, 0.0012, 2, 0, 0., 8, 1\n1.25, 1.0\n2., 2., 2., 300.\n";
+
+ProgramResult RunSilo(std::vector<std::string> extra) {
+  ProgramRun run;
+  run.files["silo.inp"] = kSilo;
+  run.arguments = {"--input", "silo.inp", "--quiet", "--csv", "table.csv"};
+  run.arguments.insert(run.arguments.end(), extra.begin(), extra.end());
+  return RunProgram(run);
+}
+
+std::vector<std::string> MonteCarloArguments(const char* threads) {
+  return {"--monte-carlo", "600", "--mc-threads", threads, "--mc-data", kDataFolder};
+}
+
+TEST(MonteCarloSession, AddsItsSectionAfterTheUnchangedClassicTable) {
+  const ProgramResult classic = RunSilo({});
+  const ProgramResult mc = RunSilo(MonteCarloArguments("1"));
+  ASSERT_EQ(classic.status, 0) << classic.err;
+  ASSERT_EQ(mc.status, 0) << mc.err;
+  const std::string& before = classic.files.at("report.txt");
+  const std::string& after = mc.files.at("report.txt");
+  ASSERT_GT(after.size(), before.size());
+  EXPECT_EQ(after.substr(0, before.size()), before);
+  const std::string section = after.substr(before.size());
+  for (const char* text : {"MONTE CARLO REFERENCE", "black walls, infinite air",
+                           "600 histories, seed 20261225", "LB/MC", "* not converged"}) {
+    EXPECT_NE(section.find(text), std::string::npos) << text << "\n" << section;
+  }
+  const std::string& csv = mc.files.at("table.csv");
+  EXPECT_NE(csv.find(",warnings,mc_dose_rad_per_photon,mc_rel_error,mc_vov,mc_converged,"
+                     "mc_over_rim,mc_through_wall,mc_off_ground,mc_through_shield,"
+                     "mc_uncollided,line_beam_over_mc\n"),
+            std::string::npos)
+      << csv;
+  // The classic columns of every row are those of the run without it.
+  EXPECT_EQ(classic.files.at("table.csv").substr(0, 20), csv.substr(0, 20));
+}
+
+TEST(MonteCarloSession, GivesTheSameResultOnAnyNumberOfThreads) {
+  const ProgramResult one = RunSilo(MonteCarloArguments("1"));
+  const ProgramResult three = RunSilo(MonteCarloArguments("3"));
+  ASSERT_EQ(one.status, 0) << one.err;
+  ASSERT_EQ(three.status, 0) << three.err;
+  EXPECT_EQ(one.files.at("report.txt"), three.files.at("report.txt"));
+  EXPECT_EQ(one.files.at("table.csv"), three.files.at("table.csv"));
+}
+
+TEST(MonteCarloSession, RefusesUnusableSettings) {
+  struct Case {
+    std::vector<std::string> arguments;
+    int status;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {{"--mc-ground"}, 2, "--mc-ground needs --monte-carlo"},
+      {{"--monte-carlo", "10", "--mc-walls", "glass"}, 2, "--mc-walls"},
+      {{"--monte-carlo", "10", "--mc-data", "no-such-folder"}, 1, "no-such-folder"},
+      {{"--monte-carlo", "10", "--mc-ground", "--mc-ground-composition", "14-0.5", "--mc-data",
+        kDataFolder},
+       1,
+       "Z:fraction"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.arguments.front() + " " + c.arguments.back());
+    const ProgramResult result = RunSilo(c.arguments);
+    EXPECT_EQ(result.status, c.status);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
+}
+
+}  // namespace
+}  // namespace talmero::testing

@@ -1,0 +1,59 @@
+// The site's solids: media at chosen points and the crossings of rays
+// through the silo wall, the building's walls, the shield and the ground.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "montecarlo/site.h"
+
+namespace talmero::montecarlo {
+namespace {
+
+TEST(Site, MediaOfTheSiloWithConcreteWallsShieldAndGround) {
+  SiteOptions o;
+  o.blackWalls = false;
+  o.wallThickness = 30;
+  o.ground = true;
+  o.sourceHeight = 100;
+  o.shieldThickness = 10;
+  const Site site = MakeSite(SiloGeometry{2.0, -1.0, 2.0, 100.0}, o);
+  EXPECT_TRUE(site.axiallySymmetric);
+  struct Case {
+    double p[3];
+    Medium medium;
+  };
+  const Case kCases[] = {
+      {{0, 0, 0}, Medium::kAir},      {{210, 0, 50}, Medium::kWall},
+      {{0, 229, 50}, Medium::kWall},  {{0, 231, 50}, Medium::kAir},
+      {{210, 0, 201}, Medium::kAir},  {{0, 0, 195}, Medium::kShield},
+      {{0, 0, 189}, Medium::kAir},    {{500, 0, -101}, Medium::kGround},
+      {{210, 0, -99}, Medium::kWall}, {{0, 0, -99}, Medium::kAir},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.p[0] << " " << c.p[1] << " " << c.p[2]);
+    EXPECT_EQ(site.MediumAt(c.p), c.medium);
+  }
+}
+
+TEST(Site, RayCrossingsOfTheBuildingsFrontWall) {
+  SiteOptions o;
+  o.blackWalls = false;
+  o.wallThickness = 50;
+  const Site site = MakeSite(BuildingGeometry{3.0, 0.0, 2.0, 4.0, 2.0, 2.0, 0.0, 10.0}, o);
+  EXPECT_FALSE(site.axiallySymmetric);
+  const double p[3] = {0, 0, 0};
+  const double u[3] = {1, 0, 0};
+  std::vector<double> t;
+  site.Crossings(p, u, 1000, t);
+  // The front wall's faces at 400 and 450 cm are among the crossings, and
+  // the medium between them is the wall.
+  EXPECT_NE(std::find(t.begin(), t.end(), 400.0), t.end());
+  EXPECT_NE(std::find(t.begin(), t.end(), 450.0), t.end());
+  const double inWall[3] = {425, 0, 0};
+  EXPECT_EQ(site.MediumAt(inWall), Medium::kWall);
+  const double beyond[3] = {451, 0, 0};
+  EXPECT_EQ(site.MediumAt(beyond), Medium::kAir);
+}
+
+}  // namespace
+}  // namespace talmero::montecarlo
