@@ -41,6 +41,12 @@ struct CommandLine {
   std::optional<std::string> html;     // --html FILE: the run report as one HTML page
   std::vector<std::string> names;      // arguments that are not options, in order
   std::vector<std::string> arguments;  // every argument after the program name, as given
+  // --case FILE: run the case file; --write-classic FILE: write its classic
+  // problem data file instead; --to-case FILE: write the classic file FILE
+  // as a case file on the standard output.
+  std::optional<std::string> caseFile;
+  std::optional<std::string> writeClassic;
+  std::optional<std::string> toCase;
   // --monte-carlo HISTORIES and the --mc-... options: the Monte Carlo
   // reference of every case, after its table (builds with the photon
   // transport only).
@@ -63,9 +69,10 @@ struct CommandLineParse {
 [[nodiscard]] bool CommandLineOptionsBuiltIn();
 
 // Parses the arguments after the program name. Arguments that do not start
-// with "--" are names, and so is every argument after a lone "--". An unknown
-// option, an option without its value (or with an option where the value
-// belongs) or a repeated option is an error.
+// with "-" are names, and so is every argument after a lone "--". An unknown
+// option (any other argument that starts with "-"), an option without its
+// value (or with an option where the value belongs) or a repeated option is
+// an error.
 [[nodiscard]] CommandLineParse ParseCommandLine(std::span<const std::string> arguments);
 
 // The --help text: usage, every option, and the footer (where the coefficient

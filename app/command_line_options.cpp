@@ -151,8 +151,9 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
       "BQ")
       ->check(PositiveValueUpTo(kActivityLimit, "1e30"));
   AddValueOption(app, "--photons-per-decay", options.photonsPerDecay,
-                 "Photons per decay Y (up to 1e6) with --activity (default: the group frequencies "
-                 "are per decay)",
+                 "Photons per decay Y (up to 1e6) with --activity; the group frequencies must "
+                 "then be the groups' shares of the photons, summing to 1 (without Y they are "
+                 "photons per decay)",
                  "Y")
       ->check(PositiveValueUpTo(kPhotonsPerDecayLimit, "1e6"));
   app.add_option_function<std::string>(
@@ -167,6 +168,14 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
                  "Also write the run report to FILE as one HTML page (inputs, data files, "
                  "accuracy, dose rates, plot)",
                  "FILE");
+#if TALMERO_WITH_TOML
+  AddValueOption(app, "--case", options.caseFile,
+                 "Run the case file FILE (keywords and units, TOML; no question)", "FILE");
+  AddValueOption(app, "--write-classic", options.writeClassic,
+                 "With --case: write its classic problem data file to FILE, run nothing", "FILE");
+#endif
+  AddValueOption(app, "--to-case", options.toCase,
+                 "Write the problem data file FILE as a case file to the standard output", "FILE");
 #if TALMERO_WITH_JSON
   AddValueOption(app, "--json", options.json,
                  "Also write the cases and dose tables to FILE as JSON", "FILE");
@@ -215,6 +224,16 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
                   "uSv/h, mSv/h, mSv/y or mrem/h)";
     return parse;
   }
+  if (parse.options.writeClassic && !parse.options.caseFile) {
+    parse.error = "--write-classic needs --case";
+    return parse;
+  }
+  if (parse.options.caseFile && (parse.options.input || parse.options.activity ||
+                                 app.count("--quantity") > 0 || app.count("--response") > 0)) {
+    parse.error = "--case gives the cases, their quantity, model and sources: it takes no "
+                  "--input, --quantity, --response or --activity";
+    return parse;
+  }
 #if TALMERO_WITH_MONTE_CARLO
   for (const CLI::Option* option : app.get_options()) {
     if (option->get_name().starts_with("--mc-") && option->count() > 0 &&
@@ -234,6 +253,10 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
     } else if (!afterSeparator && argument.starts_with("--")) {
       parse.error = "unknown option " + argument;
       return parse;
+    } else if (!afterSeparator && argument.starts_with("-")) {
+      // subtle: a short option such as -q is no name: a file so called is ./-q.
+      parse.error = "unknown option " + argument + " (a file of that name is ./" + argument + ")";
+      return parse;
     } else {
       parse.options.names.push_back(argument);
     }
@@ -245,8 +268,10 @@ std::string UsageText(const std::string& footer) {
   CommandLine options;
   CLI::App app(std::string(kProgramTitle) +
                ": gamma-ray skyshine dose calculator.\n"
-               "Without --input the program asks for the case data at the keyboard or for a\n"
-               "problem data file. A NAME answers, in order, a file-name question left blank.");
+               "Without --input or --case the program asks for the case data at the keyboard or\n"
+               "for a problem data file. A NAME answers, in order, a file-name question left\n"
+               "blank. `talmero nuclides` lists the nuclide library, `talmero nuclides NAME` the\n"
+               "groups a nuclide's photon lines become.");
   DeclareOptions(app, options);
   app.footer(footer);
   return app.help();

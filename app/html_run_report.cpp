@@ -91,7 +91,12 @@ HtmlRunReport::HtmlRunReport(const CommandLine& options, const CoefficientSearch
   record_.responseModel = "three-parameter line-beam response function (LBRF) of air, "
                           "coefficients LOWGAM.DAT and HIGHGAM.DAT from " +
                           AbsolutePath(folder) + " (" + place.origin + ")";
-  if (!dataFileName.empty()) {
+  if (options.caseFile) {
+    if (const std::optional<std::string> bytes = FileBytes(*options.caseFile)) {
+      record_.dataFiles.push_back(IdentityOf("case file", *options.caseFile, *bytes));
+    }
+  }
+  if (!dataFileName.empty() && dataFileName != options.caseFile) {
     if (const std::optional<std::string> bytes = FileBytes(dataFileName)) {
       record_.dataFiles.push_back(IdentityOf("problem data file", dataFileName, *bytes));
     }

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "app/nuclide_listing.h"
+
 namespace talmero {
 namespace {
 
@@ -18,7 +20,9 @@ std::string UsageFooter(const std::vector<SearchPlace>& places) {
          "these folders that holds either of them:\n" +
          DescribePlaces(places) +
          "(the environment variable TALMERO_DATA names a folder to try after the working\n"
-         "folder); with --quantity Q, from the subfolder Q of each of them\n";
+         "folder); with --quantity Q, from the subfolder Q of each of them; the nuclide\n"
+         "library from their subfolder nuclides/.\n\n" +
+         std::string(kNuclideTermsNote);
 }
 
 std::string VersionText(const CoefficientSearch& search) {

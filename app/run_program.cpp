@@ -5,9 +5,11 @@
 // runs inside RunToEnd, the one place where the run ends.
 #include "app/run_program.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -15,11 +17,13 @@
 #include <utility>
 #include <vector>
 
+#include "app/case_file.h"
 #include "app/case_input.h"
 #include "app/coefficient_search.h"
 #include "app/command_line.h"
 #include "app/geometry_input.h"
 #include "app/html_run_report.h"
+#include "app/nuclide_listing.h"
 #if TALMERO_WITH_MONTE_CARLO
 #include "app/monte_carlo_section.h"
 #endif
@@ -35,6 +39,7 @@
 #include "engine/compute_case.h"
 #include "engine/skyshine_case.h"
 #include "loaders/lbrf_table_file.h"
+#include "loaders/nuclide_library.h"
 #include "loaders/tabulated_response_file.h"
 #include "output/output_file.h"
 #include "report/case_report.h"
@@ -180,6 +185,40 @@ void OpenProblemDataFile(TextState& text, RunState& run, const std::string& answ
   }
 }
 
+// A case file is run as its classic problem data file, read from memory
+// under the case file's name.
+void OpenCaseFileAsProblemData(TextState& text, RunState& run, const CaseFile& caseFile) {
+  run.dataFileName = caseFile.fileName;
+  OpenInputChannelOnText(text, ChannelNumber::kData, caseFile.fileName,
+                         ClassicProblemData(caseFile));
+  if (ReadWholeLineFromFile(text, ChannelNumber::kData, run.reportFileName) != ReadStatus::kOk) {
+    throw OrderlyStop();
+  }
+  const std::string name = ResolveFileName(text, ChannelNumber::kReport, run.reportFileName);
+  if (NamesAnInputFile(run, name)) {
+    throw ReportNamingInput(name);
+  }
+}
+
+// One documented meaning of --photons-per-decay: the group frequencies are
+// each group's share of the photons, so they sum to 1 (to 1 part in 1000);
+// frequencies that are yields per decay would count the photons twice.
+void CheckFrequenciesAreShares(const CommandLine& options, const CaseData& caseData) {
+  if (!options.photonsPerDecay) {
+    return;
+  }
+  double sum = 0;
+  for (std::int32_t k = 0; k < caseData.spectrum.groupCount; ++k) {
+    sum += caseData.spectrum.frequency[k];
+  }
+  if (std::fabs(sum - 1.0) > 1e-3) {
+    throw BadDataStop("Frequencies must sum to 1 with --photons-per-decay.",
+                      "the group frequencies sum to " + ShownValue(sum) +
+                          "; with --photons-per-decay they must be the groups' shares of the "
+                          "photons, summing to 1 (without it they are photons per decay)");
+  }
+}
+
 // At the first case. A blank name is resolved here (next command-line name,
 // else the UNIT 12 prompt) and checked like a given one; at the keyboard a
 // refused name is asked again the same way.
@@ -278,6 +317,9 @@ std::vector<std::string> InputFilesOf(const CommandLine& options, const Coeffici
   if (options.input) {
     files.push_back(*options.input);
   }
+  if (options.caseFile) {
+    files.push_back(*options.caseFile);
+  }
   return files;
 }
 
@@ -296,14 +338,15 @@ bool AnotherCaseWanted(TextState& text, RunState& run) {
 }
 
 void RunCases(TextState& text, const CommandLine& options, const CoefficientSearch& search,
-              TableOutputs& outputs, std::optional<HtmlRunReport>& html);
+              const CaseFile* caseFile, TableOutputs& outputs, std::optional<HtmlRunReport>& html);
 
 // The run from the banner to the last case: returns when the keyboard user
 // wants no other case; every other end is thrown. However it ends, the plot
 // (and the HTML report) is drawn with every completed case; a file that
 // cannot be written then turns an orderly end into the failure exit (any
 // other end already is one).
-void RunSession(TextState& text, const CommandLine& options, const CoefficientSearch& search) {
+void RunSession(TextState& text, const CommandLine& options, const CoefficientSearch& search,
+                const CaseFile* caseFile) {
   TableOutputs outputs(options);
   std::optional<HtmlRunReport> html;
   const auto finish = [&outputs, &html] {
@@ -313,7 +356,7 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
     }
   };
   try {
-    RunCases(text, options, search, outputs, html);
+    RunCases(text, options, search, caseFile, outputs, html);
   } catch (const OrderlyStop&) {
     WriteOutputs(finish);
     throw;
@@ -330,7 +373,7 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
 
 // The case loop of a session.
 void RunCases(TextState& text, const CommandLine& options, const CoefficientSearch& search,
-              TableOutputs& outputs, std::optional<HtmlRunReport>& html) {
+              const CaseFile* caseFile, TableOutputs& outputs, std::optional<HtmlRunReport>& html) {
   CaseData caseData;
   RunState run;
   run.outputFiles = OutputFilesOf(options);
@@ -343,8 +386,12 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
       LoadCoefficients(search, options.quantity, options.response, run, *text.errors);
   const RunSettings settings{options.quantity, PhotonsPerHour(options), options.response,
                              options.activity, options.photonsPerDecay, options.rateUnit};
-  run.entryMode = options.input ? EntryMode::kDataFile : AskEntryMode(text);
-  if (run.entryMode == EntryMode::kDataFile) {
+  std::vector<std::optional<double>> casePhotonsPerHour;
+  run.entryMode = options.input || caseFile ? EntryMode::kDataFile : AskEntryMode(text);
+  if (caseFile != nullptr) {
+    OpenCaseFileAsProblemData(text, run, *caseFile);
+    casePhotonsPerHour = ClassicCasePhotonsPerHour(*caseFile);
+  } else if (run.entryMode == EntryMode::kDataFile) {
     OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));
   } else {
     AskReportFileName(text, run);
@@ -362,11 +409,18 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
       } else {
         ReadCaseFromFile(text, caseData, rowCount);
       }
+      CheckFrequenciesAreShares(options, caseData);
+      // A case file's cases each carry the rate of their own source.
+      RunSettings caseSettings = settings;
+      if (caseFile != nullptr &&
+          static_cast<std::size_t>(caseNumber) <= casePhotonsPerHour.size()) {
+        caseSettings.photonsPerHour = casePhotonsPerHour[static_cast<std::size_t>(caseNumber) - 1];
+      }
       if (!run.reportOpen) {
         OpenReportFile(text, run);
       }
       rowCount = TableRowCount(caseData.intermediateDistances);
-      CaseResult result = RunCase(text, caseData, run.entryMode, model, settings);
+      CaseResult result = RunCase(text, caseData, run.entryMode, model, caseSettings);
 #if TALMERO_WITH_MONTE_CARLO
       if (options.monteCarloHistories) {
         RunMonteCarloSection(text, options.monteCarlo, result);
@@ -390,18 +444,110 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
   }
 }
 
+// The failure of a run that ends before its session: the two-line message.
+int FailBeforeSession(const std::string& first, const std::string& second) {
+  std::cerr << first << "\n";
+  if (!second.empty()) {
+    std::cerr << "- " << second << "\n";
+  }
+  return 1;
+}
+
+// Reads the case file, with the nuclide library read when a case names a
+// nuclide. A refused file is one line naming the file, line and key.
+std::optional<CaseFile> ReadCaseFileOfOptions(const CommandLine& options, int& status) {
+  std::shared_ptr<NuclideLibrary> library;
+  auto libraryOnce = [&library]() -> const NuclideLibrary& {
+    if (!library) {
+      library = std::make_shared<NuclideLibrary>(
+          ReadNuclideLibrary(FindNuclideLibraryFile(CoefficientSearchPlaces())));
+    }
+    return *library;
+  };
+  try {
+    CaseFile caseFile = ReadCaseFile(*options.caseFile, libraryOnce);
+    caseFile.library = library;  // the cases' nuclides point into it
+    return caseFile;
+  } catch (const CaseFileError& error) {
+    status = FailBeforeSession(error.what(), "");
+  } catch (const IoFailure& failure) {
+    status = FailBeforeSession(failure.what(), failure.description());
+  }
+  return std::nullopt;
+}
+
+// The lines of a case's source below the response data, stated before the
+// run: a note on the standard error stream, which the report and the console
+// copy of a classic run do not have.
+void WriteLinesLeftOut(const CaseFile& caseFile, std::ostream& out) {
+  for (std::size_t k = 0; k < caseFile.cases.size(); ++k) {
+    const SourceSpectrum& built = caseFile.cases[k].built;
+    if (built.linesLeftOut == 0) {
+      continue;
+    }
+    const double photons = built.rateLeftOut + built.photonRate;
+    out << "talmero: case " << k + 1 << ": " << built.linesLeftOut
+        << " lines below 0.02 MeV are left out: " << ShownValue(100.0 * built.rateLeftOut / photons)
+        << "% of the photons and " << ShownValue(100.0 * built.energyRateLeftOut / built.energyRate)
+        << "% of the photon energy emitted (the response data start at 0.02 MeV)\n";
+  }
+}
+
+// --write-classic: the case file's classic problem data file.
+int WriteClassicFile(const CaseFile& caseFile, const std::string& name) {
+  if (SameFile(name, caseFile.fileName)) {
+    return RefuseCommandLine("--write-classic " + name + " would replace the case file");
+  }
+  std::ofstream out(name, std::ios::out | std::ios::trunc | std::ios::binary);
+  out << ClassicProblemData(caseFile);
+  out.close();
+  if (!out) {
+    return FailBeforeSession("Write failure during write of file " + name,
+                             "the classic problem data file could not be written");
+  }
+  return 0;
+}
+
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (CommandLineOptionsBuiltIn() && !arguments.empty() && arguments.front() == "nuclides") {
+    return RunNuclidesCommand(std::span<const std::string>(arguments).subspan(1), std::cout,
+                              std::cerr);
+  }
   const CommandLineParse parse = ParseCommandLine(arguments);
   if (!parse.error.empty()) {
     return RefuseCommandLine(parse.error);
   }
-  const CommandLine& options = parse.options;
+  CommandLine options = parse.options;
   if (options.help) {
     std::cout << UsageText(UsageFooter(CoefficientSearchPlaces()));
     return 0;
+  }
+  if (options.toCase) {
+    try {
+      std::cout << CaseFileOfClassic(*options.toCase);
+    } catch (const CaseFileError& error) {
+      return FailBeforeSession(error.what(), "");
+    } catch (const IoFailure& failure) {
+      return FailBeforeSession(failure.what(), failure.description());
+    }
+    return 0;
+  }
+  std::optional<CaseFile> caseFile;
+  if (options.caseFile) {
+    int status = 0;
+    caseFile = ReadCaseFileOfOptions(options, status);
+    if (!caseFile) {
+      return status;
+    }
+    if (options.writeClassic) {
+      return WriteClassicFile(*caseFile, *options.writeClassic);
+    }
+    options.quantity = caseFile->quantity;
+    options.response = caseFile->response;
+    WriteLinesLeftOut(*caseFile, std::cerr);
   }
   const CoefficientSearch search =
       FindCoefficientFolder(QuantityPlaces(CoefficientSearchPlaces(), options.quantity));
@@ -418,7 +564,8 @@ int RunProgram(int argc, char** argv) {
   SetCommandLineNames(text, options.names);
   SetConsoleReportCopy(text,
                        options.quiet ? ConsoleReportCopy::kHidden : ConsoleReportCopy::kShown);
-  return RunToEnd(text, [&] { RunSession(text, options, search); });
+  return RunToEnd(text,
+                  [&] { RunSession(text, options, search, caseFile ? &*caseFile : nullptr); });
 }
 
 }  // namespace talmero

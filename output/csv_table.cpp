@@ -127,7 +127,11 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
     line += ',' + OptionalField(row.exposureRm2PerSr);
   }
   if (units.settings.photonsPerHour) {
-    line += ',' + FullPrecision(DoseRateOf(row, units.settings));
+    // Each case at its own source rate (the cases of a case file differ), in
+    // the run's quantity and rate unit.
+    RunSettings own = units.settings;
+    own.photonsPerHour = result.settings.photonsPerHour.value_or(*units.settings.photonsPerHour);
+    line += ',' + FullPrecision(DoseRateOf(row, own));
   }
   if (units.settings.response == ResponseModelKind::kTable) {
     line += ',' + result.responseModel;

@@ -180,6 +180,16 @@ void OpenInputChannel(TextState& text, ChannelNumber channel, const std::string&
   record.written = false;
 }
 
+void OpenInputChannelOnText(TextState& text, ChannelNumber channel, const std::string& name,
+                            std::string contents) {
+  ChannelRecord& record = Channel(text, channel);
+  CloseChannel(text, channel);
+  record.name = name;
+  record.input = InputFile::OfText(name, std::move(contents));
+  record.open = true;
+  record.written = false;
+}
+
 void OpenReportChannel(TextState& text, const std::string& name) {
   ChannelRecord& record = Channel(text, ChannelNumber::kReport);
   CloseChannel(text, ChannelNumber::kReport);

@@ -63,6 +63,10 @@ inline constexpr std::string_view kLongNameRefusal =
 // the file.
 void OpenInputChannel(TextState& text, ChannelNumber channel, const std::string& name);
 
+// Opens an input channel on text held in memory, known by the given name.
+void OpenInputChannelOnText(TextState& text, ChannelNumber channel, const std::string& name,
+                            std::string contents);
+
 // Connects the report channel to a file. The file is created if missing and
 // emptied when the first record is written, so an existing report file keeps
 // its contents until this run writes to it. A name that cannot be opened, or

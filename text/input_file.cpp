@@ -3,6 +3,8 @@
 #include "text/input_file.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include "text/internal_fault.h"
@@ -36,24 +38,30 @@ InputFile InputFile::Open(const std::string& name) {
   CheckExists(name);
   InputFile file;
   file.name_ = name;
-  file.stream_.open(name, std::ios::in | std::ios::binary);
-  if (!file.stream_.is_open()) {
+  auto stream = std::make_unique<std::ifstream>(name, std::ios::in | std::ios::binary);
+  if (!stream->is_open()) {
     throw IoFailure("Open failure", "open", name, "the file exists but cannot be read");
   }
+  file.stream_ = std::move(stream);
+  return file;
+}
+
+InputFile InputFile::OfText(const std::string& name, std::string contents) {
+  InputFile file;
+  file.name_ = name;
+  file.stream_ = std::make_unique<std::istringstream>(std::move(contents));
   return file;
 }
 
 void InputFile::Close() {
-  if (stream_.is_open()) {
-    stream_.close();
-  }
+  stream_.reset();
   pendingLineFeed_ = false;
   linesRead_ = 0;
 }
 
 bool InputFile::NextLine(std::string& line) {
   ThrowIfInterrupted();
-  if (!ReadTextLine(stream_, pendingLineFeed_, line, name_)) {
+  if (stream_ == nullptr || !ReadTextLine(*stream_, pendingLineFeed_, line, name_)) {
     return false;
   }
   ++linesRead_;

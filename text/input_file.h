@@ -5,8 +5,9 @@
 #pragma once
 
 #include <cstddef>
-#include <fstream>
 #include <initializer_list>
+#include <istream>
+#include <memory>
 #include <span>
 #include <string>
 
@@ -24,8 +25,13 @@ public:
   // "Open failure").
   [[nodiscard]] static InputFile Open(const std::string& name);
 
+  // Reads the given text as a file of that name: a problem data file made
+  // from a case file is read as if it stood on disk, its diagnostics naming
+  // the case file.
+  [[nodiscard]] static InputFile OfText(const std::string& name, std::string contents);
+
   [[nodiscard]] bool isOpen() const {
-    return stream_.is_open();
+    return stream_ != nullptr;
   }
   // The name the file was opened with (for diagnostics).
   [[nodiscard]] const std::string& name() const {
@@ -57,7 +63,7 @@ public:
 
 private:
   std::string name_;
-  std::ifstream stream_;
+  std::unique_ptr<std::istream> stream_;
   bool pendingLineFeed_ = false;  // the last line ended with CR; a following LF belongs to it
   std::string lastFailure_;       // the reason of the last failed read
   std::size_t linesRead_ = 0;     // for the diagnostics that name a line

@@ -34,9 +34,9 @@ IoFailure KeyboardEnded() {
 // *refusal, when given) as ReadListValues sets them; at the end of the
 // keyboard's input it throws.
 bool ReadConsoleValues(TextState& text, std::span<const ListTarget> targets, std::string& failure,
-                       std::string* refusal = nullptr) {
+                       std::string* refusal = nullptr, std::string* unreadRest = nullptr) {
   auto nextLine = [&text](std::string& line) { return ReadConsoleLine(text, line); };
-  switch (ReadListValues(nextLine, targets, failure, {}, refusal)) {
+  switch (ReadListValues(nextLine, targets, failure, {}, refusal, unreadRest)) {
   case ReadStatus::kOk:
     return true;
   case ReadStatus::kEnd:
@@ -45,6 +45,18 @@ bool ReadConsoleValues(TextState& text, std::span<const ListTarget> targets, std
     break;
   }
   return false;
+}
+
+// "The words "km" after the answer are not read: give the values alone, in
+// the units the question names."
+std::string WordsRefusal(const std::vector<std::string>& words) {
+  std::string named;
+  for (const std::string& word : words) {
+    named += (named.empty() ? "\"" : " \"") + word + "\"";
+  }
+  return std::string(words.size() == 1 ? "The word " : "The words ") + named +
+         " after the answer " + (words.size() == 1 ? "is" : "are") +
+         " not read: give the values alone, in the units the question names.";
 }
 
 }  // namespace
@@ -82,8 +94,14 @@ void AskListFromConsole(TextState& text, const std::function<void()>& ask,
     ask();
     std::string failure;
     std::string refusal;
-    if (ReadConsoleValues(text, targets, failure, &refusal)) {
-      return;
+    std::string rest;
+    if (ReadConsoleValues(text, targets, failure, &refusal, &rest)) {
+      const std::vector<std::string> words = WordsAmongValues(rest);
+      if (words.empty()) {
+        return;
+      }
+      // "2 km" is no 2 m: the words are named and the question asked again.
+      refusal = WordsRefusal(words);
     }
     for (std::size_t k = 0; k < targets.size(); ++k) {
       std::visit(

@@ -151,7 +151,7 @@ std::string AnswerRefusal(const ListTarget& target, std::string_view token) {
 ReadStatus ReadListValues(const std::function<bool(std::string&)>& nextLine,
                           std::span<const ListTarget> targets, std::string& failure,
                           const std::function<void(std::size_t)>& noteItem,
-                          std::string* answerRefusal) {
+                          std::string* answerRefusal, std::string* unreadRest) {
   auto consumed = [&noteItem](std::size_t item) {
     if (noteItem) {
       noteItem(item);
@@ -194,6 +194,9 @@ ReadStatus ReadListValues(const std::function<bool(std::string&)>& nextLine,
     }
     const char c = line[pos];
     if (c == '/') {
+      if (unreadRest != nullptr) {
+        unreadRest->clear();
+      }
       return ReadStatus::kOk;  // the remaining targets keep their values
     }
     if (c == ',') {
@@ -237,7 +240,35 @@ ReadStatus ReadListValues(const std::function<bool(std::string&)>& nextLine,
       consumed(item++);
     }
   }
+  if (unreadRest != nullptr) {
+    *unreadRest = haveLine ? line.substr(pos) : std::string();
+  }
   return ReadStatus::kOk;
+}
+
+std::vector<std::string> WordsAmongValues(std::string_view rest) {
+  std::vector<std::string> words;
+  std::size_t pos = 0;
+  while (pos < rest.size()) {
+    const char c = rest[pos];
+    if (c == '/') {
+      break;
+    }
+    if (IsBlank(c) || c == ',') {
+      ++pos;
+      continue;
+    }
+    const std::size_t start = pos;
+    while (pos < rest.size() && !IsBlank(rest[pos]) && rest[pos] != ',' && rest[pos] != '/') {
+      ++pos;
+    }
+    const std::string_view token = rest.substr(start, pos - start);
+    double number = 0;
+    if (!ParseReal(token, number)) {
+      words.emplace_back(token);
+    }
+  }
+  return words;
 }
 
 }  // namespace talmero

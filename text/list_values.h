@@ -7,7 +7,9 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <variant>
+#include <vector>
 
 namespace talmero {
 
@@ -26,10 +28,17 @@ enum class ReadStatus {
 // holds the one-sentence reason; on malformed, *answerRefusal (when given)
 // the keyboard's one-line message ("Expected a whole number, not "3.5".").
 // noteItem(k), when given, is called as target k is consumed (filled or left
-// by a null).
+// by a null). *unreadRest (when given) receives what follows the last value
+// on its line; empty when a slash ended the read.
 [[nodiscard]] ReadStatus ReadListValues(const std::function<bool(std::string&)>& nextLine,
                                         std::span<const ListTarget> targets, std::string& failure,
                                         const std::function<void(std::size_t)>& noteItem = {},
-                                        std::string* answerRefusal = nullptr);
+                                        std::string* answerRefusal = nullptr,
+                                        std::string* unreadRest = nullptr);
+
+// The words of an unread rest of a line that are no numbers, in the order
+// they stand ("km" of "2 km"), up to a slash; numbers and separators are not
+// words.
+[[nodiscard]] std::vector<std::string> WordsAmongValues(std::string_view rest);
 
 }  // namespace talmero

@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "transport/bremsstrahlung.h"
+#include "transport/electron_track.h"
 #include "transport/ring_point.h"
 
 namespace talmero::lbrf {
@@ -384,6 +385,9 @@ struct EmissionSite {
   bool alongBeam = false;
   double beamAttenuation = 0;  // mu0, 1/cm
   double beamWeight = 0;
+  // Along the beam: the emission point's offset from the beam point (the
+  // electron's displacement along its track), null for none.
+  const double* offset = nullptr;
 };
 
 // Next-event estimate of photons emitted at the site with energy E, weight w,
@@ -420,6 +424,36 @@ void ScoreEmission(const PhysicsTables& t, const RingDetectors& d, const Transpo
   const double psi = 2.0 * kPi * UniformRandom(r);
   const double cp = std::cos(psi);
   const double sp = std::sin(psi);
+  if (site.offset != nullptr) {
+    // The emission point lies at the offset o from the beam point at depth s:
+    // the depth is drawn as above, and the score at the true distance L takes
+    // the factor L_beam^2 / L^2 (the depth density is in 1/L_beam^2), with L^2
+    // at least the squared averaging radius of the detector.
+    const double* o = site.offset;
+    for (std::size_t a = 0; a < d.anglesDeg.size(); ++a) {
+      const double phi = d.anglesDeg[a] * kPi / 180.0;
+      for (std::size_t k = 0; k < s.scoredDistances; ++k) {
+        const std::size_t i = d.Index(a, k);
+        const double h = d.radial[i];
+        const double theta = phi + (kPi - phi) * UniformRandom(r);
+        const double sinT = std::sin(theta);
+        const double depth = d.axial[i] - h * std::cos(theta) / sinT;
+        if (!(depth >= 0)) {
+          continue;
+        }
+        const double Lbeam = h / sinT;
+        const double v[3] = {h * cp - o[0], h * sp - o[1], d.axial[i] - depth - o[2]};
+        const double L2 = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
+        const double L = std::sqrt(L2);
+        if (L > reach) {
+          continue;
+        }
+        out[i] += factor * angular(v, L) * std::exp(-muT * L) * mu0 * std::exp(-mu0 * depth) *
+                  (kPi - phi) / h * (Lbeam * Lbeam / std::max(L2, d.sphereRadius2[i]));
+      }
+    }
+    return;
+  }
   for (std::size_t a = 0; a < d.anglesDeg.size(); ++a) {
     const double phi = d.anglesDeg[a] * kPi / 180.0;
     for (std::size_t k = 0; k < s.scoredDistances; ++k) {
@@ -473,6 +507,63 @@ void EmitBremsstrahlung(const PhysicsTables& t, const RingDetectors& d, const Tr
   Photon ph{{q[0], q[1], q[2]}, {axis[0], axis[1], axis[2]}, b.energy, weight, shell, false, false};
   Rotate(ph.u, SampleBremsstrahlungCosine(b.b, r), r);
   queue.push_back(ph);
+}
+
+// The weighted bremsstrahlung photon of a condensed-history track that starts
+// at the site: scored from its emission point (the site's point, or the beam,
+// shifted by the track's displacement), then queued there.
+void EmitTrackPhoton(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
+                     EmissionSite site, const ElectronTrack& track, double w, double survival,
+                     int shell, RandomState& r, std::vector<double>& out,
+                     std::vector<Photon>& queue) {
+  TrackEmission b;
+  if (!SampleTrackEmission(track, r, b) || b.energy < s.cutoffEnergy) {
+    return;
+  }
+  const double weight = w * b.weight / survival;
+  site.beamWeight *= b.weight / survival;
+  const double q[3] = {site.q[0] + b.offset[0], site.q[1] + b.offset[1], site.q[2] + b.offset[2]};
+  if (site.alongBeam) {
+    site.offset = b.offset;
+  } else {
+    site.q = q;
+  }
+  const double largest = BremsstrahlungAngularDensity(b.b, 1.0);
+  ScoreEmission(
+      t, d, s, site, b.energy, weight, b.axis,
+      [&](double mu) { return BremsstrahlungAngularDensity(b.b, mu); },
+      std::isfinite(largest) ? largest : 1e300, r, out);
+  Photon ph{
+      {q[0], q[1], q[2]}, {b.axis[0], b.axis[1], b.axis[2]}, b.energy, weight, shell, false, false};
+  Rotate(ph.u, SampleBremsstrahlungCosine(b.b, r), r);
+  queue.push_back(ph);
+}
+
+// Survival probability of the bremsstrahlung emission roulette (see
+// EmitBremsstrahlung), drawn: 0 when the emission is skipped.
+double EmissionSurvival(const PhysicsTables& t, const TransportSettings& s, double T,
+                        double electrons, double parentEnergy, RandomState& r) {
+  if (s.bremsstrahlungRouletteFraction <= 0) {
+    return 1.0;
+  }
+  const double survival = std::min(1.0, electrons * t.air.RadiationYield(T) * T /
+                                            (s.bremsstrahlungRouletteFraction * parentEnergy));
+  return survival < 1.0 && UniformRandom(r) >= survival ? 0.0 : survival;
+}
+
+// Bremsstrahlung of one electron of kinetic energy T moving along `axis` from
+// the site, followed along its condensed-history track.
+void EmitAlongTrack(const PhysicsTables& t, const RingDetectors& d, const TransportSettings& s,
+                    const EmissionSite& site, const double* axis, double T, double parentEnergy,
+                    double w, int shell, RandomState& r, std::vector<double>& out,
+                    std::vector<Photon>& queue) {
+  const double survival = EmissionSurvival(t, s, T, 1.0, parentEnergy, r);
+  if (survival == 0.0) {
+    return;
+  }
+  ElectronTrack track;
+  FollowElectronTrack(*s.electronTracks, t.density, T, axis, r, track);
+  EmitTrackPhoton(t, d, s, site, track, w, survival, shell, r, out, queue);
 }
 
 // Depth of the source photon's first collision along the beam, drawn from the
@@ -611,24 +702,62 @@ void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportS
             electron[c] = ph.E * before[c] - Ep * ph.u[c];
           }
           Normalize(electron);
-          EmitBremsstrahlung(t, d, s, site, electron, T, 1.0, ph.E, ph.w, ph.shell, r, scores.main,
-                             queue);
+          if (s.electronTracks != nullptr) {
+            EmitAlongTrack(t, d, s, site, electron, T, ph.E, ph.w, ph.shell, r, scores.main, queue);
+          } else {
+            EmitBremsstrahlung(t, d, s, site, electron, T, 1.0, ph.E, ph.w, ph.shell, r,
+                               scores.main, queue);
+          }
         }
         ph.E = Ep;
       } else {
         const double T = 0.5 * (ph.E - 2.0 * kElectronMass);
-        if (s.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {
+        // Where the positron annihilates, from the pair's point.
+        double annihilation[3] = {0, 0, 0};
+        if (s.electronTracks != nullptr) {
+          // The electron and the positron each on their own track; the
+          // positron annihilates at rest at its track's end (except for the
+          // first collision's photons left to the quadrature at the pair's
+          // point).
+          if (s.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {
+            EmitAlongTrack(t, d, s, site, ph.u, T, ph.E, ph.w, ph.shell, r, scores.main, queue);
+          }
+          ElectronTrack positron;
+          FollowElectronTrack(*s.electronTracks, t.density, T, ph.u, r, positron);
+          if (s.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {
+            const double survival = EmissionSurvival(t, s, T, 1.0, ph.E, r);
+            if (survival > 0) {
+              EmitTrackPhoton(t, d, s, site, positron, ph.w, survival, ph.shell, r, scores.main,
+                              queue);
+            }
+          }
+          if (!(site.alongBeam && s.annihilationByQuadrature)) {
+            for (int c = 0; c < 3; ++c) {
+              annihilation[c] = positron.end[c];
+            }
+          }
+        } else if (s.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {
           EmitBremsstrahlung(t, d, s, site, ph.u, T, 2.0, ph.E, ph.w, ph.shell, r, scores.main,
                              queue);
         }
         site.beamWeight *= 2.0;
+        const double end[3] = {ph.p[0] + annihilation[0], ph.p[1] + annihilation[1],
+                               ph.p[2] + annihilation[2]};
+        if (s.electronTracks != nullptr) {
+          if (site.alongBeam) {
+            site.offset = annihilation;
+          } else {
+            site.q = end;
+          }
+        }
         if (!(site.alongBeam && s.annihilationByQuadrature)) {
           ScoreEmission(
               t, d, s, site, kElectronMass, 2.0 * ph.w, nullptr, [](double) { return 0.5; }, 0.5, r,
               scores.main);
         }
+        const double* from = s.electronTracks != nullptr ? end : ph.p;
         Photon a{
-            {ph.p[0], ph.p[1], ph.p[2]}, {0, 0, 1}, kElectronMass, ph.w, ph.shell, false, false};
+            {from[0], from[1], from[2]}, {0, 0, 1}, kElectronMass, ph.w, ph.shell, false, false};
         IsotropicDirection(a.u, r);
         Photon b = a;
         for (int c = 0; c < 3; ++c) {

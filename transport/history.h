@@ -17,6 +17,7 @@
 
 #include <vector>
 
+#include "transport/electron_data.h"
 #include "transport/physics_tables.h"
 #include "transport/random.h"
 #include "transport/ring_detectors.h"
@@ -51,6 +52,12 @@ struct TransportSettings {
   // Exponential transform along the outward radius (0 turns it off).
   double pathStretching = 0;
   bool bremsstrahlung = true;
+  // What a secondary electron emits: null for the starting-point model (the
+  // thick-target emission at the point where the electron is set in motion,
+  // bremsstrahlung.h); else the electron data of the condensed-history track
+  // (electron_track.h), along which the electron radiates, and at whose end a
+  // positron annihilates.
+  const ElectronData* electronTracks = nullptr;
   // Next-event roulette by contribution: where a cheap bound c of a score at
   // detector i lies below scoreTarget[i], the detector is scored with
   // probability c / scoreTarget[i] and weight scoreTarget[i] / c (null or a

@@ -19,7 +19,7 @@ TEST(CommandLine, NamesAndOptionsInAnyOrder) {
     GTEST_SKIP() << "built without options";
   }
   const CommandLineParse parse = Parse(
-      {"out.txt", "--input", "case.inp", "--quiet", "-x", "--csv=doses.csv", "--", "--odd-name"});
+      {"out.txt", "--input", "case.inp", "--quiet", "--csv=doses.csv", "--", "-x", "--odd-name"});
   ASSERT_EQ(parse.error, "");
   EXPECT_EQ(parse.options.input, "case.inp");
   EXPECT_TRUE(parse.options.quiet);
@@ -48,13 +48,19 @@ TEST(CommandLine, UnusableCommandLinesAreOneLineErrors) {
     GTEST_SKIP() << "built without options";
   }
   const std::vector<std::string> kUnusable[] = {
-      {"--bogus"},
-      {"out.txt", "--Input", "case.inp"},
-      {"--input"},
-      {"--csv", "--quiet"},
-      {"--input", ""},
-      {"--input", "a.inp", "--input", "b.inp"},
-      {"--quiet", "--quiet"},
+    {"--bogus"},
+    {"out.txt", "--Input", "case.inp"},
+    {"--input"},
+    {"--csv", "--quiet"},
+    {"--input", ""},
+    {"--input", "a.inp", "--input", "b.inp"},
+    {"--quiet", "--quiet"},
+#if TALMERO_WITH_TOML
+    {"--case", "c.toml", "--quantity", "h10"},
+    {"--case", "c.toml", "--activity", "1e9"},
+    {"--case", "c.toml", "--response", "table"},
+    {"--write-classic", "c.inp"},
+#endif
   };
   for (const std::vector<std::string>& arguments : kUnusable) {
     const CommandLineParse parse = Parse(arguments);
@@ -64,6 +70,17 @@ TEST(CommandLine, UnusableCommandLinesAreOneLineErrors) {
   }
   EXPECT_NE(Parse({"--bogus"}).error.find("--bogus"), std::string::npos);
   EXPECT_NE(Parse({"--input"}).error.find("--input"), std::string::npos);
+}
+
+// A short option is no option of the program and no name: the error says
+// how to name a file so called.
+TEST(CommandLine, ArgumentsStartingWithADashAreRefused) {
+  if (!CommandLineOptionsBuiltIn()) {
+    GTEST_SKIP() << "built without options";
+  }
+  EXPECT_EQ(Parse({"out.txt", "-q"}).error, "unknown option -q (a file of that name is ./-q)");
+  EXPECT_EQ(Parse({"-"}).error, "unknown option - (a file of that name is ./-)");
+  EXPECT_EQ(Parse({"./-q"}).options.names, (std::vector<std::string>{"./-q"}));
 }
 
 TEST(CommandLine, UsageNamesEveryOptionAndEndsWithTheFooter) {

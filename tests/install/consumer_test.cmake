@@ -4,7 +4,7 @@
 # the same case (examples/silo.inp), digit for digit.
 #
 # -DBUILD_DIR=<build tree> -DSOURCE_DIR=<repository> -DWORK_DIR=<scratch folder>
-# -DWITH_CLI=<ON|OFF> -DGENERATOR=<CMake generator>
+# -DWITH_CLI=<ON|OFF> -DGENERATOR=<CMake generator> -DSANITIZE=<ON|OFF>
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -24,9 +24,15 @@ foreach(installed
 endforeach()
 
 set(build ${WORK_DIR}/consumer-build)
+# A sanitized build installs sanitized libraries: the consumer links the
+# sanitizer runtimes too.
+set(sanitizer_flags)
+if(SANITIZE)
+  set(sanitizer_flags -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=address,undefined)
+endif()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR}/tests/install/consumer -B ${build}
-          -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release
+          -G ${GENERATOR} -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=Release ${sanitizer_flags}
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "the consumer does not configure:\n${out}\n${err}")

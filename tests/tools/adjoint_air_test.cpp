@@ -81,6 +81,41 @@ TEST_F(AdjointAir, KernelConservesScatteredPhotonsAndCountsTwoAnnihilationPhoton
   }
 }
 
+// The bremsstrahlung moments from condensed-history tracks carry the energy
+// the starting-point model radiates above the photon cut (both from the ESTAR
+// radiative stopping power, within the spectra's different splits and the
+// tracks' statistics), and are the same for any thread count.
+TEST_F(AdjointAir, TrackBremsstrahlungMomentsCarryTheRadiatedEnergy) {
+  const EnergyGrid grid = MakeEnergyGrid(0.01, 10.0, 20, {0.51099895, 1.0, 10.0});
+  ElectronData electrons;
+  std::string error;
+  ASSERT_TRUE(LoadElectronData(transport_test::AirDataFolder(), electrons, error)) << error;
+  KernelOptions o{3, true};
+  const TransferKernel start = BuildTransferKernel(*tables_, grid, o);
+  o.electronTracks = &electrons;
+  o.tracks = 8;
+  o.emissions = 2;
+  o.threads = 1;
+  const TransferKernel one = BuildTransferKernel(*tables_, grid, o);
+  o.threads = 3;
+  const TransferKernel three = BuildTransferKernel(*tables_, grid, o);
+  const int annihilation = grid.NodeOf(0.51099895);
+  const int i = grid.NodeOf(10.0);
+  const KernelRow& a = start.secondary[static_cast<std::size_t>(i)];
+  const KernelRow& b = one.secondary[static_cast<std::size_t>(i)];
+  EXPECT_EQ(b.m, three.secondary[static_cast<std::size_t>(i)].m);
+  const Attenuation mu = AttenuationAt(*tables_, 10.0);
+  double energyA = 0, energyB = 0;
+  for (int j = a.lowest; j <= i; ++j) {
+    const std::size_t at = static_cast<std::size_t>((j - a.lowest) * 4);
+    const double annihilated = j == annihilation ? 2.0 * mu.pair : 0.0;
+    energyA += grid.energy[static_cast<std::size_t>(j)] * (a.m[at] - annihilated);
+    energyB += grid.energy[static_cast<std::size_t>(j)] * (b.m[at] - annihilated);
+  }
+  EXPECT_GT(energyA, 0.0);
+  EXPECT_NEAR(energyB / energyA, 1.0, 0.15);
+}
+
 // Per source node the weights on a flux of 1 at every ordinate are the
 // kernel's scattered photons (the same scattering-angle quadrature), and on
 // the flux mu they give T_1 mu (Funk-Hecke) to the accuracy of the linear

@@ -42,6 +42,9 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
     const char* message;  // the whole of standard error
   };
   const Case kCases[] = {
+      {"simulate --electrons thick",
+       "talmero-lbrf simulate: --electrons: thick not in {starting-point,condensed-history} (see "
+       "--help).\n"},
       {"simulate --seed -1",
        "talmero-lbrf simulate: --seed: needs a whole number of at least 0, not -1 (see --help).\n"},
       {"simulate --seed 1.5", "talmero-lbrf simulate: --seed: needs a whole number of at least 0, "
@@ -135,7 +138,7 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"fit --bogus",
        "talmero-lbrf fit: The following argument was not expected: --bogus (see --help).\n"},
       {"frobnicate", "talmero-lbrf: unknown command frobnicate (commands: simulate, fit, validate, "
-                     "rebuild, assemble, adjoint, ratios, check-set; "
+                     "rebuild, assemble, adjoint, ratios, check-set, electrons; "
                      "see "
                      "--help).\n"},
       {"", "talmero-lbrf: A subcommand is required (see --help).\n"},

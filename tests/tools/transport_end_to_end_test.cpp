@@ -159,6 +159,45 @@ TEST(SimulateEndToEnd, VarianceReductionsKeepTheMeanAndTheThreadIndependence) {
   }
 }
 
+// What a secondary electron emits, by condensed-history tracks: the run is the
+// same for any thread count and says so in its provenance, and beyond the
+// electrons' range (tens of metres at 10 MeV) and away from the beam (where
+// the emission downstream of the collision matters) it gives the response of
+// the starting-point model within the errors at these forward and sideways
+// angles (the same radiated energy, over a similar spectrum).
+TEST(SimulateEndToEnd, CondensedHistoryElectronsFarFromTheTracks) {
+  SimulationOptions o = TinyRun(2);
+  o.energies = {10.0};
+  o.angles = {15.0, 45.0, 90.0};
+  o.distances = {100.0, 300.0, 600.0};
+  o.histories = 1500;
+  ResponseTable start, tracks, tracksOneThread;
+  SimulationExtras startExtras, tracksExtras, unused;
+  std::string error;
+  ASSERT_TRUE(SimulateResponse(o, start, startExtras, error)) << error;
+  o.electrons = ElectronModel::kCondensedHistory;
+  ASSERT_TRUE(SimulateResponse(o, tracks, tracksExtras, error)) << error;
+  o.threads = 1;
+  ASSERT_TRUE(SimulateResponse(o, tracksOneThread, unused, error)) << error;
+  EXPECT_EQ(tracks.value, tracksOneThread.value);
+  EXPECT_NE(tracks.provenance.find("condensed-history tracks"), std::string::npos);
+  EXPECT_EQ(start.provenance.find("condensed-history"), std::string::npos);
+  int compared = 0;
+  for (std::size_t i = 0; i < start.value.size(); ++i) {
+    const double sa = start.relativeError[i] * start.value[i];
+    const double sb = tracks.relativeError[i] * tracks.value[i];
+    if (!(sa > 0 && sb > 0) || sa > 0.3 * startExtras.monteCarlo[i] ||
+        sb > 0.3 * tracksExtras.monteCarlo[i]) {
+      continue;
+    }
+    ++compared;
+    EXPECT_LT(std::fabs(startExtras.monteCarlo[i] - tracksExtras.monteCarlo[i]),
+              4.0 * std::hypot(sa, sb))
+        << "detector " << i;
+  }
+  EXPECT_GE(compared, 6);
+}
+
 // A long run in per-energy pieces: each energy's random streams depend only
 // on the seed, the energy and the chunk, so the assembled pieces (in any
 // order) are the table of one run over all the energies.

@@ -16,6 +16,7 @@
 #include "tools/lbrf/adjoint/adjoint_command.h"
 #include "tools/lbrf/adjoint/response_set.h"
 #include "tools/lbrf/assemble.h"
+#include "tools/lbrf/electron_comparison.h"
 #include "tools/lbrf/fit.h"
 #include "tools/lbrf/quantity_ratios.h"
 #include "tools/lbrf/set_check.h"
@@ -120,6 +121,7 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
   AssembleOptions assemble;
   AdjointCommand adjointCommand;
   QuantityRatioOptions ratios;
+  ElectronComparisonOptions electrons;
   // The commands in the order of the help.
   const Command commands[] = {
       {"simulate", "Monte Carlo line-beam response of air -> data/response/air-response.txt",
@@ -159,6 +161,11 @@ int RunCommandLine(const std::vector<std::string>& arguments) {
        "terms and pointwise -> data/validation/set-check-QUANTITY.txt",
        [&](CLI::App& sub) { AddSetCheckOptions(sub, setCheck); },
        [&] { return RunSetCheck(setCheck); }},
+      {"electrons",
+       "the two models of secondary electrons' bremsstrahlung compared (response ratio, silo "
+       "doses) -> data/validation/electron-tracks.txt",
+       [&](CLI::App& sub) { AddElectronComparisonOptions(sub, electrons); },
+       [&] { return CompareElectronModels(electrons); }},
   };
   std::vector<CLI::App*> subApps;
   std::string names;

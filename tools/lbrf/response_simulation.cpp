@@ -72,6 +72,11 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table,
   if (options.windowHigh > 0) {
     RestrictToEnergyWindow(physics.air, options.windowLow, options.windowHigh);
   }
+  ElectronData electronData;
+  if (options.electrons == ElectronModel::kCondensedHistory &&
+      !LoadElectronData(options.dataFolder, electronData, error)) {
+    return false;
+  }
   ResponseTable out;
   out.energies = options.energies.empty() ? DefaultEnergies() : options.energies;
   out.angles = options.angles.empty() ? DefaultAngles() : options.angles;
@@ -137,6 +142,8 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table,
     c.seconds =
         options.seconds > 0 ? options.seconds / static_cast<double>(out.energies.size()) : 0;
     c.settings.bremsstrahlung = options.bremsstrahlung;
+    c.settings.electronTracks =
+        options.electrons == ElectronModel::kCondensedHistory ? &electronData : nullptr;
     c.settings.analogFirstCollision = options.analogFirstCollision;
     c.settings.scoredDistances = scored;
     c.settings.splitShellMeanFreePaths = options.splitShellMeanFreePaths;
@@ -201,6 +208,9 @@ bool SimulateResponse(const SimulationOptions& options, ResponseTable& table,
   }
   if (options.annihilationByQuadrature) {
     cheaper += ", first-collision annihilation by quadrature";
+  }
+  if (options.electrons == ElectronModel::kCondensedHistory) {
+    cheaper += ", secondary electrons on condensed-history tracks";
   }
   char provenance[1024];
   std::snprintf(

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tools/lbrf/response_table.h"
+#include "transport/electron_data.h"
 #include "transport/response/dose_quantity.h"
 
 namespace talmero::lbrf {
@@ -29,6 +30,7 @@ struct SimulationOptions {
   int threads = 1;
   std::uint64_t seed = 20261222;
   bool bremsstrahlung = true;
+  ElectronModel electrons = ElectronModel::kStartingPoint;  // what secondary electrons emit
   bool analogFirstCollision = false;
   double maxMeanFreePaths = 30;  // distances beyond this many mean free paths of E are not scored
   // Averaging radius of the ring detectors: sphereFraction times the

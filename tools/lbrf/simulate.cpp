@@ -147,6 +147,18 @@ void AddSimulateOptions(CLI::App& app, SimulateCommand& c) {
   app.add_flag(
       "--no-bremsstrahlung", [&o](std::int64_t) { o.bremsstrahlung = false; },
       "leave out the bremsstrahlung of secondary electrons");
+  app.add_option_function<std::string>(
+         "--electrons",
+         [&o](const std::string& name) {
+           o.electrons = name == "condensed-history" ? ElectronModel::kCondensedHistory
+                                                     : ElectronModel::kStartingPoint;
+         },
+         "what a secondary electron emits: thick-target bremsstrahlung at its starting point, "
+         "or bremsstrahlung along its condensed-history track (multiple scattering, continuous "
+         "loss; positrons annihilate at the track's end)")
+      ->check(CLI::IsMember({"starting-point", "condensed-history"}).description(""))
+      ->type_name("starting-point|condensed-history")
+      ->default_str("starting-point");
   app.add_option("--split", o.splitShellMeanFreePaths,
                  "radial splitting: the importance doubles every M mean free paths of the source "
                  "energy")

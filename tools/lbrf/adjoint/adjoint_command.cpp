@@ -138,6 +138,17 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
                  "with --set-out: the table solved before with these options, written as the "
                  "set in place of a solve")
       ->needs(app.get_option("--set-out"));
+  app.add_option_function<std::string>(
+         "--electrons",
+         [&c](const std::string& name) {
+           c.electrons = name == "condensed-history" ? ElectronModel::kCondensedHistory
+                                                     : ElectronModel::kStartingPoint;
+         },
+         "what a secondary electron emits: thick-target bremsstrahlung at its starting point, "
+         "or the bremsstrahlung moments of condensed-history tracks (seeded, about a minute)")
+      ->check(CLI::IsMember({"starting-point", "condensed-history"}).description(""))
+      ->type_name("starting-point|condensed-history")
+      ->default_str("starting-point");
   app.add_option("--compare-with", c.compareWith, "Monte Carlo response table to compare with");
   app.add_option("--comparison-out", c.comparisonOut,
                  "where the comparison with --compare-with is written")
@@ -264,6 +275,14 @@ int RunAdjointCommand(const AdjointCommand& command) {
   if (!BuildPhysicsTables(o.dataFolder, kLbrfReferenceDensity, tables, error)) {
     std::fprintf(stderr, "talmero-lbrf adjoint: %s\n", error.c_str());
     return 1;
+  }
+  ElectronData electronData;
+  if (c.electrons == ElectronModel::kCondensedHistory) {
+    if (!LoadElectronData(o.dataFolder, electronData, error)) {
+      std::fprintf(stderr, "talmero-lbrf adjoint: %s\n", error.c_str());
+      return 1;
+    }
+    o.electronTracks = &electronData;
   }
   if (!c.compareTable.empty()) {
     ResponseTable given;

@@ -36,6 +36,7 @@ struct AdjointCommand {
   // A table already solved with the same options, written as the set in place
   // of a solve (a long solve run apart; the bytes are those of the solve's set).
   std::string fromTable;
+  ElectronModel electrons = ElectronModel::kStartingPoint;  // what secondary electrons emit
 };
 
 // The default tables of a quantity: data/response/air-response.txt (the shipped

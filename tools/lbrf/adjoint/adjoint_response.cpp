@@ -272,7 +272,10 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
       std::fprintf(stderr, "talmero-lbrf adjoint: %s (%.1f s)\n", what, Seconds(start));
     }
   };
-  const TransferKernel kernel = BuildTransferKernel(t, grid, KernelOptions{L, o.bremsstrahlung});
+  KernelOptions kernelOptions{L, o.bremsstrahlung};
+  kernelOptions.electronTracks = o.electronTracks;
+  kernelOptions.threads = o.threads;
+  const TransferKernel kernel = BuildTransferKernel(t, grid, kernelOptions);
   progress("transfer kernel");
   OnceCollidedOptions once;
   once.order = L;
@@ -427,6 +430,9 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
       o.cellsPerDecade, o.innerRadius / 100.0, o.outerRadius / 100.0,
       o.bremsstrahlung ? "on" : "off", lastNote);
   table.provenance = provenance;
+  if (o.electronTracks != nullptr) {
+    table.provenance += ", bremsstrahlung moments from condensed-history electron tracks";
+  }
   run.unconvergedNodes = solution.unconverged;
   run.negativeValues = negativeValues.load();
   if (!run.unconvergedNodes.empty()) {

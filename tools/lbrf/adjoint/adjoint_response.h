@@ -17,6 +17,7 @@
 
 #include "once_collided.h"
 #include "tools/lbrf/response_table.h"
+#include "transport/electron_data.h"
 
 namespace talmero::lbrf::adjoint {
 
@@ -35,6 +36,10 @@ struct AdjointOptions {
   int onceRadiiPerDecade = 12;    // radial grid of the once-scattered moments
   double maxMeanFreePaths = 30;   // distances beyond, at the source energy, are not filled (0)
   bool bremsstrahlung = true;
+  // What a secondary electron emits: null for the thick-target emission at its
+  // starting point, else the electron data of condensed-history tracks (the
+  // bremsstrahlung moments of the transfer kernel from tracks).
+  const ElectronData* electronTracks = nullptr;
   // Angles (degrees) from which the table is read by an exact-kernel last
   // collision on the converged flux instead of from the ordinates; above 180: never.
   double lastCollisionFrom = 90;

@@ -9,7 +9,9 @@
 #include <cmath>
 
 #include "legendre.h"
+#include "parallel_for.h"
 #include "transport/bremsstrahlung.h"
+#include "transport/electron_track.h"
 
 namespace talmero::lbrf::adjoint {
 namespace {
@@ -24,6 +26,10 @@ struct BremsstrahlungTable {
   int count = 0;
   std::vector<std::vector<double>> photons;  // [T][node]: Y integral 2 (1 - k/T) / k w_node(k) dk
   std::vector<std::vector<double>> angular;  // [T][l]: moments of the angular density
+  // Condensed-history tracks: [T][node * (L + 1) + l], the photons per electron
+  // on each node times the Legendre moments of their direction (empty: the
+  // product of `photons` and `angular`).
+  std::vector<std::vector<double>> joint;
 
   // Linear interpolation in ln T: lower table row and fraction.
   void Locate(double T, int& row, double& f) const {
@@ -87,6 +93,84 @@ BremsstrahlungTable BuildBremsstrahlungTable(const PhysicsTables& t, const Energ
   return table;
 }
 
+// Legendre moments of the emission density (1 - b^2) / (2 (1 - b mu)^2) with
+// b = beta(T), on a ln T grid from the track cut.
+struct EmissionMoments {
+  double lnT0 = 0, dlnT = 0;
+  std::vector<std::vector<double>> a;  // [T][l]
+
+  const std::vector<double>& Nearest(double T) const {
+    const double u = (std::log(T) - lnT0) / dlnT;
+    const int r = std::clamp(static_cast<int>(std::lround(u)), 0, static_cast<int>(a.size()) - 1);
+    return a[static_cast<std::size_t>(r)];
+  }
+};
+
+EmissionMoments BuildEmissionMoments(double Tmax, int L) {
+  EmissionMoments m;
+  m.lnT0 = std::log(kElectronTrackCut);
+  m.dlnT = std::log(10.0) / 400.0;
+  const int count = static_cast<int>(std::ceil((std::log(Tmax) - m.lnT0) / m.dlnT)) + 2;
+  std::vector<double> p(static_cast<std::size_t>(L + 1));
+  for (int r = 0; r < count; ++r) {
+    const double b = ElectronBeta(std::exp(m.lnT0 + r * m.dlnT));
+    const double width = std::sqrt(2.0 * std::max(1.0 - b, 1e-12));
+    const Quadrature q = GradedGauss(0.0, kPi, 0.02 * width, kPanelWidth);
+    std::vector<double> moments(static_cast<std::size_t>(L + 1), 0.0);
+    for (std::size_t n = 0; n < q.x.size(); ++n) {
+      const double mu = std::cos(q.x[n]);
+      const double d = BremsstrahlungAngularDensity(b, mu) * std::sin(q.x[n]) * q.w[n];
+      LegendreValues(mu, L, p.data());
+      for (int l = 0; l <= L; ++l) {
+        moments[static_cast<std::size_t>(l)] += d * p[static_cast<std::size_t>(l)];
+      }
+    }
+    m.a.push_back(std::move(moments));
+  }
+  return m;
+}
+
+// The joint moments of the table's electron energies from condensed-history
+// tracks (see KernelOptions): each row from its own random stream, so the
+// table does not depend on the thread count.
+void AddTrackEmission(const KernelOptions& o, const EnergyGrid& grid, int L,
+                      BremsstrahlungTable& table) {
+  const int G = grid.Count();
+  const std::size_t L1 = static_cast<std::size_t>(L + 1);
+  const EmissionMoments intrinsic =
+      BuildEmissionMoments(std::exp(table.lnTmin + (table.count - 1) * table.dlnT) * 1.01, L);
+  table.joint.assign(static_cast<std::size_t>(table.count),
+                     std::vector<double>(static_cast<std::size_t>(G) * L1, 0.0));
+  ParallelFor(static_cast<std::size_t>(table.count), o.threads, [&](std::size_t r) {
+    const double T = std::exp(table.lnTmin + static_cast<double>(r) * table.dlnT);
+    RandomState random = SeedRandomState(o.seed, r);
+    std::vector<double> p(L1);
+    std::vector<double>& row = table.joint[r];
+    const double u0[3] = {0, 0, 1};
+    const double scale = 1.0 / (static_cast<double>(o.tracks) * o.emissions);
+    ElectronTrack track;
+    for (int n = 0; n < o.tracks; ++n) {
+      FollowElectronTrack(*o.electronTracks, 0.0012, T, u0, random, track);
+      for (int m = 0; m < o.emissions; ++m) {
+        TrackEmission b;
+        if (!SampleTrackEmission(track, random, b)) {
+          break;
+        }
+        const std::vector<double>& a = intrinsic.Nearest(b.T);
+        LegendreValues(std::clamp(b.axis[2], -1.0, 1.0), L, p.data());
+        const Stencil s = InterpolationStencil(grid, b.energy, G - 1);
+        for (int c = 0; c < s.count; ++c) {
+          const double w = b.weight * scale * s.weight[c];
+          double* out = &row[static_cast<std::size_t>(s.first + c) * L1];
+          for (std::size_t l = 0; l < L1; ++l) {
+            out[l] += w * p[l] * a[l];
+          }
+        }
+      }
+    }
+  });
+}
+
 // Adds `weight` times the moments of the electron's bremsstrahlung (kinetic
 // energy T, at angle cos(thetaE) to the photon) to the row.
 void AddBremsstrahlung(const BremsstrahlungTable& b, double T, double cosElectron, double weight,
@@ -99,6 +183,19 @@ void AddBremsstrahlung(const BremsstrahlungTable& b, double T, double cosElectro
   const auto& alo = b.angular[static_cast<std::size_t>(r)];
   const auto& ahi = b.angular[static_cast<std::size_t>(r + 1)];
   (void)cosElectron;
+  if (!b.joint.empty()) {
+    const std::size_t L1 = static_cast<std::size_t>(L + 1);
+    const auto& jlo = b.joint[static_cast<std::size_t>(r)];
+    const auto& jhi = b.joint[static_cast<std::size_t>(r + 1)];
+    for (int j = row.lowest; j < G; ++j) {
+      double* m = &row.m[static_cast<std::size_t>((j - row.lowest) * (L + 1))];
+      const std::size_t at = static_cast<std::size_t>(j) * L1;
+      for (std::size_t l = 0; l < L1; ++l) {
+        m[l] += weight * (jlo[at + l] + f * (jhi[at + l] - jlo[at + l])) * pElectron[l];
+      }
+    }
+    return;
+  }
   for (int j = row.lowest; j < G; ++j) {
     const double n = lo[static_cast<std::size_t>(j)] +
                      f * (hi[static_cast<std::size_t>(j)] - lo[static_cast<std::size_t>(j)]);
@@ -185,7 +282,10 @@ TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& gri
   TransferKernel kernel;
   kernel.order = L;
   kernel.bremsstrahlung = o.bremsstrahlung;
-  const BremsstrahlungTable brems = BuildBremsstrahlungTable(t, grid, L);
+  BremsstrahlungTable brems = BuildBremsstrahlungTable(t, grid, L);
+  if (o.bremsstrahlung && o.electronTracks != nullptr) {
+    AddTrackEmission(o, grid, L, brems);
+  }
   const int annihilationNode = grid.NodeOf(kElectronMass);
   const double kmin = kBremsstrahlungMinPhotonEnergy;
   int lowestBrems = 0;

@@ -15,9 +15,11 @@
 // photon about an electron about the photon) multiply their moments.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "energy_grid.h"
+#include "transport/electron_data.h"
 #include "transport/physics_tables.h"
 
 namespace talmero::lbrf::adjoint {
@@ -38,6 +40,18 @@ struct TransferKernel {
 struct KernelOptions {
   int order = 63;
   bool bremsstrahlung = true;
+  // Null: the thick-target bremsstrahlung at the electron's starting point
+  // (the spectrum and the angular density apart). Else the emission along
+  // condensed-history tracks (transport/electron_track.h): per electron energy
+  // of the table, `tracks` tracks of seeded streams, each drawing `emissions`
+  // weighted photons, scored as the joint moments of photon energy and
+  // direction (the direction's Legendre moments about the electron's first
+  // direction: the track direction's sampled, the emission's about it exact).
+  const ElectronData* electronTracks = nullptr;
+  int tracks = 600;
+  int emissions = 4;
+  std::uint64_t seed = 20261225;
+  int threads = 1;
 };
 
 TransferKernel BuildTransferKernel(const PhysicsTables& t, const EnergyGrid& grid,
