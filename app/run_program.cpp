@@ -32,6 +32,7 @@
 #include "app/table_outputs.h"
 #include "core/case_data.h"
 #include "core/case_result.h"
+#include "core/dose_rate_unit.h"
 #include "core/entry_mode.h"
 #include "core/run_settings.h"
 #include "core/version.h"
@@ -547,6 +548,9 @@ int RunProgram(int argc, char** argv) {
     }
     options.quantity = caseFile->quantity;
     options.response = caseFile->response;
+    if (caseFile->rateUnit) {
+      options.rateUnit = DoseRateUnitOfName(RateUnitName(*caseFile->rateUnit));
+    }
     WriteLinesLeftOut(*caseFile, std::cerr);
   }
   const CoefficientSearch search =
