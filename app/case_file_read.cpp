@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/case_file.h"
+#include "core/dose_rate_unit.h"
 #include "engine/case_checks.h"
 #include "loaders/nuclide_library.h"
 #include "text/channel.h"
@@ -559,6 +560,12 @@ CaseFile CaseFileReader::Read(const toml::table& root) {
       Fail(*units, "output_units",
            "the unit \"" + word +
                "\" is unknown; it must be uSv/h, mSv/h, mSv/y, mrem/h, Gy/h or R/h");
+    }
+    const std::optional<DoseRateUnit> unit = DoseRateUnitOfName(word);
+    if (!unit || !UnitFitsQuantity(*unit, file.quantity)) {
+      Fail(*units, "output_units",
+           "the unit \"" + word + "\" is no unit of " + std::string(QuantityName(file.quantity)) +
+               " (Gy/h or R/h for air-dose; uSv/h, mSv/h, mSv/y or mrem/h otherwise)");
     }
   }
   const toml::node& cases = Need(root, "", "case");

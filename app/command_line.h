@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/dose_quantity.h"
+#include "core/dose_rate_unit.h"
 #include "core/monte_carlo_dose.h"
 #include "core/run_settings.h"
 
@@ -36,13 +37,18 @@ struct CommandLine {
   // photons per decay.
   std::optional<double> activity;
   std::optional<double> photonsPerDecay;
+  // --rate-unit U: the unit of those rates (uSv/h, mSv/h, mSv/y, mrem/h or
+  // Sv/h for a quantity in Sv; Gy/h or R/h for the air dose).
+  std::optional<DoseRateUnit> rateUnit;
+  std::optional<std::string> html;     // --html FILE: the run report as one HTML page
+  std::vector<std::string> names;      // arguments that are not options, in order
+  std::vector<std::string> arguments;  // every argument after the program name, as given
   // --case FILE: run the case file; --write-classic FILE: write its classic
   // problem data file instead; --to-case FILE: write the classic file FILE
   // as a case file on the standard output.
   std::optional<std::string> caseFile;
   std::optional<std::string> writeClassic;
   std::optional<std::string> toCase;
-  std::vector<std::string> names;  // arguments that are not options, in order
   // --monte-carlo HISTORIES and the --mc-... options: the Monte Carlo
   // reference of every case, after its table (builds with the photon
   // transport only).

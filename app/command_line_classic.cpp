@@ -10,6 +10,7 @@ bool CommandLineOptionsBuiltIn() {
 
 CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
   CommandLineParse parse;
+  parse.options.arguments.assign(arguments.begin(), arguments.end());
   parse.options.names.assign(arguments.begin(), arguments.end());
   return parse;
 }

@@ -171,6 +171,18 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
                  "photons per decay)",
                  "Y")
       ->check(PositiveValueUpTo(kPhotonsPerDecayLimit, "1e6"));
+  app.add_option_function<std::string>(
+         "--rate-unit",
+         [&options](const std::string& name) { options.rateUnit = DoseRateUnitOfName(name); },
+         "Unit of the dose rates with --activity: uSv/h, mSv/h, mSv/y (8760 h), mrem/h or Sv/h "
+         "(the default) for a quantity in Sv; Gy/h (the default) or R/h for air-dose")
+      ->type_name("U")
+      ->check(CLI::IsMember({"Sv/h", "uSv/h", "mSv/h", "mSv/y", "mrem/h", "Gy/h", "R/h"})
+                  .description(""));
+  AddValueOption(app, "--html", options.html,
+                 "Also write the run report to FILE as one HTML page (inputs, data files, "
+                 "accuracy, dose rates, plot)",
+                 "FILE");
 #if TALMERO_WITH_TOML
   AddValueOption(app, "--case", options.caseFile,
                  "Run the case file FILE (keywords and units, TOML; no question)", "FILE");
@@ -200,6 +212,7 @@ bool CommandLineOptionsBuiltIn() {
 
 CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
   CommandLineParse parse;
+  parse.options.arguments.assign(arguments.begin(), arguments.end());
   CLI::App app;
   DeclareOptions(app, parse.options);
   // CLI11 takes the arguments in reverse order.
@@ -212,6 +225,18 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
   }
   if (parse.options.photonsPerDecay && !parse.options.activity) {
     parse.error = "--photons-per-decay needs --activity";
+    return parse;
+  }
+  if (parse.options.rateUnit && !parse.options.activity) {
+    parse.error = "--rate-unit needs --activity";
+    return parse;
+  }
+  if (parse.options.rateUnit &&
+      !UnitFitsQuantity(*parse.options.rateUnit, parse.options.quantity)) {
+    parse.error = "--rate-unit " + std::string(DoseRateUnitName(*parse.options.rateUnit)) +
+                  " does not fit --quantity " + std::string(QuantityName(parse.options.quantity)) +
+                  " (air-dose takes Gy/h or R/h; h10, effective-ap and effective-iso take Sv/h, "
+                  "uSv/h, mSv/h, mSv/y or mrem/h)";
     return parse;
   }
   if (parse.options.writeClassic && !parse.options.caseFile) {

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "app/coefficient_search.h"
 #include "app/command_line.h"
 #include "app/geometry_input.h"
+#include "app/html_run_report.h"
 #include "app/nuclide_listing.h"
 #if TALMERO_WITH_MONTE_CARLO
 #include "app/monte_carlo_section.h"
@@ -30,6 +32,7 @@
 #include "app/table_outputs.h"
 #include "core/case_data.h"
 #include "core/case_result.h"
+#include "core/dose_rate_unit.h"
 #include "core/entry_mode.h"
 #include "core/run_settings.h"
 #include "core/version.h"
@@ -231,7 +234,7 @@ void OpenReportFile(TextState& text, RunState& run) {
   }
   if (NamesAnOutputFile(run.outputFiles, name)) {
     throw IoFailure("Report file is an output file", "open", name,
-                    "the report file must not be a --csv, --json or --plot file");
+                    "the report file must not be a --csv, --json, --plot or --html file");
   }
   OpenReportChannel(text, name);
   run.reportOpen = true;
@@ -295,6 +298,9 @@ std::shared_ptr<const LineBeamResponse> LoadCoefficients(const CoefficientSearch
 template <class Write> void WriteOutputs(const Write& write) {
   try {
     write();
+  } catch (const HtmlReportFileError& error) {
+    throw IoFailure("Output file cannot be written", "write", error.fileName(),
+                    "the HTML report file asked for on the command line");
   } catch (const OutputFileError& error) {
     throw IoFailure("Output file cannot be written", "write", error.fileName(),
                     "the table or plot file asked for on the command line");
@@ -333,34 +339,42 @@ bool AnotherCaseWanted(TextState& text, RunState& run) {
 }
 
 void RunCases(TextState& text, const CommandLine& options, const CoefficientSearch& search,
-              const CaseFile* caseFile, TableOutputs& outputs);
+              const CaseFile* caseFile, TableOutputs& outputs, std::optional<HtmlRunReport>& html);
 
 // The run from the banner to the last case: returns when the keyboard user
 // wants no other case; every other end is thrown. However it ends, the plot
-// is drawn with every completed case; a plot that cannot be drawn then turns
-// an orderly end into the failure exit (any other end already is one).
+// (and the HTML report) is drawn with every completed case; a file that
+// cannot be written then turns an orderly end into the failure exit (any
+// other end already is one).
 void RunSession(TextState& text, const CommandLine& options, const CoefficientSearch& search,
                 const CaseFile* caseFile) {
   TableOutputs outputs(options);
+  std::optional<HtmlRunReport> html;
+  const auto finish = [&outputs, &html] {
+    outputs.Finish();
+    if (html) {
+      html->Finish();
+    }
+  };
   try {
-    RunCases(text, options, search, caseFile, outputs);
+    RunCases(text, options, search, caseFile, outputs, html);
   } catch (const OrderlyStop&) {
-    WriteOutputs([&outputs] { outputs.Finish(); });
+    WriteOutputs(finish);
     throw;
   } catch (...) {
     try {
-      outputs.Finish();
+      finish();
     } catch (const OutputFileError&) {
       // subtle: the end under way is already a failure or an interruption.
     }
     throw;
   }
-  WriteOutputs([&outputs] { outputs.Finish(); });
+  WriteOutputs(finish);
 }
 
 // The case loop of a session.
 void RunCases(TextState& text, const CommandLine& options, const CoefficientSearch& search,
-              const CaseFile* caseFile, TableOutputs& outputs) {
+              const CaseFile* caseFile, TableOutputs& outputs, std::optional<HtmlRunReport>& html) {
   CaseData caseData;
   RunState run;
   run.outputFiles = OutputFilesOf(options);
@@ -371,7 +385,12 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
   }
   const std::shared_ptr<const LineBeamResponse> model =
       LoadCoefficients(search, options.quantity, options.response, run, *text.errors);
-  const RunSettings settings{options.quantity, PhotonsPerHour(options), options.response,
+  const RunSettings settings{options.quantity,
+                             PhotonsPerHour(options),
+                             options.response,
+                             options.activity,
+                             options.photonsPerDecay,
+                             options.rateUnit,
                              options.responseTolerance.value_or(kTableDirectionTolerance)};
   std::vector<std::optional<double>> casePhotonsPerHour;
   run.entryMode = options.input || caseFile ? EntryMode::kDataFile : AskEntryMode(text);
@@ -382,6 +401,9 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
     OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));
   } else {
     AskReportFileName(text, run);
+  }
+  if (options.html) {
+    html.emplace(options, search, run.dataFileName);
   }
   run.reportOpen = false;
 
@@ -410,7 +432,12 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
         RunMonteCarloSection(text, options.monteCarlo, result);
       }
 #endif
-      WriteOutputs([&] { outputs.Add(std::move(result)); });
+      WriteOutputs([&] {
+        if (html) {
+          html->Add(result);
+        }
+        outputs.Add(std::move(result));
+      });
       FlushReportChannel(text);
     } catch (BadDataStop& stop) {
       // Bad data names where it stood: the problem data file and the case.
@@ -526,6 +553,9 @@ int RunProgram(int argc, char** argv) {
     }
     options.quantity = caseFile->quantity;
     options.response = caseFile->response;
+    if (caseFile->rateUnit) {
+      options.rateUnit = DoseRateUnitOfName(RateUnitName(*caseFile->rateUnit));
+    }
     WriteLinesLeftOut(*caseFile, std::cerr);
   }
   if (options.responseTolerance && options.response != ResponseModelKind::kTable) {

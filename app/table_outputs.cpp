@@ -102,7 +102,8 @@ CaseResult PlotCurveOf(const CaseResult& result) {
 
 std::vector<std::string> OutputFilesOf(const CommandLine& options) {
   std::vector<std::string> files;
-  for (const std::optional<std::string>* file : {&options.csv, &options.json, &options.plot}) {
+  for (const std::optional<std::string>* file :
+       {&options.csv, &options.json, &options.plot, &options.html}) {
     if (*file) {
       files.push_back(**file);
     }
@@ -122,7 +123,10 @@ bool NamesAnOutputFile(const std::vector<std::string>& outputFiles, const std::s
 std::string OutputFileConflict(const CommandLine& options,
                                const std::vector<std::string>& inputFiles) {
   const std::pair<const char*, const std::optional<std::string>*> outputs[] = {
-      {"--csv", &options.csv}, {"--json", &options.json}, {"--plot", &options.plot}};
+      {"--csv", &options.csv},
+      {"--json", &options.json},
+      {"--plot", &options.plot},
+      {"--html", &options.html}};
   for (std::size_t i = 0; i < std::size(outputs); ++i) {
     const auto& [option, file] = outputs[i];
     if (!*file) {

@@ -55,7 +55,8 @@ private:
 // axis (a few pixels), where the whole table would draw 10 001 symbols.
 [[nodiscard]] CaseResult PlotCurveOf(const CaseResult& result);
 
-// The output files the options name, in the order --csv, --json, --plot.
+// The output files the options name, in the order --csv, --json, --plot,
+// --html.
 [[nodiscard]] std::vector<std::string> OutputFilesOf(const CommandLine& options);
 
 // True when the name leads to one of the output files (as an existing file

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/dose_quantity.h"
+#include "core/dose_rate_unit.h"
 
 namespace talmero {
 
@@ -34,6 +35,12 @@ struct RunSettings {
   DoseQuantity quantity = DoseQuantity::kAirDose;
   std::optional<double> photonsPerHour;
   ResponseModelKind response = ResponseModelKind::kClassic;
+  // What photonsPerHour was made of: the activity (Bq) and, where given, the
+  // photons per decay (without it the group frequencies are per decay, and so
+  // are the table's doses); and the unit the rates are given in.
+  std::optional<double> activity;
+  std::optional<double> photonsPerDecay;
+  std::optional<DoseRateUnit> rateUnit;  // none: Gy/h for air dose, Sv/h otherwise
   // The relative tolerance of table mode's converged direction integral.
   double tableTolerance = kTableDirectionTolerance;
 };

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "output/case_names.h"
+#include "output/dose_rate.h"
 
 namespace talmero {
 namespace {
@@ -12,11 +13,9 @@ constexpr const char* kLeadingColumns =
     "case,title,geometry,row,x_m,distance_m,mass_distance_g_cm2,";
 constexpr const char* kAirDoseColumns = "dose_rad_per_photon,dose_R_per_photon,dose_R_m2_per_sr,";
 
-// The run's quantity and activity, which every case of a run shares.
+// The run's settings, which every case of a run shares.
 struct TableUnits {
-  DoseQuantity quantity = DoseQuantity::kAirDose;
-  std::optional<double> photonsPerHour;
-  ResponseModelKind response = ResponseModelKind::kClassic;
+  RunSettings settings;     // quantity, activity, rate unit, response model
   bool monteCarlo = false;  // the run has the Monte Carlo reference
 };
 
@@ -25,9 +24,9 @@ struct TableUnits {
 // convergence flag, the parts by origin, the uncollided dose and the ratio of
 // the line-beam dose to it.
 std::string MonteCarloHeader(const TableUnits& units) {
-  std::string header = units.quantity == DoseQuantity::kAirDose
+  std::string header = units.settings.quantity == DoseQuantity::kAirDose
                            ? std::string(",mc_dose_rad_per_photon")
-                           : ",mc_" + std::string(QuantityName(units.quantity));
+                           : ",mc_" + std::string(QuantityName(units.settings.quantity));
   header += ",mc_rel_error,mc_vov,mc_converged";
   for (const char* origin : kMonteCarloOriginNames) {
     header += std::string(",mc_") + origin;
@@ -56,20 +55,25 @@ std::string MonteCarloFields(const CaseResult& result, std::size_t rowNumber, co
 }
 
 // Air dose: the classic columns; another quantity: one column named after it
-// (Sv per source photon). With an activity, the dose rate per hour after them:
-// dose_rate_Gy_per_h, or QUANTITY_Sv_per_h. With the tabulated response the
-// model's name and the Gauss order each row's direction integral used.
+// (Sv per source photon). With an activity the doses may be per decay
+// (output/dose_rate.h names them), and the dose rate in the run's unit
+// follows them: dose_rate_Gy_per_h, or QUANTITY_Sv_per_h (and so on). With
+// the tabulated response the model's name and the Gauss order each row's
+// direction integral used.
 std::string Header(const TableUnits& units) {
   std::string header = kLeadingColumns;
-  header += units.quantity == DoseQuantity::kAirDose
-                ? std::string(kAirDoseColumns)
-                : std::string(QuantityName(units.quantity)) + ",";
-  if (units.photonsPerHour) {
-    header += units.quantity == DoseQuantity::kAirDose
-                  ? std::string("dose_rate_Gy_per_h,")
-                  : std::string(QuantityName(units.quantity)) + "_Sv_per_h,";
+  const DoseBasis basis = DoseBasisOf(units.settings);
+  if (units.settings.quantity == DoseQuantity::kAirDose) {
+    header += basis == DoseBasis::kPerSourcePhoton
+                  ? std::string(kAirDoseColumns)
+                  : AirDoseColumn(basis) + "," + ExposureColumn(basis) + ",dose_R_m2_per_sr,";
+  } else {
+    header += QuantityColumn(units.settings.quantity, basis) + ",";
   }
-  if (units.response == ResponseModelKind::kTable) {
+  if (units.settings.photonsPerHour) {
+    header += DoseRateColumn(units.settings) + ",";
+  }
+  if (units.settings.response == ResponseModelKind::kTable) {
     header += "response_model,gauss_order_used,";
   }
   header += "warnings";
@@ -118,16 +122,18 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
   line += ',' + FullPrecision(row.distance);
   line += ',' + FullPrecision(row.massDistance);
   line += ',' + FullPrecision(row.dosePerPhoton);
-  if (units.quantity == DoseQuantity::kAirDose) {
+  if (units.settings.quantity == DoseQuantity::kAirDose) {
     line += ',' + FullPrecision(row.exposureR);
     line += ',' + OptionalField(row.exposureRm2PerSr);
   }
-  if (units.photonsPerHour) {
-    // Each case at its own source rate (the cases of a case file differ).
-    const double photonsPerHour = result.settings.photonsPerHour.value_or(*units.photonsPerHour);
-    line += ',' + FullPrecision(DoseRatePerHour(row.dosePerPhoton, units.quantity, photonsPerHour));
+  if (units.settings.photonsPerHour) {
+    // Each case at its own source rate (the cases of a case file differ), in
+    // the run's quantity and rate unit.
+    RunSettings own = units.settings;
+    own.photonsPerHour = result.settings.photonsPerHour.value_or(*units.settings.photonsPerHour);
+    line += ',' + FullPrecision(DoseRateOf(row, own));
   }
-  if (units.response == ResponseModelKind::kTable) {
+  if (units.settings.response == ResponseModelKind::kTable) {
     line += ',' + result.responseModel;
     line += ',' + std::to_string(row.gaussOrderUsed);
   }
@@ -147,13 +153,11 @@ std::string FullPrecision(double value) {
 }
 
 std::string CsvHeader(const RunSettings& settings, bool monteCarlo) {
-  return Header(
-      TableUnits{settings.quantity, settings.photonsPerHour, settings.response, monteCarlo});
+  return Header(TableUnits{settings, monteCarlo});
 }
 
 std::string CsvCaseLines(const CaseResult& result) {
-  const TableUnits units{result.settings.quantity, result.settings.photonsPerHour,
-                         result.settings.response, result.monteCarlo.has_value()};
+  const TableUnits units{result.settings, result.monteCarlo.has_value()};
   std::string lines;
   for (std::size_t i = 0; i < result.rows.size(); ++i) {
     lines += CsvLine(result, i + 1, result.rows[i], units);

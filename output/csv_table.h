@@ -7,7 +7,9 @@
 //
 // Columns: case, title, geometry, row, x_m, distance_m, mass_distance_g_cm2,
 // dose_rad_per_photon, dose_R_per_photon, dose_R_m2_per_sr, warnings (the
-// row's warning names separated by ';').
+// row's warning names separated by ';'). Another quantity has one dose column
+// named after it; with an activity the doses may be per decay and a rate
+// column named for its unit follows them (output/dose_rate.h).
 #pragma once
 
 #include <span>

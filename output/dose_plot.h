@@ -1,7 +1,12 @@
-// The picture of a run: dose per source photon (rad) against source-detector
-// distance (m) on log-log axes, one curve per case in its own colour, the
-// legend naming each curve by its case title. Drawn with PLplot: PNG (cairo)
-// where the file name ends in ".png" (any letter case), SVG otherwise.
+// The picture of a run: the dose per source photon (or per decay), or with an
+// activity the dose rate in the run's unit, against source-detector distance
+// (m) on log-log axes, one curve per case in its own colour, marker and (from
+// the eleventh case) dash pattern; the legend outside the frame numbers and
+// names each curve by its case title, grid lines mark the decades and the
+// labelled distances. Drawn with PLplot: PNG (cairo) where the file name ends
+// in ".png" (any letter case), SVG otherwise. The program places every label
+// and grid line itself, and hands the library only small offsets from the
+// axes' lowest decades, so no dose magnitude can end the process inside it.
 #pragma once
 
 #include <span>
@@ -27,5 +32,8 @@ struct CurveColour {
 // not above zero have no place on log axes and are left out of their curve.
 // Throws OutputFileError when the file cannot be written.
 void DrawDosePlot(std::span<const CaseResult> cases, const std::string& fileName);
+
+// The same plot as SVG text (drawn through a scratch file that is removed).
+[[nodiscard]] std::string DosePlotSvg(std::span<const CaseResult> cases);
 
 }  // namespace talmero

@@ -6,6 +6,7 @@
 
 #include "core/version.h"
 #include "output/case_names.h"
+#include "output/dose_rate.h"
 
 namespace talmero {
 namespace {
@@ -38,6 +39,23 @@ ordered_json GeometryJson(const CaseGeometry& geometry) {
   return g;
 }
 
+// The activity and what the rates are made of: photons per hour where the
+// photons per decay are given, else decays per hour (the frequencies are then
+// per decay, and so are the doses); the unit of the rates.
+void AddSourceStrength(ordered_json& inputs, const RunSettings& settings) {
+  const DoseBasis basis = DoseBasisOf(settings);
+  if (settings.activity) {
+    inputs["activity_Bq"] = *settings.activity;
+  }
+  if (settings.photonsPerDecay) {
+    inputs["photons_per_decay"] = *settings.photonsPerDecay;
+  }
+  inputs[basis == DoseBasis::kPerDecay ? "source_decays_per_hour" : "source_photons_per_hour"] =
+      *settings.photonsPerHour;
+  inputs["dose_per"] = DoseBasisText(basis);
+  inputs["dose_rate_unit"] = DoseRateUnitName(RateUnitOf(settings));
+}
+
 ordered_json InputsJson(const CaseData& input, const RunSettings& settings) {
   ordered_json inputs;
   inputs["air_density_g_cm3"] = input.airDensity;
@@ -47,7 +65,7 @@ ordered_json InputsJson(const CaseData& input, const RunSettings& settings) {
     inputs["quantity"] = QuantityName(settings.quantity);
   }
   if (settings.photonsPerHour) {
-    inputs["source_photons_per_hour"] = *settings.photonsPerHour;
+    AddSourceStrength(inputs, settings);
   }
   if (settings.response == ResponseModelKind::kTable) {
     inputs["response"] = ResponseModelWord(settings.response);
@@ -74,20 +92,18 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const RunSetting
   }
   r["distance_m"] = row.distance;
   r["mass_distance_g_cm2"] = row.massDistance;
+  const DoseBasis basis = DoseBasisOf(settings);
   if (settings.quantity == DoseQuantity::kAirDose) {
-    r["dose_rad_per_photon"] = row.dosePerPhoton;
-    r["dose_R_per_photon"] = row.exposureR;
+    r[AirDoseColumn(basis)] = row.dosePerPhoton;
+    r[ExposureColumn(basis)] = row.exposureR;
     if (row.exposureRm2PerSr) {
       r["dose_R_m2_per_sr"] = *row.exposureRm2PerSr;
     }
   } else {
-    r[std::string(QuantityName(settings.quantity))] = row.dosePerPhoton;
+    r[QuantityColumn(settings.quantity, basis)] = row.dosePerPhoton;
   }
   if (settings.photonsPerHour) {
-    const std::string name = settings.quantity == DoseQuantity::kAirDose
-                                 ? std::string("dose_rate_Gy_per_h")
-                                 : std::string(QuantityName(settings.quantity)) + "_Sv_per_h";
-    r[name] = DoseRatePerHour(row.dosePerPhoton, settings.quantity, *settings.photonsPerHour);
+    r[DoseRateColumn(settings)] = DoseRateOf(row, settings);
   }
   if (settings.response == ResponseModelKind::kTable) {
     r["gauss_order_used"] = row.gaussOrderUsed;

@@ -14,6 +14,9 @@
 //                         "dose_R_m2_per_sr": ...,     (silo)
 //                         "warnings": ["detector_sees_source"]}]}]}
 //
+// With an activity the inputs add activity_Bq, photons_per_decay (where
+// given), source_photons_per_hour (or source_decays_per_hour), dose_per and
+// dose_rate_unit, and each row its rate under the column name of the CSV.
 // Numbers keep full double precision; geometry values are named like their
 // questions. A value the report does not have for the case's geometry is
 // left out.

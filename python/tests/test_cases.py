@@ -59,7 +59,10 @@ def assert_equals_csv_rows(result, rows):
 @pytest.mark.parametrize("settings, options, data", [
     ({}, [], FIXTURES),
     ({"quantity": "h10"}, ["--quantity", "h10"], os.path.join(FIXTURES, "quantities")),
-    ({"source_photons_per_hour": 3.7e10 * 1.0 * 3600.0}, ["--activity", "3.7e10"], FIXTURES),
+    # With its photons per decay the program's doses are per source photon, as
+    # the module's are for a rate of source photons.
+    ({"source_photons_per_hour": 3.7e10 * 1.0 * 3600.0},
+     ["--activity", "3.7e10", "--photons-per-decay", "1"], FIXTURES),
 ], ids=["air-dose", "h10", "activity"])
 def test_cases_equal_the_programs_csv_row_for_row(workdir, settings, options, data):
     path = write_problem_file(workdir, "cases.inp", CASES)

@@ -129,6 +129,21 @@ TEST(CaseFile, EachCaseHasTheRateOfItsOwnSource) {
   EXPECT_EQ(2 * std::stod(rows[0].at(10)), std::stod(rows[1].at(10)));  // dose_rate_Gy_per_h
 }
 
+// The case file's output units name the tables' rate column.
+TEST(CaseFile, OutputUnitsChooseTheRateUnit) {
+  const std::string file =
+      "output_units = \"R/h\"\n[[case]]\nsource.nuclides = [ { nuclide = \"Cs-137\", "
+      "activity = \"1 GBq\" } ]\nstructure = { kind = \"silo\", source_depth = \"2 m\", "
+      "detector_depth = \"0 m\", radius = \"3 m\" }\nair = { density = \"0.0012 g/cm^3\" }\n"
+      "receptors = { distances = [\"50 m\"] }\n";
+  const ProgramResult run =
+      RunWith({{"c.toml", file}}, {"--quiet", "--case", "c.toml", "--csv", "t.csv"});
+  ASSERT_EQ(run.status, 0) << run.err;
+  const std::string& csv = run.files.at("t.csv");
+  const std::string head = csv.substr(0, csv.find('\n'));
+  EXPECT_NE(head.find("R_per_h"), std::string::npos) << head;
+}
+
 // With --photons-per-decay the frequencies must be the groups' shares of
 // the photons: yields per decay would count the photons twice.
 TEST(CaseFile, PhotonsPerDecayNeedsFrequenciesSummingToOne) {
@@ -201,6 +216,10 @@ TEST(CaseFile, FaultsNameTheFileTheLineAndTheKey) {
        "frequency = 1 } ]\n" +
            silo + air + receptors,
        "line 2, case 1, key title: a title must not hold control characters other than tabs"},
+      {"a rate unit of another quantity",
+       "output_units = \"uSv/h\"\n" + head + silo + air + receptors,
+       "line 1, key output_units: the unit \"uSv/h\" is no unit of air-dose (Gy/h or R/h for "
+       "air-dose; uSv/h, mSv/h, mSv/y or mrem/h otherwise)"},
       {"not TOML", head + "structure = {\n",
        "line 4: the file is not valid TOML: Error while parsing inline table: expected key or "
        "closing '}', saw '\\n'"},

@@ -139,9 +139,8 @@ TEST(QuantitySession, AirDoseRatesAreInGrayPerHour) {
   std::string header, line;
   std::getline(csv, header);
   std::getline(csv, line);
-  EXPECT_EQ(header,
-            "case,title,geometry,row,x_m,distance_m,mass_distance_g_cm2,dose_rad_per_photon,"
-            "dose_R_per_photon,dose_R_m2_per_sr,dose_rate_Gy_per_h,warnings");
+  EXPECT_EQ(header, "case,title,geometry,row,x_m,distance_m,mass_distance_g_cm2,dose_rad_per_decay,"
+                    "dose_R_per_decay,dose_R_m2_per_sr,dose_rate_Gy_per_h,warnings");
   const std::vector<std::string> f = CsvFields(line);
   ASSERT_EQ(f.size(), 12u);
   // Without --photons-per-decay the group frequencies are per decay: rad to

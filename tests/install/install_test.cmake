@@ -17,6 +17,7 @@ foreach(installed
     bin/talmero
     share/talmero/LOWGAM.DAT
     share/talmero/HIGHGAM.DAT
+    share/talmero/accuracy.txt
     share/talmero/LBRF-TABLE.BIN
     share/talmero/h10/LBRF-TABLE.BIN
     share/talmero/effective-ap/LBRF-TABLE.BIN

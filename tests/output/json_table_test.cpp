@@ -42,6 +42,29 @@ TEST(JsonTable, ParsesIntoEveryCaseWithItsInputsAndRows) {
             json::parse(R"(["detector_on_source_side","detector_sees_source"])"));
 }
 
+// An activity without photons per decay: the frequencies are per decay, and
+// the inputs and rows say so; the rate is named for its unit.
+TEST(JsonTable, RatesNameWhatTheDosesArePerAndTheirUnit) {
+  std::vector<CaseResult> cases = SampleCases();
+  for (CaseResult& c : cases) {
+    c.settings.activity = 1e9;
+    c.settings.photonsPerHour = 3.6e12;
+    c.settings.rateUnit = DoseRateUnit::kRoentgenPerHour;
+  }
+  const nlohmann::json json = nlohmann::json::parse(JsonTable(cases));
+  const nlohmann::json& inputs = json["cases"][0]["inputs"];
+  EXPECT_EQ(inputs["activity_Bq"], 1e9);
+  EXPECT_EQ(inputs["source_decays_per_hour"], 3.6e12);
+  EXPECT_FALSE(inputs.contains("source_photons_per_hour"));
+  EXPECT_FALSE(inputs.contains("photons_per_decay"));
+  EXPECT_EQ(inputs["dose_per"], "per decay");
+  EXPECT_EQ(inputs["dose_rate_unit"], "R/h");
+  const nlohmann::json& row = json["cases"][0]["rows"][0];
+  EXPECT_EQ(row["dose_R_per_decay"], cases[0].rows[0].exposureR);
+  EXPECT_EQ(row["exposure_rate_R_per_h"], cases[0].rows[0].exposureR * 3.6e12);
+  EXPECT_FALSE(row.contains("dose_rad_per_photon"));
+}
+
 TEST(JsonTable, ATitleThatIsNotUtf8StillGivesADocument) {
   std::vector<CaseResult> cases = SampleCases();
   cases[0].input.title = PaddedTitle("Silo \xE9t\xE9");
