@@ -264,7 +264,7 @@ void CaseFileReader::ReadSource(const toml::table& source, CaseFileCase& c) {
       const double A = MeasureOf(activity, "source.nuclides.activity", kActivity).value;
       InRange(activity, "source.nuclides.activity", A, A > 0 && A <= 1e25,
               "above 0 and at most 1e25 Bq");
-      c.nuclides.push_back({nuclide, A});
+      c.nuclides.push_back({nuclide, A, StringOf(activity, "source.nuclides.activity")});
     }
     lines = LinesOfNuclides(c.nuclides);
   }

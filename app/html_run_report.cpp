@@ -80,8 +80,33 @@ std::string ShellCommand(const std::vector<std::string>& arguments) {
   return command;
 }
 
+std::vector<std::optional<SourceDescription>> SourceDescriptionsOf(const CaseFile& caseFile) {
+  std::vector<std::optional<SourceDescription>> perCase;
+  for (const CaseFileCase& c : caseFile.cases) {
+    std::optional<SourceDescription> source;
+    if (c.photonRate) {
+      const SourceSpectrum& built = c.built;
+      source.emplace();
+      for (const NuclideActivity& part : c.nuclides) {
+        source->nuclides.push_back({part.nuclide->name, part.given, part.activity});
+      }
+      source->photonRate = built.photonRate;
+      source->linesLeftOut = built.linesLeftOut;
+      const double photons = built.rateLeftOut + built.photonRate;
+      source->photonShareLeftOut = photons > 0 ? built.rateLeftOut / photons : 0;
+      source->energyShareLeftOut =
+          built.energyRate > 0 ? built.energyRateLeftOut / built.energyRate : 0;
+    }
+    // As ClassicProblemData lays the receptors out: one classic case, or one
+    // per receptor.
+    const std::size_t classicCases = c.rows == ReceptorLayout::kOneTable ? 1 : c.receptors.size();
+    perCase.insert(perCase.end(), classicCases, source);
+  }
+  return perCase;
+}
+
 HtmlRunReport::HtmlRunReport(const CommandLine& options, const CoefficientSearch& search,
-                             const std::string& dataFileName)
+                             const std::string& dataFileName, const std::string& nuclideLibraryFile)
     : fileName_(options.html.value_or("")) {
   record_.program = kProgramVersion;
   record_.date = RunDate();
@@ -99,6 +124,11 @@ HtmlRunReport::HtmlRunReport(const CommandLine& options, const CoefficientSearch
   if (!dataFileName.empty() && dataFileName != options.caseFile) {
     if (const std::optional<std::string> bytes = FileBytes(dataFileName)) {
       record_.dataFiles.push_back(IdentityOf("problem data file", dataFileName, *bytes));
+    }
+  }
+  if (!nuclideLibraryFile.empty()) {
+    if (const std::optional<std::string> bytes = FileBytes(nuclideLibraryFile)) {
+      record_.dataFiles.push_back(IdentityOf("nuclide library", nuclideLibraryFile, *bytes));
     }
   }
   for (const char* name : {"LOWGAM.DAT", "HIGHGAM.DAT"}) {
@@ -146,8 +176,10 @@ void HtmlRunReport::LoadAccuracyTable(const std::string& folder) {
   }
 }
 
-void HtmlRunReport::Add(CaseResult result) {
+void HtmlRunReport::Add(CaseResult result, std::optional<SourceDescription> source) {
   result.caseNumber = static_cast<int>(cases_.size()) + 1;
+  record_.caseSources.resize(cases_.size());
+  record_.caseSources.push_back(std::move(source));
   cases_.push_back(std::move(result));
   if ((cases_.size() & (cases_.size() - 1)) == 0) {
     Write();

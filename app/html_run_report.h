@@ -5,9 +5,11 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "app/case_file.h"
 #include "app/coefficient_search.h"
 #include "app/command_line.h"
 #include "core/case_result.h"
@@ -26,15 +28,17 @@ public:
 class HtmlRunReport {
 public:
   // The coefficient search must have found its folder; the problem data file
-  // (empty at the keyboard) is one of the data files the page names.
+  // (empty at the keyboard) and the nuclide library (empty where none was
+  // read) are among the data files the page names.
   HtmlRunReport(const CommandLine& options, const CoefficientSearch& search,
-                const std::string& dataFileName);
+                const std::string& dataFileName, const std::string& nuclideLibraryFile = {});
 
   // Numbers the case (1 for the run's first) and keeps it whole, since the
   // page holds every case's table; the page is written again after cases 1,
   // 2, 4, 8, ..., so that writing costs at most twice the final page. Throws
   // HtmlReportFileError.
-  void Add(CaseResult result);
+  // A case of a case file also brings what the file states of its source.
+  void Add(CaseResult result, std::optional<SourceDescription> source = std::nullopt);
 
   // Writes the page with every case added, if the last writing lacks any (at
   // the end of the run, however it ends). Throws HtmlReportFileError.
@@ -50,6 +54,11 @@ private:
   std::vector<CaseResult> cases_;
   std::size_t writtenCases_ = 0;  // cases in the page as written
 };
+
+// What the case file states of the source of each classic case of
+// ClassicProblemData, in order.
+[[nodiscard]] std::vector<std::optional<SourceDescription>>
+SourceDescriptionsOf(const CaseFile& caseFile);
 
 // The run's start as the page gives it, UTC in ISO 8601; SOURCE_DATE_EPOCH
 // (seconds), where set, stands for the clock so that a page can be rebuilt

@@ -55,7 +55,7 @@ std::string NuclideListing(const NuclideLibrary& library) {
                      "Nuclide   Half-life      Photons/decay  Lines  Groups  Chain members "
                      "(activity per source activity)\n";
   for (const Nuclide& nuclide : library.nuclides) {
-    const SourceSpectrum spectrum = BuildSourceSpectrum(LinesOfNuclides({{&nuclide, 1.0}}));
+    const SourceSpectrum spectrum = BuildSourceSpectrum(LinesOfNuclides({{&nuclide, 1.0, ""}}));
     text +=
         Formatted("%-9s %-14s %13.6g  %5zu  %6zu  ", nuclide.name.c_str(), nuclide.halfLife.c_str(),
                   PhotonsPerDecay(nuclide), nuclide.lines.size(), spectrum.groups.size()) +
@@ -65,7 +65,7 @@ std::string NuclideListing(const NuclideLibrary& library) {
 }
 
 std::string NuclideGroupsListing(const Nuclide& nuclide) {
-  const SourceSpectrum spectrum = BuildSourceSpectrum(LinesOfNuclides({{&nuclide, 1.0}}));
+  const SourceSpectrum spectrum = BuildSourceSpectrum(LinesOfNuclides({{&nuclide, 1.0, ""}}));
   std::string text = nuclide.name + ": half-life " + nuclide.halfLife +
                      "; chain members (activity per source activity) " + nuclide.members + "\n";
   text += Formatted("%zu lines of %.6g photons per decay; as groups of a source of 1 Bq:\n",

@@ -393,17 +393,21 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
                              options.rateUnit,
                              options.responseTolerance.value_or(kTableDirectionTolerance)};
   std::vector<std::optional<double>> casePhotonsPerHour;
+  std::vector<std::optional<SourceDescription>> caseSources;  // for the HTML report
   run.entryMode = options.input || caseFile ? EntryMode::kDataFile : AskEntryMode(text);
   if (caseFile != nullptr) {
     OpenCaseFileAsProblemData(text, run, *caseFile);
     casePhotonsPerHour = ClassicCasePhotonsPerHour(*caseFile);
+    caseSources = SourceDescriptionsOf(*caseFile);
   } else if (run.entryMode == EntryMode::kDataFile) {
     OpenProblemDataFile(text, run, options.input ? *options.input : AskProblemDataFileName(text));
   } else {
     AskReportFileName(text, run);
   }
   if (options.html) {
-    html.emplace(options, search, run.dataFileName);
+    html.emplace(options, search, run.dataFileName,
+                 caseFile != nullptr && caseFile->library ? caseFile->library->file
+                                                          : std::string());
   }
   run.reportOpen = false;
 
@@ -434,7 +438,8 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
 #endif
       WriteOutputs([&] {
         if (html) {
-          html->Add(result);
+          const std::size_t index = static_cast<std::size_t>(caseNumber) - 1;
+          html->Add(result, index < caseSources.size() ? caseSources[index] : std::nullopt);
         }
         outputs.Add(std::move(result));
       });

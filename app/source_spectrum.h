@@ -22,6 +22,7 @@ struct SourceLine {
 struct NuclideActivity {
   const Nuclide* nuclide = nullptr;
   double activity = 0;  // Bq
+  std::string given;    // the activity as the case file writes it ("2 Ci")
 };
 
 // The lowest group energy the response data take.

@@ -112,13 +112,42 @@ std::string InputsSection(const CaseResult& result) {
   return "<h3>Inputs</h3>\n" + PropertyTable(rows);
 }
 
+// A case file's source: its nuclides with their activities, the photons per
+// second of its groups, and the lines left out below 0.02 MeV.
+void DescribedSourceRows(const SourceDescription& source,
+                         std::vector<std::pair<std::string, std::string>>& rows) {
+  if (source.nuclides.empty()) {
+    rows.emplace_back("Nuclides", "not given: the case file gives photon lines and their rates");
+  }
+  for (const SourceNuclide& nuclide : source.nuclides) {
+    rows.emplace_back("Nuclide " + nuclide.name, HtmlEscaped(nuclide.activityGiven + " (" +
+                                                             Number(nuclide.activityBq) + " Bq)"));
+  }
+  rows.emplace_back("Source photons per second",
+                    HtmlEscaped(Number(source.photonRate) + " (the groups, from 0.02 MeV)"));
+  rows.emplace_back(
+      "Lines below 0.02 MeV, left out",
+      source.linesLeftOut == 0
+          ? std::string("none")
+          : HtmlEscaped(std::to_string(source.linesLeftOut) +
+                        " lines: " + Number(100 * source.photonShareLeftOut) +
+                        "% of the photons and " + Number(100 * source.energyShareLeftOut) +
+                        "% of the photon energy emitted (the response data start at 0.02 MeV)"));
+}
+
 // The spectrum and what its frequencies are: photons per source photon, or
-// per decay; the activity and photons per decay where given.
-std::string SourceSection(const CaseData& input, const RunSettings& settings) {
+// per decay; the activity and photons per decay where given, and what a case
+// file states of its source.
+std::string SourceSection(const CaseData& input, const RunSettings& settings,
+                          const std::optional<SourceDescription>& source) {
   const DoseBasis basis = DoseBasisOf(settings);
   std::string html = "<h3>Source</h3>\n";
   std::vector<std::pair<std::string, std::string>> rows;
-  rows.emplace_back("Nuclides", "not given: the case gives its energy groups");
+  if (source) {
+    DescribedSourceRows(*source, rows);
+  } else {
+    rows.emplace_back("Nuclides", "not given: the case gives its energy groups");
+  }
   if (settings.activity) {
     rows.emplace_back("Activity", HtmlEscaped(Number(*settings.activity) + " Bq"));
   }
@@ -285,7 +314,11 @@ std::string CaseSection(const HtmlRunRecord& run, const CaseResult& result) {
   std::string html = "<section class=\"case\" id=\"case-" + std::to_string(result.caseNumber) +
                      "\">\n<h2>Case " + std::to_string(result.caseNumber) +
                      (title.empty() ? std::string() : ": " + HtmlEscaped(title)) + "</h2>\n";
-  html += InputsSection(result) + SourceSection(result.input, result.settings) +
+  const std::size_t index = static_cast<std::size_t>(result.caseNumber) - 1;
+  const std::optional<SourceDescription> source =
+      result.caseNumber >= 1 && index < run.caseSources.size() ? run.caseSources[index]
+                                                               : std::nullopt;
+  html += InputsSection(result) + SourceSection(result.input, result.settings, source) +
           AccuracySection(run, result) + DoseTableSection(result);
   return html + "</section>\n";
 }

@@ -125,6 +125,59 @@ TEST(AccuracyTables, AreWhatTheScriptMakesFromTheFitReports) {
   fs::remove_all(folder);
 }
 
+// A case file's sources: the nuclides at their activities as written and in
+// Bq, the photons per second and the lines left out below 0.02 MeV, on the
+// page of every classic case a case becomes (here one per receptor); the
+// nuclide library among the data files where it was read, and only there.
+TEST(HtmlReportSession, ACaseFilesSourcesAndTheNuclideLibraryAreOnThePage) {
+  const std::string structure =
+      "structure = { kind = \"silo\", source_depth = \"2 m\", detector_depth = \"0 m\", "
+      "radius = \"3 m\" }\nair = { density = \"0.0012 g/cm^3\" }\n"
+      "receptors = { distances = [\"50 m\", \"120 m\"] }\n";
+  const std::string nuclides =
+      "[[case]]\nsource.nuclides = [ { nuclide = \"Am-241\", activity = \"27 mCi\" }, "
+      "{ nuclide = \"Co-60\", activity = \"2 GBq\" } ]\n" +
+      structure;
+  const std::string lines =
+      "[[case]]\nsource.lines = [ { energy = \"662 keV\", rate = \"3.2e9 /s\" } ]\n" + structure;
+  const std::string library =
+      std::string(TALMERO_SOURCE_DIR) + "/data/nuclides/photon_lines_icrp107.txt";
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "nuclides" : "lines only");
+    ProgramRun run = SiloRun({"--quiet", "--case", "c.toml", "--html", "c.html"});
+    run.files["c.toml"] = named ? nuclides + lines : lines;
+    run.environment["TALMERO_DATA"] = std::string(TALMERO_SOURCE_DIR) + "/data";
+    const ProgramResult result = RunProgram(run);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::string& page = result.files.at("c.html");
+    const std::string linesSource =
+        "<tr><th>Nuclides</th><td>not given: the case file gives photon lines and their "
+        "rates</td></tr>\n<tr><th>Source photons per second</th><td>3.2e+09 (the groups, from "
+        "0.02 MeV)</td></tr>\n<tr><th>Lines below 0.02 MeV, left out</th><td>none</td></tr>";
+    const auto count = [&page](const std::string& text) {
+      std::size_t n = 0;
+      for (std::size_t at = page.find(text); at != std::string::npos;
+           at = page.find(text, at + 1)) {
+        ++n;
+      }
+      return n;
+    };
+    EXPECT_EQ(count(linesSource), 2u);
+    EXPECT_EQ(count("<tr><td>nuclide library</td><td>" + library + "</td><td>" +
+                    std::to_string(fs::file_size(library)) + "</td><td class=\"digest\">" +
+                    Sha256Hex(ReadSourceFile("data/nuclides/photon_lines_icrp107.txt")) +
+                    "</td></tr>"),
+              named ? 1u : 0u);
+    if (named) {
+      EXPECT_EQ(count("<tr><th>Nuclide Am-241</th><td>27 mCi (9.99e+08 Bq)</td></tr>\n"
+                      "<tr><th>Nuclide Co-60</th><td>2 GBq (2e+09 Bq)</td></tr>"),
+                2u);
+      // Am-241's neptunium L X-rays, as the run states them on the console.
+      EXPECT_EQ(count("<tr><th>Lines below 0.02 MeV, left out</th><td>30 lines: "), 2u);
+    }
+  }
+}
+
 TEST(HtmlReportSession, UnusableRateUnitsAndHtmlFilesAreOneLineAndStatusTwo) {
   struct Case {
     std::vector<std::string> arguments;
