@@ -32,7 +32,7 @@ const NuclideLibrary& Library() {
 SourceSpectrum SpectrumOf(const char* name, double activity = 1.0) {
   const Nuclide* nuclide = FindNuclide(Library(), name);
   EXPECT_NE(nuclide, nullptr) << name;
-  return BuildSourceSpectrum(LinesOfNuclides({{nuclide, activity}}));
+  return BuildSourceSpectrum(LinesOfNuclides({{nuclide, activity, ""}}));
 }
 
 TEST(SourceSpectrum, TheLibraryHoldsItsThirtyNuclides) {
