@@ -314,6 +314,18 @@ TEST(CaseFile, LinesLeftOutAreStated) {
                      "start at 0.02 MeV)\n");
 }
 
+#if TALMERO_WITH_PLOT
+// The README shows examples/co60-silo.svg as what its case file draws; after
+// a change to the plot or the data, rerun its command and commit the picture.
+TEST(CaseFile, TheExamplesPictureIsWhatItsCaseFileDraws) {
+  const ProgramResult result =
+      RunWith({{"co60-silo.toml", ReadSourceFile("examples/co60-silo.toml")}},
+              {"--quiet", "--case", "co60-silo.toml", "--plot", "picture.svg"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_TRUE(result.files.at("picture.svg") == ReadSourceFile("examples/co60-silo.svg"));
+}
+#endif
+
 TEST(CaseFile, TheNuclideListingShowsTheGroupsUsed) {
   const ProgramResult result = RunWith({}, {"nuclides", "Co-60"});
   EXPECT_EQ(result.status, 0) << result.err;
