@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "app/source_spectrum.h"
+#include "app/line_groups.h"
 #include "core/case_data.h"
 #include "core/case_result.h"
 #include "core/dose_quantity.h"

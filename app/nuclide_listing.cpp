@@ -7,7 +7,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "app/source_spectrum.h"
+#include "app/line_groups.h"
 #include "loaders/nuclide_library.h"
 #include "text/io_failure.h"
 

@@ -7,7 +7,7 @@
 // by that estimate and stopped at a total of kMergeDoseBudget of the source's
 // emitted energy, a hundredth of 0.1% (the test checks the true change of the
 // dose against the unmerged lines for every nuclide of the library).
-#include "app/source_spectrum.h"
+#include "app/line_groups.h"
 
 #include <algorithm>
 #include <limits>

@@ -3,7 +3,7 @@
 // counted, and, for the chains with more lines than that, merges whose true
 // change of the dose (computed by the program with the shipped coefficient
 // files, the unmerged lines split over several cases) stays under 0.1%.
-#include "app/source_spectrum.h"
+#include "app/line_groups.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +35,7 @@ SourceSpectrum SpectrumOf(const char* name, double activity = 1.0) {
   return BuildSourceSpectrum(LinesOfNuclides({{nuclide, activity, ""}}));
 }
 
-TEST(SourceSpectrum, TheLibraryHoldsItsThirtyNuclides) {
+TEST(LineGroups, TheLibraryHoldsItsThirtyNuclides) {
   EXPECT_EQ(Library().nuclides.size(), 30u);
   const Nuclide* co60 = FindNuclide(Library(), "co-60");
   ASSERT_NE(co60, nullptr);
@@ -45,7 +45,7 @@ TEST(SourceSpectrum, TheLibraryHoldsItsThirtyNuclides) {
 }
 
 // A library line out of its format is named by its line number.
-TEST(SourceSpectrum, ALibraryLineOutOfFormatIsNamed) {
+TEST(LineGroups, ALibraryLineOutOfFormatIsNamed) {
   struct Case {
     const char* what;
     std::string text;
@@ -80,7 +80,7 @@ TEST(SourceSpectrum, ALibraryLineOutOfFormatIsNamed) {
   std::remove(name.c_str());
 }
 
-TEST(SourceSpectrum, EachLineIsAGroupAtItsRate) {
+TEST(LineGroups, EachLineIsAGroupAtItsRate) {
   const SourceSpectrum co60 = SpectrumOf("Co-60", 1e13);
   ASSERT_EQ(co60.groups.size(), 5u);
   EXPECT_EQ(co60.groups[2].energy, 1.17323);
@@ -92,7 +92,7 @@ TEST(SourceSpectrum, EachLineIsAGroupAtItsRate) {
   EXPECT_EQ(co60.error, "");
 }
 
-TEST(SourceSpectrum, LinesBelowTheResponseDataAreLeftOutAndCounted) {
+TEST(LineGroups, LinesBelowTheResponseDataAreLeftOutAndCounted) {
   // Ir-192: osmium and platinum L X-rays from 10 keV; every line from 20 keV
   // up is kept as its own group.
   const SourceSpectrum ir192 = SpectrumOf("Ir-192");
@@ -114,7 +114,7 @@ TEST(SourceSpectrum, LinesBelowTheResponseDataAreLeftOutAndCounted) {
   }
 }
 
-TEST(SourceSpectrum, EveryNuclideFitsTheGroups) {
+TEST(LineGroups, EveryNuclideFitsTheGroups) {
   for (const Nuclide& nuclide : Library().nuclides) {
     SCOPED_TRACE(nuclide.name);
     const SourceSpectrum spectrum = SpectrumOf(nuclide.name.c_str());
@@ -171,7 +171,7 @@ std::vector<double> RowDoses(const std::string& problemData) {
   return doses;
 }
 
-TEST(SourceSpectrum, MergingChangesTheDoseByLessThanATenthOfAPercent) {
+TEST(LineGroups, MergingChangesTheDoseByLessThanATenthOfAPercent) {
   struct Shield {
     int code;
     double thickness;  // g/cm^2
