@@ -18,6 +18,7 @@
 #include <limits>
 
 #include "transport/bremsstrahlung.h"
+#include "transport/direction.h"
 #include "transport/ring_detectors.h"
 #include "transport/ring_point.h"
 
@@ -26,7 +27,10 @@ namespace {
 
 using lbrf::kElectronMass;
 using lbrf::kPi;
+using lbrf::Norm;
+using lbrf::Normalize;
 using lbrf::RandomState;
+using lbrf::RotateDirection;
 using lbrf::UniformRandom;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -59,40 +63,6 @@ double ChordInShell(const double* p, const double* u, double length, double inne
     return t1 > t0 ? t1 - t0 : 0.0;
   };
   return inside(outer) - inside(inner);
-}
-
-double Norm(const double* p) {
-  return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
-}
-
-void Normalize(double* u) {
-  const double n = Norm(u);
-  for (int c = 0; c < 3; ++c) {
-    u[c] /= n;
-  }
-}
-
-// Turns u by the polar cosine mu about itself, at a random azimuth.
-void Rotate(double* u, double mu, RandomState& r) {
-  const double phi = 2.0 * kPi * UniformRandom(r);
-  const double c = std::cos(phi);
-  const double s = std::sin(phi);
-  const double sinT = std::sqrt(std::max(0.0, 1.0 - mu * mu));
-  const double a = std::sqrt(std::max(0.0, 1.0 - u[2] * u[2]));
-  double v[3];
-  if (a > 1e-10) {
-    v[0] = mu * u[0] + sinT * (u[0] * u[2] * c - u[1] * s) / a;
-    v[1] = mu * u[1] + sinT * (u[1] * u[2] * c + u[0] * s) / a;
-    v[2] = mu * u[2] - sinT * a * c;
-  } else {
-    v[0] = sinT * c;
-    v[1] = sinT * s;
-    v[2] = u[2] > 0 ? mu : -mu;
-  }
-  for (int k = 0; k < 3; ++k) {
-    u[k] = v[k];
-  }
-  Normalize(u);
 }
 
 void DirectionFromCosine(double mu, RandomState& r, double* u) {
@@ -371,7 +341,7 @@ void Tracker::EmitElectron(const Photon& ph, int medium, double T, const double*
              ph.origin,
              0,
              true};
-    Rotate(b.u, lbrf::SampleBremsstrahlungCosine(e.b, r), r);
+    RotateDirection(b.u, lbrf::SampleBremsstrahlungCosine(e.b, r), r);
     queue_.push_back(b);
   }
 }
@@ -509,12 +479,12 @@ void Tracker::Run(RandomState& r) {
       ph.w *= 1.0 - air_.At(m.photoelectric, n) / total;
       const double pick = UniformRandom(r) * (coherent + incoherent + pair);
       if (pick < coherent) {
-        Rotate(ph.u, lbrf::SampleCoherentCosine(m.scattering, ph.E, r), r);
+        RotateDirection(ph.u, lbrf::SampleCoherentCosine(m.scattering, ph.E, r), r);
         ++ph.scatterings;
       } else if (pick < coherent + incoherent) {
         const double mu = lbrf::SampleIncoherentCosine(m.scattering, ph.E, r);
         const double before[3] = {ph.u[0], ph.u[1], ph.u[2]};
-        Rotate(ph.u, mu, r);
+        RotateDirection(ph.u, mu, r);
         const double Ep = ph.E * lbrf::ComptonEnergyRatio(ph.E / kElectronMass, mu);
         double electron[3];
         for (int c = 0; c < 3; ++c) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "transport/direction.h"
 #include "transport/electron_samplers.h"
 
 namespace talmero::lbrf {
@@ -29,28 +30,6 @@ void AddSegment(ElectronTrack& track, const ElectronData& e, const double* p, co
 }
 
 }  // namespace
-
-void RotateDirection(double* u, double mu, RandomState& r) {
-  const double phi = kTwoPi * UniformRandom(r);
-  const double c = std::cos(phi);
-  const double s = std::sin(phi);
-  const double sinT = std::sqrt(std::max(0.0, 1.0 - mu * mu));
-  const double a = std::sqrt(std::max(0.0, 1.0 - u[2] * u[2]));
-  double v[3];
-  if (a > 1e-10) {
-    v[0] = mu * u[0] + sinT * (u[0] * u[2] * c - u[1] * s) / a;
-    v[1] = mu * u[1] + sinT * (u[1] * u[2] * c + u[0] * s) / a;
-    v[2] = mu * u[2] - sinT * a * c;
-  } else {
-    v[0] = sinT * c;
-    v[1] = sinT * s;
-    v[2] = u[2] > 0 ? mu : -mu;
-  }
-  const double n = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-  for (int k = 0; k < 3; ++k) {
-    u[k] = v[k] / n;
-  }
-}
 
 void FollowElectronTrack(const ElectronData& e, double density, double T, const double* u,
                          RandomState& r, ElectronTrack& track, const ElectronTrackSettings& s) {

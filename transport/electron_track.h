@@ -71,7 +71,4 @@ struct TrackEmission {
 [[nodiscard]] bool SampleTrackEmission(const ElectronTrack& track, RandomState& r,
                                        TrackEmission& out);
 
-// Turns the unit vector u by the polar cosine mu about itself at a random azimuth.
-void RotateDirection(double* u, double mu, RandomState& r);
-
 }  // namespace talmero::lbrf

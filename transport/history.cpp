@@ -23,6 +23,7 @@
 #include <cmath>
 
 #include "transport/bremsstrahlung.h"
+#include "transport/direction.h"
 #include "transport/electron_track.h"
 #include "transport/ring_point.h"
 
@@ -49,36 +50,6 @@ int ImportanceShell(const TransportSettings& s, const double* p) {
   return std::min(shell, s.maxShell);
 }
 
-void Normalize(double* u) {
-  const double n = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
-  u[0] /= n;
-  u[1] /= n;
-  u[2] /= n;
-}
-
-// Turns u by the polar cosine mu about itself, at a random azimuth.
-void Rotate(double* u, double mu, RandomState& r) {
-  const double phi = 2.0 * kPi * UniformRandom(r);
-  const double c = std::cos(phi);
-  const double s = std::sin(phi);
-  const double sinT = std::sqrt(std::max(0.0, 1.0 - mu * mu));
-  const double a = std::sqrt(std::max(0.0, 1.0 - u[2] * u[2]));
-  double v[3];
-  if (a > 1e-10) {
-    v[0] = mu * u[0] + sinT * (u[0] * u[2] * c - u[1] * s) / a;
-    v[1] = mu * u[1] + sinT * (u[1] * u[2] * c + u[0] * s) / a;
-    v[2] = mu * u[2] - sinT * a * c;
-  } else {
-    v[0] = sinT * c;
-    v[1] = sinT * s;
-    v[2] = u[2] > 0 ? mu : -mu;
-  }
-  u[0] = v[0];
-  u[1] = v[1];
-  u[2] = v[2];
-  Normalize(u);
-}
-
 void IsotropicDirection(double* u, RandomState& r) {
   const double mu = 2.0 * UniformRandom(r) - 1.0;
   const double phi = 2.0 * kPi * UniformRandom(r);
@@ -86,10 +57,6 @@ void IsotropicDirection(double* u, RandomState& r) {
   u[0] = s * std::cos(phi);
   u[1] = s * std::sin(phi);
   u[2] = mu;
-}
-
-double Norm(const double* p) {
-  return std::sqrt(p[0] * p[0] + p[1] * p[1] + p[2] * p[2]);
 }
 
 // Detector roulette of split photons: a photon of importance shell n carries
@@ -505,7 +472,7 @@ void EmitBremsstrahlung(const PhysicsTables& t, const RingDetectors& d, const Tr
       std::isfinite(largest) ? largest : 1e300, r, out);
   const double* q = site.q;
   Photon ph{{q[0], q[1], q[2]}, {axis[0], axis[1], axis[2]}, b.energy, weight, shell, false, false};
-  Rotate(ph.u, SampleBremsstrahlungCosine(b.b, r), r);
+  RotateDirection(ph.u, SampleBremsstrahlungCosine(b.b, r), r);
   queue.push_back(ph);
 }
 
@@ -535,7 +502,7 @@ void EmitTrackPhoton(const PhysicsTables& t, const RingDetectors& d, const Trans
       std::isfinite(largest) ? largest : 1e300, r, out);
   Photon ph{
       {q[0], q[1], q[2]}, {b.axis[0], b.axis[1], b.axis[2]}, b.energy, weight, shell, false, false};
-  Rotate(ph.u, SampleBremsstrahlungCosine(b.b, r), r);
+  RotateDirection(ph.u, SampleBremsstrahlungCosine(b.b, r), r);
   queue.push_back(ph);
 }
 
@@ -689,11 +656,11 @@ void RunHistory(const PhysicsTables& t, const RingDetectors& d, const TransportS
         break;  // pair production: no secondaries when only scatterings are followed
       }
       if (pick < coherent) {
-        Rotate(ph.u, SampleCoherentCosine(t.scattering, ph.E, r), r);
+        RotateDirection(ph.u, SampleCoherentCosine(t.scattering, ph.E, r), r);
       } else if (pick < coherent + incoherent) {
         const double mu = SampleIncoherentCosine(t.scattering, ph.E, r);
         const double before[3] = {ph.u[0], ph.u[1], ph.u[2]};
-        Rotate(ph.u, mu, r);
+        RotateDirection(ph.u, mu, r);
         const double Ep = ph.E * ComptonEnergyRatio(ph.E / kElectronMass, mu);
         const double T = ph.E - Ep;
         if (s.bremsstrahlung && T >= kBremsstrahlungMinElectronEnergy) {

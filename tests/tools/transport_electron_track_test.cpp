@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "transport/air_data.h"
+#include "transport/direction.h"
 #include "transport/electron_data.h"
 #include "transport/electron_samplers.h"
 #include "transport/electron_track.h"

@@ -12,6 +12,7 @@
 #include "tools/lbrf/fit/dose_check.h"
 #include "transport/air_data.h"
 #include "transport/bremsstrahlung.h"
+#include "transport/direction.h"
 #include "transport/electron_track.h"
 #include "transport/physics_tables.h"
 
