@@ -1,6 +1,7 @@
 #include "output/case_names.h"
 
 #include <type_traits>
+#include <variant>
 
 namespace talmero {
 
@@ -58,6 +59,22 @@ std::string TrimmedTitle(const std::string& title) {
 
 double DoseRatePerHour(double dosePerPhoton, DoseQuantity quantity, double photonsPerHour) {
   return dosePerPhoton * SiPerTableUnit(quantity) * photonsPerHour;
+}
+
+std::vector<std::pair<std::string_view, double>> GeometryFields(const CaseGeometry& geometry) {
+  return std::visit(
+      [](const auto& v) -> std::vector<std::pair<std::string_view, double>> {
+        using G = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<G, SiloGeometry>) {
+          return {{"Hs", v.Hs}, {"Hd", v.Hd}, {"R", v.R}, {"Xd", v.Xd}};
+        } else if constexpr (std::is_same_v<G, WallGeometry>) {
+          return {{"Hs", v.Hs}, {"Hd", v.Hd}, {"R", v.R}, {"Zd", v.Zd}, {"Xd", v.Xd}};
+        } else {
+          return {{"Hs", v.Hs}, {"Hd", v.Hd}, {"X1", v.X1}, {"X2", v.X2},
+                  {"Y1", v.Y1}, {"Y2", v.Y2}, {"Yd", v.Yd}, {"Xd", v.Xd}};
+        }
+      },
+      geometry);
 }
 
 }  // namespace talmero

@@ -5,6 +5,8 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "core/case_result.h"
 
@@ -12,6 +14,11 @@ namespace talmero {
 
 // "silo", "wall" or "building".
 [[nodiscard]] std::string_view GeometryName(const CaseGeometry& geometry);
+
+// The geometry values by their question symbols, in the order the tables
+// give them (Hs, Hd, the structure's own values, Xd).
+[[nodiscard]] std::vector<std::pair<std::string_view, double>>
+GeometryFields(const CaseGeometry& geometry);
 
 // "none", "water", "concrete", "iron" or "lead".
 [[nodiscard]] std::string_view ShieldName(ShieldMaterial shieldMaterial);

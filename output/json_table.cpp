@@ -16,26 +16,9 @@ using nlohmann::ordered_json;
 ordered_json GeometryJson(const CaseGeometry& geometry) {
   ordered_json g;
   g["kind"] = GeometryName(geometry);
-  std::visit(
-      [&g](const auto& v) {
-        using G = std::decay_t<decltype(v)>;
-        g["Hs"] = v.Hs;
-        g["Hd"] = v.Hd;
-        if constexpr (std::is_same_v<G, SiloGeometry>) {
-          g["R"] = v.R;
-        } else if constexpr (std::is_same_v<G, WallGeometry>) {
-          g["R"] = v.R;
-          g["Zd"] = v.Zd;
-        } else {
-          g["X1"] = v.X1;
-          g["X2"] = v.X2;
-          g["Y1"] = v.Y1;
-          g["Y2"] = v.Y2;
-          g["Yd"] = v.Yd;
-        }
-        g["Xd"] = v.Xd;
-      },
-      geometry);
+  for (const auto& [name, value] : GeometryFields(geometry)) {
+    g[std::string(name)] = value;
+  }
   return g;
 }
 
