@@ -103,10 +103,21 @@ void DeclareMonteCarloOptions(CLI::App& app, CommandLine& options) {
   AddValueOption(app, "--mc-source-height", mc.sourceHeight,
                  "Source height H above the ground (m, default 1); the structure stands on it", "H")
       ->check(PositiveValueUpTo(1e4, "1e4"));
-  app.add_flag_function(
-         "--mc-no-bremsstrahlung", [&mc](std::int64_t) { mc.bremsstrahlung = false; },
-         "Leave out the bremsstrahlung of secondary electrons")
-      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  CLI::Option* noBremsstrahlung =
+      app.add_flag_function(
+             "--mc-no-bremsstrahlung", [&mc](std::int64_t) { mc.bremsstrahlung = false; },
+             "Leave out the bremsstrahlung of secondary electrons")
+          ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  app.add_option_function<std::string>(
+         "--mc-electrons",
+         [&mc](const std::string& model) { mc.electronTracks = model == "condensed-history"; },
+         "Bremsstrahlung of secondary electrons: starting-point (thick target where the electron "
+         "is set in motion, the default) or condensed-history (along the electron's track)")
+      ->type_name("M")
+      ->check(PresentValue())
+      ->check(CLI::IsMember({"starting-point", "condensed-history"}).description(""))
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
+      ->excludes(noBremsstrahlung);
   AddValueOption(app, "--mc-data", mc.dataFolder, "Folder of the cross sections (default data/xs)",
                  "DIR");
 }

@@ -48,6 +48,9 @@ struct MonteCarloSettings {
   double groundDensity = 1.6;     // g/cm^3
   double sourceHeight = 1;        // m of the source above the ground
   bool bremsstrahlung = true;
+  // Secondary electrons followed on condensed-history tracks, emitting along
+  // them, in place of the thick-target emission at their starting point.
+  bool electronTracks = false;
   std::string dataFolder = "data/xs";
   std::string conversionFolder = "data/conversion";
 };

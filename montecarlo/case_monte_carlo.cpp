@@ -2,9 +2,12 @@
 #include "montecarlo/case_monte_carlo.h"
 
 #include <cstdlib>
+#include <memory>
 #include <sstream>
 
 #include "montecarlo/monte_carlo.h"
+#include "transport/electron_data.h"
+#include "transport/secondary_electron.h"
 
 namespace talmero::montecarlo {
 namespace {
@@ -65,6 +68,8 @@ std::string Configuration(const MonteCarloSettings& s, const CaseResult& result)
   }
   if (!s.bremsstrahlung) {
     line << ", no bremsstrahlung";
+  } else if (s.electronTracks) {
+    line << ", electrons on condensed-history tracks";
   }
   return line.str();
 }
@@ -155,6 +160,13 @@ bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& resu
                                result.settings.quantity, input.airDensity, materials,
                                settings.bremsstrahlung, tables, error)) {
     return false;
+  }
+  if (settings.bremsstrahlung && settings.electronTracks) {
+    lbrf::ElectronData electrons;
+    if (!lbrf::LoadElectronData(settings.dataFolder, electrons, error)) {
+      return false;
+    }
+    tables.electrons = std::make_unique<lbrf::CondensedHistoryBremsstrahlung>(std::move(electrons));
   }
   MonteCarloProblem problem;
   problem.geometry = result.geometry;

@@ -308,7 +308,11 @@ MonteCarloResult RunMonteCarlo(const MonteCarloTables& tables, const MonteCarloP
   }
   setup.totalFrequency = cumulative;
   meanEnergy = cumulative > 0 ? meanEnergy / cumulative : 1.0;
-  setup.sourceCosine = options.site.bare ? -1.0 : EscapeCosine(problem.geometry);
+  // A bare source emits into every direction, unless it is to emit into the
+  // structure's escape set only (the line-beam method's source without its
+  // structure: a diagnostic of what the structure takes away).
+  setup.sourceCosine =
+      options.site.bare && !options.escapeDirectionsOnly ? -1.0 : EscapeCosine(problem.geometry);
   setup.emitEverywhere = !options.site.bare && !options.escapeDirectionsOnly &&
                          (!options.site.blackWalls || options.site.ground);
   setup.trackInner = options.trackInner;

@@ -95,7 +95,9 @@ Site MakeSite(const CaseGeometry& geometry, const SiteOptions& options) {
   Site site;
   const Medium wall = options.blackWalls ? Medium::kBlack : Medium::kWall;
   const double t = options.blackWalls ? 0.0 : options.wallThickness;
-  const double base = options.ground ? -options.sourceHeight : -kInf;
+  const double base = options.ground          ? -options.sourceHeight
+                      : options.wallDepth > 0 ? -options.wallDepth
+                                              : -kInf;
   const double ts = options.shieldThickness;
   if (options.bare) {
     site.axiallySymmetric = true;

@@ -29,7 +29,10 @@ struct SiteOptions {
   bool blackWalls = true;
   double wallThickness = 30;  // cm, material walls
   bool ground = false;
-  double sourceHeight = 100;   // cm of the source above the ground (the structure's base)
+  double sourceHeight = 100;  // cm of the source above the ground (the structure's base)
+  // cm of the walls' base below the source in infinite air (0: the walls
+  // reach down without end); over the ground they stand on it.
+  double wallDepth = 0;
   double shieldThickness = 0;  // cm of the transported slab (0: none)
 };
 
@@ -45,8 +48,8 @@ struct Site {
 
 // The site of a case geometry: the source on the origin, the structure's top
 // Hs above it (with `bare`, no structure: only the detector positions count). Walls stand on the
-// ground when there is one and reach down without end when there is none; the shield lies under the
-// top, across the structure's opening.
+// ground when there is one and, when there is none, end at their base wallDepth below the source or
+// reach down without end; the shield lies under the top, across the structure's opening.
 Site MakeSite(const CaseGeometry& geometry, const SiteOptions& options);
 
 // The detector of a row at horizontal distance X (m) from the source: its

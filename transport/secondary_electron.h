@@ -7,9 +7,12 @@
 // can take the place of the thick-target emission at the starting point.
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include "transport/air_data.h"
+#include "transport/electron_data.h"
+#include "transport/electron_track.h"
 #include "transport/material_data.h"
 #include "transport/random.h"
 
@@ -50,6 +53,26 @@ public:
 
 private:
   const AirData& air_;
+};
+
+// The emission along the electron's condensed-history track
+// (electron_track.h): one weighted photon per track, from the point of the
+// track that emits it, about the electron's direction there. The track is
+// followed in dry air at the density of the medium it starts in; in another
+// medium (a wall, the ground, a shield) the air's mass stopping powers and
+// multiple scattering stand for the medium's and the emission is scaled by
+// the medium's yield factor, as in the starting-point model.
+class CondensedHistoryBremsstrahlung final : public SecondaryElectronModel {
+public:
+  explicit CondensedHistoryBremsstrahlung(ElectronData data,
+                                          const ElectronTrackSettings& settings = {})
+      : data_(std::move(data)), settings_(settings) {}
+  void Emit(const SecondaryElectron& electron, RandomState& r,
+            std::vector<ElectronEmission>& out) const override;
+
+private:
+  ElectronData data_;
+  ElectronTrackSettings settings_;
 };
 
 // No emission at all (bremsstrahlung left out).

@@ -63,6 +63,29 @@ TEST(MonteCarloSession, GivesTheSameResultOnAnyNumberOfThreads) {
   EXPECT_EQ(one.files.at("table.csv"), three.files.at("table.csv"));
 }
 
+// Electrons on condensed-history tracks: a 6.2 MeV silo, whose Compton and
+// pair electrons radiate, runs with them, says so in its section and gives
+// other doses than the starting-point model.
+TEST(MonteCarloSession, FollowsElectronsOnTracksWhenAsked) {
+  auto run = [](const char* model) {
+    ProgramRun r;
+    r.files["silo.inp"] =
+        "report.txt\n-\nHigh-energy silo\n1, 0.0012, 1, 0, 0., 8, 1\n6.2, 1.0\n2., 2., 2., 200.\n";
+    r.arguments = {"--input",   "silo.inp",       "--quiet", "--csv",
+                   "table.csv", "--monte-carlo",  "1000",    "--mc-data",
+                   kDataFolder, "--mc-electrons", model};
+    return RunProgram(r);
+  };
+  const ProgramResult tracks = run("condensed-history");
+  const ProgramResult start = run("starting-point");
+  ASSERT_EQ(tracks.status, 0) << tracks.err;
+  ASSERT_EQ(start.status, 0) << start.err;
+  EXPECT_NE(tracks.files.at("report.txt").find("electrons on condensed-history tracks"),
+            std::string::npos);
+  EXPECT_EQ(start.files.at("report.txt").find("condensed-history"), std::string::npos);
+  EXPECT_NE(tracks.files.at("table.csv"), start.files.at("table.csv"));
+}
+
 TEST(MonteCarloSession, RefusesUnusableSettings) {
   struct Case {
     std::vector<std::string> arguments;
@@ -72,6 +95,10 @@ TEST(MonteCarloSession, RefusesUnusableSettings) {
   const Case kCases[] = {
       {{"--mc-ground"}, 2, "--mc-ground needs --monte-carlo"},
       {{"--monte-carlo", "10", "--mc-walls", "glass"}, 2, "--mc-walls"},
+      {{"--monte-carlo", "10", "--mc-electrons", "thick"}, 2, "--mc-electrons"},
+      {{"--monte-carlo", "10", "--mc-electrons", "condensed-history", "--mc-no-bremsstrahlung"},
+       2,
+       "--mc-electrons"},
       {{"--monte-carlo", "10", "--mc-data", "no-such-folder"}, 1, "no-such-folder"},
       {{"--monte-carlo", "10", "--mc-ground", "--mc-ground-composition", "14-0.5", "--mc-data",
         kDataFolder},

@@ -137,5 +137,23 @@ TEST_F(BareSource, TheResultDoesNotDependOnTheThreadCount) {
   }
 }
 
+// A bare source emitting into the silo's escape cone only (the line-beam
+// method's source without its silo): a detector at the source's height,
+// outside the cone, gets no uncollided dose, and less scattered dose than
+// from the isotropic source.
+TEST_F(BareSource, EmitsIntoTheEscapeConeAloneWhenAsked) {
+  MonteCarloOptions o;
+  o.site.bare = true;
+  o.histories = 2000;
+  const MonteCarloProblem p = Problem(1.25, {100.0});
+  const MonteCarloResult isotropic = RunMonteCarlo(*tables_, p, o);
+  o.escapeDirectionsOnly = true;
+  const MonteCarloResult cone = RunMonteCarlo(*tables_, p, o);
+  EXPECT_GT(isotropic.rows[0].uncollided, 0.0);
+  EXPECT_EQ(cone.rows[0].uncollided, 0.0);
+  EXPECT_GT(cone.rows[0].dose, 0.0);
+  EXPECT_LT(cone.rows[0].dose, 0.5 * isotropic.rows[0].dose);
+}
+
 }  // namespace
 }  // namespace talmero::montecarlo

@@ -55,5 +55,23 @@ TEST(Site, RayCrossingsOfTheBuildingsFrontWall) {
   EXPECT_EQ(site.MediumAt(beyond), Medium::kAir);
 }
 
+// In infinite air the walls end at their base when it is given, and reach
+// down without end when it is not.
+TEST(Site, WallsEndAtTheirBaseInInfiniteAir) {
+  SiteOptions o;
+  o.blackWalls = false;
+  o.wallThickness = 50;
+  const BuildingGeometry building{0.6, 18.0, 14.0, 14.0, 21.0, 21.0, 0.0, 100.0};
+  const double aboveBase[3] = {1425, 0, -1790};
+  const double belowBase[3] = {1425, 0, -1810};
+  const Site endless = MakeSite(building, o);
+  EXPECT_EQ(endless.MediumAt(aboveBase), Medium::kWall);
+  EXPECT_EQ(endless.MediumAt(belowBase), Medium::kWall);
+  o.wallDepth = 1800;
+  const Site standing = MakeSite(building, o);
+  EXPECT_EQ(standing.MediumAt(aboveBase), Medium::kWall);
+  EXPECT_EQ(standing.MediumAt(belowBase), Medium::kAir);
+}
+
 }  // namespace
 }  // namespace talmero::montecarlo

@@ -2,7 +2,8 @@
 // against the Goudsmit-Saunderson mean cosine, its bremsstrahlung energy
 // samplers against the spectrum's moments, and whole tracks against the
 // continuous-slowing-down integrals of the ESTAR data (path length, energy
-// radiated above the cut, mean cosine of the direction).
+// radiated above the cut, mean cosine of the direction), and the electron
+// model that emits along the tracks in the Monte Carlo mode.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,6 +14,8 @@
 #include "transport/electron_data.h"
 #include "transport/electron_samplers.h"
 #include "transport/electron_track.h"
+#include "transport/material_data.h"
+#include "transport/secondary_electron.h"
 #include "transport_test_data.h"
 
 namespace talmero::lbrf {
@@ -211,6 +214,55 @@ TEST_F(ElectronTrackSuite, OneWeightedPhotonCarriesTheTracksExpectedEmission) {
     expected += s.length * 0.0012 * e.HardPhotonsPerMassPath(s.T);
   }
   EXPECT_NEAR(photons.Mean(), expected, 4 * photons.Error());
+}
+
+// The Monte Carlo mode's model of the tracks: per electron, the expected
+// emitted energy is the energy radiated above the cut along the continuous
+// slowing down, times the medium's yield factor; the emission points lie
+// within the track's reach (the CSDA range at the medium's density), and a
+// medium without density emits nothing.
+TEST_F(ElectronTrackSuite, TrackModelEmitsTheRadiatedEnergyScaledByTheMediumsYield) {
+  const ElectronData& e = *data_;
+  const double T = 5.0;
+  double radiated = 0;
+  const int cells = 4000;
+  const double a = std::log(kElectronTrackCut), b = std::log(T);
+  for (int i = 0; i <= cells; ++i) {
+    const double t = std::exp(a + (b - a) * i / cells);
+    const double w = (i == 0 || i == cells ? 0.5 : 1.0) * (b - a) / cells * t;
+    radiated += w / (e.CollisionStoppingPower(t) + e.RadiativeStoppingPower(t)) *
+                e.HardEnergyPerMassPath(t);
+  }
+  const CondensedHistoryBremsstrahlung model(e);
+  MaterialData medium;
+  medium.density = 2.3;
+  medium.yieldScale = 1.5;
+  SecondaryElectron electron;
+  electron.T = T;
+  electron.material = &medium;
+  const double reach = (e.ResidualRange(T) + 0.01) / medium.density;
+  RandomState r = SeedRandomState(31, 0);
+  Moments energy;
+  std::vector<ElectronEmission> out;
+  for (int i = 0; i < 3000; ++i) {
+    out.clear();
+    model.Emit(electron, r, out);
+    ASSERT_LE(out.size(), 1u);
+    double emitted = 0;
+    for (const ElectronEmission& x : out) {
+      EXPECT_LE(std::sqrt(x.offset[0] * x.offset[0] + x.offset[1] * x.offset[1] +
+                          x.offset[2] * x.offset[2]),
+                reach);
+      EXPECT_GE(x.energy, kElectronPhotonCut);
+      emitted += x.number * x.energy;
+    }
+    energy.Add(emitted);
+  }
+  EXPECT_NEAR(energy.Mean(), 1.5 * radiated, 4 * energy.Error() + 0.02 * 1.5 * radiated);
+  medium.density = 0;
+  out.clear();
+  model.Emit(electron, r, out);
+  EXPECT_TRUE(out.empty());
 }
 
 }  // namespace

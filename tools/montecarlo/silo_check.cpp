@@ -1,7 +1,9 @@
-// The silo checks of the Monte Carlo mode: one silo case (source depth,
-// detector depth, radius, one source energy) in full transport at the rows
-// of the program's CSV table (100 m apart), with black or concrete walls, in
-// infinite air or over the ground, written as a table of the line-beam and
+// The checks of the Monte Carlo mode: one silo or building case (source
+// depth, detector depth, radius or inner faces, one source energy) in full
+// transport at the rows of the program's CSV table (100 m apart) or at given
+// distances, with black or material walls, in infinite air or over the
+// ground, or with no structure at all (a bare source, or for a diagnostic the
+// structure's escape cone alone), written as a table of the line-beam and
 // Monte Carlo doses, their ratio, the relative error, the variance of the
 // variance, the split by origin and the figure of merit per row.
 #include <CLI/CLI.hpp>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "montecarlo/monte_carlo.h"
+#include "transport/material_compositions.h"
 
 #if TALMERO_WITH_MPI
 #include <mpi.h>
@@ -50,18 +53,42 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
   int threads = 2;
   std::uint64_t seed = 20261225;
   bool ground = false, noBremsstrahlung = false, escapeOnly = false, stable = false;
-  std::string csv, data = "data/xs", conversion = "data/conversion";
+  double airDensity = 0.0012, wallDensity = 0, wallDepth = 0;
+  bool noStructure = false;
+  std::vector<double> rows, building;
+  std::string csv, walls = "black", data = "data/xs", conversion = "data/conversion";
   app.add_option("--energy", E, "source energy (MeV)");
   app.add_option("--hs", Hs, "source depth below the rim (m)");
   app.add_option("--hd", Hd, "detector depth below the rim (m)");
   app.add_option("--radius", R, "silo radius (m)");
   app.add_option("--step", step, "row spacing (m): row J at J x step");
-  app.add_option("--line-beam", csv, "the program's CSV table of the same case")->required();
+  app.add_option("--line-beam", csv,
+                 "the program's CSV table of the same case (its rows, in order, are the rows')");
+  app.add_option("--rows", rows, "row distances (m) in place of J x step")->delimiter(',');
+  app.add_option("--building", building,
+                 "a building of inner faces X1,X2,Y1,Y2 (m from the source) in place of the silo")
+      ->delimiter(',')
+      ->expected(4);
+  app.add_option("--air-density", airDensity, "air density (g/cm^3)");
+  app.add_option("--walls", walls, "wall material: black, concrete, water, iron or lead");
+  app.add_option("--wall-thickness", wallCm, "material walls' thickness (cm)");
+  app.add_option("--wall-density", wallDensity,
+                 "material walls' density (g/cm^3; 0: the material's)");
+  app.add_option(
+      "--wall-depth", wallDepth,
+      "walls' base below the source (m) in infinite air (0: the walls reach down without "
+      "end)");
+  app.add_flag("--no-structure", noStructure,
+               "no structure at all: a bare isotropic source, or with --escape-directions-only the "
+               "source of the structure's escape set alone (diagnostic)");
   app.add_option("--histories", histories, "histories");
   app.add_option("--chunk", chunk, "histories per chunk (part of the random streams)");
   app.add_option("--threads", threads, "threads");
   app.add_option("--seed", seed, "run seed");
-  app.add_option("--concrete-walls", wallCm, "concrete walls of this thickness (cm) for black");
+  double concreteCm = 0;
+  app.add_option(
+      "--concrete-walls", concreteCm,
+      "concrete walls of this thickness (cm) for black (--walls concrete --wall-thickness)");
   app.add_flag("--ground", ground, "soil ground under the silo");
   app.add_option("--source-height", sourceHeight, "source height above the ground (m)");
   app.add_flag("--no-bremsstrahlung", noBremsstrahlung, "no bremsstrahlung of secondary electrons");
@@ -74,12 +101,38 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
                "the source emits into the escape cone only (no floor or wall penetration)");
   CLI11_PARSE(app, argc, argv);
 
-  MonteCarloProblem p;
-  p.lineBeamDose = ReadLineBeamDoses(csv);
-  for (std::size_t k = 1; k <= p.lineBeamDose.size(); ++k) {
-    p.rowX.push_back(step * static_cast<double>(k));
+  if (concreteCm > 0) {
+    walls = "concrete";
+    wallCm = concreteCm;
   }
-  p.geometry = SiloGeometry{Hs, Hd, R, p.rowX.empty() ? step : p.rowX.back()};
+  const bool blackWalls = walls == "black";
+  MonteCarloProblem p;
+  if (!csv.empty()) {
+    p.lineBeamDose = ReadLineBeamDoses(csv);
+  }
+  if (!rows.empty()) {
+    p.rowX = rows;
+    if (!p.lineBeamDose.empty() && p.lineBeamDose.size() != rows.size()) {
+      std::fprintf(stderr, "%zu rows but %zu line-beam doses\n", rows.size(),
+                   p.lineBeamDose.size());
+      return 2;
+    }
+  } else {
+    for (std::size_t k = 1; k <= p.lineBeamDose.size(); ++k) {
+      p.rowX.push_back(step * static_cast<double>(k));
+    }
+  }
+  if (p.rowX.empty()) {
+    std::fprintf(stderr, "no rows: give --line-beam or --rows\n");
+    return 2;
+  }
+  const double Xd = p.rowX.back();
+  if (building.size() == 4) {
+    p.geometry =
+        BuildingGeometry{Hs, Hd, building[0], building[1], building[2], building[3], 0, Xd};
+  } else {
+    p.geometry = SiloGeometry{Hs, Hd, R, Xd};
+  }
   p.energies = {E};
   p.frequencies = {1.0};
   MonteCarloOptions o;
@@ -92,13 +145,23 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
   o.processes = processes;
   o.shellWidth = shellWidth;
   o.site.sourceHeight = 100.0 * sourceHeight;
-  if (wallCm > 0) {
+  o.site.bare = noStructure;
+  o.site.wallDepth = 100.0 * wallDepth;
+  MaterialChoice materials;
+  if (!blackWalls) {
+    if (!(wallCm > 0) || !lbrf::CompositionByName(walls, materials.wall)) {
+      std::fprintf(stderr, "material walls need a known material and --wall-thickness\n");
+      return 2;
+    }
+    if (wallDensity > 0) {
+      materials.wall.density = wallDensity;
+    }
     o.site.blackWalls = false;
     o.site.wallThickness = wallCm;
   }
   MonteCarloTables tables;
   std::string error;
-  if (!PrepareMonteCarloTables(data, conversion, DoseQuantity::kAirDose, 0.0012, MaterialChoice{},
+  if (!PrepareMonteCarloTables(data, conversion, DoseQuantity::kAirDose, airDensity, materials,
                                !noBremsstrahlung, tables, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
@@ -109,10 +172,49 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
   }
   const int ranks = processes != nullptr ? processes->size : 1;
   const double cpu = r.seconds * threads * ranks;
-  const std::string walls = wallCm > 0 ? std::to_string(wallCm) + " cm concrete" : "black";
-  std::printf("# silo Hs %g m, Hd %g m, R %g m, E %g MeV, %s walls, %s%s, seed %llu\n", Hs, Hd, R,
-              E, walls.c_str(), ground ? "soil ground" : "infinite air",
-              escapeOnly ? ", source into the escape cone only" : "",
+  // The silo's header line as the black-wall and concrete runs have written it.
+  char wallText[96];
+  if (blackWalls) {
+    std::snprintf(wallText, sizeof wallText, "black");
+  } else if (walls == "concrete" && wallDensity <= 0) {
+    std::snprintf(wallText, sizeof wallText, "%s cm concrete", std::to_string(wallCm).c_str());
+  } else {
+    std::snprintf(wallText, sizeof wallText, "%g cm %s (%g g/cm^3)", wallCm, walls.c_str(),
+                  materials.wall.density);
+  }
+  std::string shape;
+  if (building.size() == 4) {
+    char text[160];
+    std::snprintf(text, sizeof text, "building Hs %g m, Hd %g m, X1 %g X2 %g Y1 %g Y2 %g m", Hs, Hd,
+                  building[0], building[1], building[2], building[3]);
+    shape = text;
+  } else {
+    char text[96];
+    std::snprintf(text, sizeof text, "silo Hs %g m, Hd %g m, R %g m", Hs, Hd, R);
+    shape = text;
+  }
+  std::string extra;
+  if (noStructure) {
+    extra += escapeOnly ? ", no structure (source into its escape set only)"
+                        : ", no structure (isotropic source)";
+  } else if (escapeOnly) {
+    extra += ", source into the escape cone only";
+  }
+  if (wallDepth > 0) {
+    char text[64];
+    std::snprintf(text, sizeof text, ", walls' base %g m below the source", wallDepth);
+    extra += text;
+  }
+  if (airDensity != 0.0012) {
+    char text[48];
+    std::snprintf(text, sizeof text, ", air %g g/cm^3", airDensity);
+    extra += text;
+  }
+  if (noBremsstrahlung) {
+    extra += ", no bremsstrahlung";
+  }
+  std::printf("# %s, E %g MeV, %s walls, %s%s, seed %llu\n", shape.c_str(), E, wallText,
+              ground ? "soil ground" : "infinite air", extra.c_str(),
               static_cast<unsigned long long>(seed));
   if (!stable) {
     std::printf("# %zu histories in %.1f s on %d threads x %d processes (%.0f CPU-s); importance "
@@ -121,13 +223,16 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
   }
   std::printf("# x_m line_beam monte_carlo lb_over_mc rel_error vov converged fom_per_cpu_s "
               "over_rim through_wall off_ground uncollided\n");
+  auto lineBeam = [&](std::size_t k) {
+    return k < p.lineBeamDose.size() ? p.lineBeamDose[k] : 0.0;
+  };
   for (std::size_t k = 0; k < r.rows.size(); ++k) {
     const MonteCarloRow& row = r.rows[k];
     const double fom =
         row.relError > 0 && !stable ? 1.0 / (row.relError * row.relError * cpu) : 0.0;
     std::printf("%6.0f %.4e %.4e %.3f %.4f %.3f %d %.3g %.4e %.4e %.4e %.4e\n", p.rowX[k],
-                p.lineBeamDose[k], row.dose, row.dose > 0 ? p.lineBeamDose[k] / row.dose : 0.0,
-                row.relError, row.vov, row.converged ? 1 : 0, fom, row.byOrigin[0], row.byOrigin[1],
+                lineBeam(k), row.dose, row.dose > 0 ? lineBeam(k) / row.dose : 0.0, row.relError,
+                row.vov, row.converged ? 1 : 0, fom, row.byOrigin[0], row.byOrigin[1],
                 row.byOrigin[2], row.uncollided);
   }
   return 0;
