@@ -73,6 +73,18 @@ Medium Site::MediumAt(const double* p) const {
   return Medium::kAir;
 }
 
+bool Site::ThroughOpening(const double* u) const {
+  if (openingTop <= 0) {
+    return true;
+  }
+  if (u[2] <= 0) {
+    return false;
+  }
+  const double t = openingTop / u[2];
+  const double x = t * u[0], y = t * u[1];
+  return x > -openingX1 && x < openingX2 && y > -openingY2 && y < openingY1;
+}
+
 void Site::Crossings(const double* p, const double* u, double tMax, std::vector<double>& t) const {
   t.clear();
   for (const Solid& s : solids) {
@@ -101,6 +113,13 @@ Site MakeSite(const CaseGeometry& geometry, const SiteOptions& options) {
   const double ts = options.shieldThickness;
   if (options.bare) {
     site.axiallySymmetric = true;
+    if (const auto* b = std::get_if<BuildingGeometry>(&geometry)) {
+      site.openingX1 = 100.0 * b->X1;
+      site.openingX2 = 100.0 * b->X2;
+      site.openingY1 = 100.0 * b->Y1;
+      site.openingY2 = 100.0 * b->Y2;
+      site.openingTop = 100.0 * b->Hs;
+    }
   } else if (const auto* silo = std::get_if<SiloGeometry>(&geometry)) {
     const double top = 100.0 * silo->Hs;
     const double R = 100.0 * silo->R;

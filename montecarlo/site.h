@@ -40,7 +40,16 @@ struct Site {
   std::vector<Solid> solids;
   bool axiallySymmetric = false;  // about the z axis (silo)
 
+  // The top opening of a building left out of a bare site (x from -x1 to x2,
+  // y from -y2 to y1 at height openingTop, cm; openingTop 0: none), so that a
+  // source emitting into the escape directions only can emit into those
+  // through the opening: the building's escape set without the building.
+  double openingX1 = 0, openingX2 = 0, openingY1 = 0, openingY2 = 0, openingTop = 0;
+
   Medium MediumAt(const double* p) const;
+  // Whether the direction u from the source leaves through the opening
+  // (always, where there is none).
+  bool ThroughOpening(const double* u) const;
   // The distances along the ray p + t u, 0 < t <= tMax, at which it may
   // change medium, in increasing order, appended to `t` (cleared first).
   void Crossings(const double* p, const double* u, double tMax, std::vector<double>& t) const;

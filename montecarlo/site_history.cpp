@@ -370,6 +370,9 @@ void Tracker::SampleSource(RandomState& r) {
   }
   DirectionFromCosine(mu, r, ph.u);
   sourceWeight_ = ph.w;
+  if (s_.options->escapeDirectionsOnly && !s_.site->ThroughOpening(ph.u)) {
+    return;  // a direction the structure left out of the site would stop
+  }
   queue_.push_back(ph);
 }
 

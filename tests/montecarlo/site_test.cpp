@@ -55,6 +55,25 @@ TEST(Site, RayCrossingsOfTheBuildingsFrontWall) {
   EXPECT_EQ(site.MediumAt(beyond), Medium::kAir);
 }
 
+// A bare building site keeps the building's top opening: directions through
+// it escape, those that would meet a wall below its top do not.
+TEST(Site, BareBuildingKeepsItsOpeningForTheSourceDirections) {
+  SiteOptions o;
+  o.bare = true;
+  const Site site = MakeSite(BuildingGeometry{1.0, 5.0, 10.0, 20.0, 10.0, 10.0, 0.0, 100.0}, o);
+  EXPECT_TRUE(site.solids.empty());
+  const double up[3] = {0, 0, 1};
+  const double towardsFront[3] = {0.9978, 0, 0.0665};  // reaches x 15 m at the top: through
+  const double towardsRear[3] = {-0.9978, 0, 0.0665};  // meets the rear wall (10 m) first
+  const double sideways[3] = {0, 0.9999, 0.0141};      // meets a side wall
+  EXPECT_TRUE(site.ThroughOpening(up));
+  EXPECT_TRUE(site.ThroughOpening(towardsFront));
+  EXPECT_FALSE(site.ThroughOpening(towardsRear));
+  EXPECT_FALSE(site.ThroughOpening(sideways));
+  const Site silo = MakeSite(SiloGeometry{1.0, 1.0, 1.0, 100.0}, o);
+  EXPECT_TRUE(silo.ThroughOpening(sideways));
+}
+
 // In infinite air the walls end at their base when it is given, and reach
 // down without end when it is not.
 TEST(Site, WallsEndAtTheirBaseInInfiniteAir) {

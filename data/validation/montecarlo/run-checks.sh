@@ -1,7 +1,8 @@
 #!/bin/bash
-# The Monte Carlo checks beyond the silo runs, each a reproducible piece (seed 20261225, a fixed
-# number of histories in chunks of 500, one thread: the result is the same on any thread count),
-# written into data/validation/montecarlo/checks/. A piece whose output is there is skipped.
+# The Monte Carlo checks beyond the silo runs, each a reproducible piece (seed 20261225 unless
+# named, a fixed number of histories in chunks of 500, one thread: the result is the same on any
+# thread count), written into data/validation/montecarlo/checks/. A piece whose output is there is
+# skipped.
 #
 #     data/validation/montecarlo/run-checks.sh BUILD [JOBS] [PIECE...]
 #
@@ -13,11 +14,13 @@
 #   ans-I1                     ANS 6.6.1 I.1: bare 6.2 MeV isotropic source, 0.00122 g/cm^3,
 #                              detectors 57 ft below it at 200, 1000, 3000, 5000 ft (rings)
 #   ans-I2-{black,concrete}    ANS 6.6.1 I.2: the roofless building, walls 62 ft high (base 60 ft
-#                              below the source), black or 4 ft of concrete at 2.34 g/cm^3
+#                              below the source), black or 4 ft of concrete at 2.34 g/cm^3;
+#                              ans-I2-no-structure its upper hemisphere without the building
 #   S1-1.25-{concrete,lead}    the silo S1 at 1.25 MeV under 69 g/cm^2 concrete (30 cm) or
 #                              56.75 g/cm^2 lead (5 cm), the slab transported (talmero itself)
 #   S{1,2}-E-{sp,ch}           the silos at 6.2 and 10 MeV, electrons by the starting-point model
-#                              or on condensed-history tracks (talmero --mc-electrons)
+#                              or on condensed-history tracks (talmero --mc-electrons);
+#                              S{1,2}-E-ch-2 a second round of the tracks (seed 20261226)
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 JOBS=${2:-4}
@@ -44,6 +47,8 @@ pieces() {
     "--rows $ANS_ROWS --histories 4000000"
   echo "ans-I2-black check $ANS_BUILDING --energy 6.2 --air-density 0.00122 --rows $ANS_ROWS" \
     "--wall-depth 18.288 --histories 3000000"
+  echo "ans-I2-no-structure check $ANS_BUILDING --energy 6.2 --air-density 0.00122" \
+    "--rows $ANS_ROWS --no-structure --escape-directions-only --histories 3000000"
   echo "ans-I2-concrete check $ANS_BUILDING --energy 6.2 --air-density 0.00122 --rows $ANS_ROWS" \
     "--walls concrete --wall-thickness 121.92 --wall-density 2.34 --wall-depth 18.288" \
     "--histories 3000000"
@@ -56,10 +61,16 @@ pieces() {
     echo "$1-10-sp program 10 $2 0 0. 600000 starting-point"
     echo "$1-10-ch program 10 $2 0 0. 250000 condensed-history"
   done
+  # Second rounds of the tracks (another seed), merged with the first by histories.
+  for s in "S1 2,2,2" "S2 4,4,1"; do
+    set -- $s
+    echo "$1-6.2-ch-2 program 6.2 $2 0 0. 600000 condensed-history 20261226"
+    echo "$1-10-ch-2 program 10 $2 0 0. 500000 condensed-history 20261226"
+  done
 }
 
 # One piece: NAME check ARGS... (talmero-mc-check) or NAME program E HS,HD,R SHIELD G/CM2
-# HISTORIES MODEL (talmero on a silo case, rows every 100 m to 2000 m, Gauss order 32).
+# HISTORIES MODEL [SEED] (talmero on a silo case, rows every 100 m to 2000 m, Gauss order 32).
 run_piece() {
   local name=$1 kind=$2
   shift 2
@@ -74,11 +85,12 @@ run_piece() {
     mv "$OUT/$name.tmp" "$OUT/$name.txt"
   else
     local e=$1 geometry=${2//,/, } shield=$3 thickness=$4 histories=$5 model=$6
+    local seed=${7:-20261225}
     printf '%s.out\n-\n%s\n1, 0.0012, 19, %s, %s, 32, 1\n%s, 1\n%s, 2000\n' "$name" "$name" \
       "$shield" "$thickness" "$e" "$geometry" > "$OUT/$name.inp"
     (cd "$OUT" && TALMERO_DATA=$ROOT/data "$TALMERO" --quiet --input "$name.inp" \
       --csv "$name.tmp" --monte-carlo "$histories" --mc-threads 1 --mc-data "$ROOT/data/xs" \
-      --mc-electrons "$model" 2> "$name.log")
+      --mc-electrons "$model" --mc-seed "$seed" 2> "$name.log")
     mv "$OUT/$name.tmp" "$OUT/$name.csv"
   fi
   echo "$name: done $(date -u +%H:%M:%S)" >&2
