@@ -112,8 +112,11 @@ Site MakeSite(const CaseGeometry& geometry, const SiteOptions& options) {
                                               : -kInf;
   const double ts = options.shieldThickness;
   if (options.bare) {
+    // The bare site is symmetric about the vertical, unless a building's
+    // opening bounds the source's directions.
     site.axiallySymmetric = true;
     if (const auto* b = std::get_if<BuildingGeometry>(&geometry)) {
+      site.axiallySymmetric = false;
       site.openingX1 = 100.0 * b->X1;
       site.openingX2 = 100.0 * b->X2;
       site.openingY1 = 100.0 * b->Y1;

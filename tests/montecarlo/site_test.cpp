@@ -62,6 +62,7 @@ TEST(Site, BareBuildingKeepsItsOpeningForTheSourceDirections) {
   o.bare = true;
   const Site site = MakeSite(BuildingGeometry{1.0, 5.0, 10.0, 20.0, 10.0, 10.0, 0.0, 100.0}, o);
   EXPECT_TRUE(site.solids.empty());
+  EXPECT_FALSE(site.axiallySymmetric);  // the opening is not: point detectors
   const double up[3] = {0, 0, 1};
   const double towardsFront[3] = {0.9978, 0, 0.0665};  // reaches x 15 m at the top: through
   const double towardsRear[3] = {-0.9978, 0, 0.0665};  // meets the rear wall (10 m) first

@@ -55,6 +55,35 @@ def read_check(path):
     return header, rows
 
 
+def merged_check(name):
+    """A talmero-mc-check piece and its further rounds (NAME-2, ...: other seeds), merged by their
+    histories (the mean over all histories and its standard error; the parts by origin and the
+    uncollided dose as means; the variance of the variance is not merged: 0). Returns the headers
+    of all rounds and the rows, or (None, None) when the piece is not on disk."""
+    rounds = []
+    for suffix in [""] + ["-%d" % k for k in range(2, 10)]:
+        path = os.path.join(CHECKS, name + suffix + ".txt")
+        if not os.path.exists(path):
+            break
+        header, rows = read_check(path)
+        histories = int(re.match(r"# (\d+) histories", header[1]).group(1))
+        rounds.append((histories, header, rows))
+    if not rounds:
+        return None, None
+    if len(rounds) == 1:
+        return rounds[0][1], rounds[0][2]
+    total = sum(h for h, _, _ in rounds)
+    merged = {}
+    for x in rounds[0][2]:
+        mean = lambda i: sum(h * r[x][i] for h, _, r in rounds) / total
+        dose = mean(1)
+        err = math.sqrt(sum((h * r[x][1] * r[x][2]) ** 2 for h, _, r in rounds)) / total
+        merged[x] = (rounds[0][2][x][0], dose, err / dose if dose > 0 else 0.0, 0.0, False,
+                     mean(5), mean(6), mean(7), mean(8))
+    headers = [line for _, header, _ in rounds for line in header[:2]]
+    return headers, merged
+
+
 def read_program_csv(path):
     with open(path, newline="") as f:
         return {int(round(float(r["distance_m"]))): r for r in csv.DictReader(f)}
@@ -155,15 +184,17 @@ def section_i1(out):
             if len(v) == 9 and v[0].isdigit():
                 model[int(v[0])] = float(v[5]) / (PROGRAM_R_PER_RAD * 3.6e6)  # rad per photon
     out.append("   x_ft  scattered   rel.err  uncollided  total(mR/h)  MCNP        MC/MCNP          "
-               "MC/table  MC/classic  scattered share")
+               "MC/table  MC/classic  scattered share  scattered/(MCNP - uncollided)")
     for (x, row), ft, ref in zip(sorted(rows.items()), (200, 1000, 3000, 5000), mcnp):
         scattered, rel, unc = row[1], row[2], row[8]
         total = scattered + unc
         err = scattered * rel / total
         mr = total * MR_H_PER_RAD
-        out.append("   %5d  %.4e  %.4f   %.4e  %.4e   %.4e  %s  %.4f    %.4f      %.3f" %
+        rest = ref / MR_H_PER_RAD - unc
+        out.append("   %5d  %.4e  %.4f   %.4e  %.4e   %.4e  %s  %.4f    %.4f      %.3f            %s" %
                    (ft, scattered, rel, unc, mr, ref, "%.4f +- %.4f" % (mr / ref, mr / ref * err),
-                    total / table_total[ft], total / classic_total[ft], scattered / total))
+                    total / table_total[ft], total / classic_total[ft], scattered / total,
+                    fmt(scattered / rest, scattered / rest * rel)))
     out.append("")
 
 
@@ -187,15 +218,15 @@ def section_i2(out):
                                  float(v[6]) / (PROGRAM_R_PER_RAD * 3.6e6))
     runs = {}
     for walls in ("no-structure", "black", "concrete"):
-        path = os.path.join(CHECKS, "ans-I2-%s.txt" % walls)
-        if os.path.exists(path):
-            runs[walls] = read_check(path)
+        header, rows = merged_check("ans-I2-" + walls)
+        if header is not None:
+            runs[walls] = (header, rows)
     if not runs:
         out.append("   not run")
         return
     for walls, (header, _) in runs.items():
-        out.append("   " + header[0][2:])
-        out.append("   " + header[1][2:])
+        for line in header:
+            out.append("   " + line[2:])
     out.append("   x_ft  walls         MC(mR/h)    rel.err  through-wall  uncollided  classic/MC  "
                "table/MC  (MC+unc)/classic  (MC+unc)/table")
     for i, ft in enumerate((200, 1000, 3000, 5000)):

@@ -15,7 +15,8 @@
 #                              detectors 57 ft below it at 200, 1000, 3000, 5000 ft (rings)
 #   ans-I2-{black,concrete}    ANS 6.6.1 I.2: the roofless building, walls 62 ft high (base 60 ft
 #                              below the source), black or 4 ft of concrete at 2.34 g/cm^3;
-#                              ans-I2-no-structure its upper hemisphere without the building
+#                              ans-I2-no-structure the directions through its top opening
+#                              without the building; NAME-2 second rounds (seed 20261226)
 #   S1-1.25-{concrete,lead}    the silo S1 at 1.25 MeV under 69 g/cm^2 concrete (30 cm) or
 #                              56.75 g/cm^2 lead (5 cm), the slab transported (talmero itself)
 #   S{1,2}-E-{sp,ch}           the silos at 6.2 and 10 MeV, electrons by the starting-point model
@@ -52,6 +53,14 @@ pieces() {
   echo "ans-I2-concrete check $ANS_BUILDING --energy 6.2 --air-density 0.00122 --rows $ANS_ROWS" \
     "--walls concrete --wall-thickness 121.92 --wall-density 2.34 --wall-depth 18.288" \
     "--histories 3000000"
+  # Second rounds of the building (point detectors: heavier tails), merged with the first.
+  echo "ans-I2-no-structure-2 check $ANS_BUILDING --energy 6.2 --air-density 0.00122" \
+    "--rows $ANS_ROWS --no-structure --escape-directions-only --histories 6000000 --seed 20261226"
+  echo "ans-I2-black-2 check $ANS_BUILDING --energy 6.2 --air-density 0.00122 --rows $ANS_ROWS" \
+    "--wall-depth 18.288 --histories 6000000 --seed 20261226"
+  echo "ans-I2-concrete-2 check $ANS_BUILDING --energy 6.2 --air-density 0.00122 --rows $ANS_ROWS" \
+    "--walls concrete --wall-thickness 121.92 --wall-density 2.34 --wall-depth 18.288" \
+    "--histories 6000000 --seed 20261226"
   echo "S1-1.25-concrete program 1.25 2,2,2 2 69 2000000 starting-point"
   echo "S1-1.25-lead program 1.25 2,2,2 4 56.75 2000000 starting-point"
   for s in "S1 2,2,2" "S2 4,4,1"; do
@@ -91,6 +100,9 @@ run_piece() {
     (cd "$OUT" && TALMERO_DATA=$ROOT/data "$TALMERO" --quiet --input "$name.inp" \
       --csv "$name.tmp" --monte-carlo "$histories" --mc-threads 1 --mc-data "$ROOT/data/xs" \
       --mc-electrons "$model" --mc-seed "$seed" 2> "$name.log")
+    # The log keeps the last progress line: histories, seconds and the farthest row's error.
+    tail -n 1 "$OUT/$name.log" > "$OUT/$name.log.tmp"
+    mv "$OUT/$name.log.tmp" "$OUT/$name.log"
     mv "$OUT/$name.tmp" "$OUT/$name.csv"
   fi
   echo "$name: done $(date -u +%H:%M:%S)" >&2
