@@ -260,6 +260,7 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
   if (parse.options.monteCarloHistories) {
     parse.options.monteCarlo.histories = *parse.options.monteCarloHistories;
   }
+  parse.options.monteCarloDataGiven = app.count("--mc-data") > 0;
 #endif
   bool afterSeparator = false;
   for (const std::string& argument : app.remaining()) {
