@@ -4,6 +4,7 @@
 // it the Monte Carlo chunks of each case (app/monte_carlo_worker.h).
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 namespace talmero {
@@ -55,5 +56,12 @@ private:
 
 // True when the program is built with MPI (TALMERO_WITH_MPI).
 [[nodiscard]] bool BuiltWithMpi();
+
+// The end of --help in a build with MPI.
+inline constexpr std::string_view kMpiUsageNote =
+    "\nUnder mpirun (mpirun -n N --hostfile HOSTS talmero --monte-carlo ...) rank 0 runs\n"
+    "the program, reads the input and writes every output; all N ranks share the Monte\n"
+    "Carlo histories, each on --mc-threads threads, and give the one-process result.\n"
+    "Every machine needs the program and the Monte Carlo data (xs, conversion).\n";
 
 }  // namespace talmero

@@ -540,7 +540,8 @@ int RunProgram(int argc, char** argv, ProcessGroup& processes) {
   }
   CommandLine options = parse.options;
   if (options.help) {
-    std::cout << UsageText(UsageFooter(CoefficientSearchPlaces()));
+    std::cout << UsageText(UsageFooter(CoefficientSearchPlaces()) +
+                           (BuiltWithMpi() ? std::string(kMpiUsageNote) : std::string()));
     return 0;
   }
   if (options.toCase) {
