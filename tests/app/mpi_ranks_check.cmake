@@ -1,5 +1,6 @@
 # talmero --monte-carlo on 2 ranks of mpirun (one thread each) writes the
-# same report, CSV table and console as one process on 2 threads; a rank
+# same report, CSV table and console as one process on 2 threads, case after
+# case; a rank
 # that cannot read its cross sections ends the run on both ranks with a
 # failure status and its reason, without waiting. Run by the
 # MonteCarloRanks test as
@@ -10,8 +11,13 @@ if(NOT MPIEXEC OR NOT EXISTS "${MPIEXEC}")
   message(STATUS "mpirun not found: the run on 2 ranks is not tested")
   return()
 endif()
-set(case "report.txt\n-\nSmall silo\n1, 0.0012, 2, 0, 0., 8, 1\n1.25, 1.0\n2., 2., 2., 300.\n")
-set(arguments --input silo.inp --csv table.csv --monte-carlo 3000)
+# Three cases, one of each geometry (the wall's with a lead shield), with
+# concrete walls over the ground: every case is handed to the other rank.
+string(CONCAT case "report.txt\n"
+  "-\nSilo\n1, 0.0012, 1, 0, 0., 8, 1\n1.25, 1.0\n2., 2., 2., 200.\n"
+  "-\nWall with lead\n2, 0.0012, 1, 4, 5., 8, 2\n1.17, 0.5\n1.33, 0.5\n2., -2., 5., 0., 200.\n"
+  "-\nBuilding\n3, 0.0012, 1, 0, 0., 8, 1\n0.662, 1.0\n2., -2., 5., 5., 5., 5., 0., 200.\n")
+set(arguments --input silo.inp --csv table.csv --monte-carlo 2000 --mc-walls concrete --mc-ground)
 set(data --mc-data ${SOURCE_DIR}/data/xs)
 
 # Runs COMMAND... in WORK/<name> (a fresh folder with the case), at most a
@@ -47,8 +53,11 @@ foreach(file report.txt table.csv)
     message(FATAL_ERROR "${file} on 2 ranks differs:\n${two}\n--- one process:\n${one}")
   endif()
 endforeach()
-if(NOT one MATCHES "mc_dose_rad_per_photon")
-  message(FATAL_ERROR "no Monte Carlo columns in the table:\n${one}")
+file(READ ${WORK}/two-ranks/report.txt report)
+string(REGEX MATCHALL "MONTE CARLO REFERENCE" sections "${report}")
+list(LENGTH sections count)
+if(NOT count EQUAL 3)
+  message(FATAL_ERROR "not 3 Monte Carlo sections in the report:\n${report}")
 endif()
 
 # Rank 1 alone is given a folder without cross sections.
