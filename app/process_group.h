@@ -28,7 +28,8 @@ public:
     return size_;
   }
 
-  // Every rank's buffer becomes rank 0's (its length too).
+  // Every rank's buffer becomes rank 0's (its length too). The other ranks
+  // wait for it without keeping their cores busy.
   void BroadcastFromFirst(std::vector<double>& buffer) const;
   // Adds the buffers (of one length) element by element over all ranks, the
   // sum left in every rank (MPI_Allreduce).

@@ -2,7 +2,9 @@
 // launcher that started this process, where one did.
 #include <mpi.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 
 #include "app/process_group.h"
 
@@ -23,6 +25,18 @@ bool StartedByMpiLauncher() {
 
 int Count(const std::vector<double>& buffer) {
   return static_cast<int>(buffer.size());
+}
+
+// Waits for a non-blocking operation without spinning: the ranks other than
+// 0 wait for rank 0 through its whole line-beam part and every keyboard
+// answer, and a blocking MPI wait would keep their cores busy all along.
+void WaitIdly(MPI_Request& request) {
+  int done = 0;
+  MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+  while (done == 0) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    MPI_Test(&request, &done, MPI_STATUS_IGNORE);
+  }
 }
 
 }  // namespace
@@ -47,9 +61,12 @@ void ProcessGroup::BroadcastFromFirst(std::vector<double>& buffer) const {
   if (size_ < 2) {
     return;
   }
-  // The length first (a double holds every count exactly), then the values.
+  // The length first (a double holds every count exactly), waited for
+  // idly, then the values.
   double length = static_cast<double>(buffer.size());
-  MPI_Bcast(&length, 1, MPI_DOUBLE, 0, MPI_COMM_WORLD);
+  MPI_Request request = MPI_REQUEST_NULL;
+  MPI_Ibcast(&length, 1, MPI_DOUBLE, 0, MPI_COMM_WORLD, &request);
+  WaitIdly(request);
   buffer.resize(static_cast<std::size_t>(length));
   MPI_Bcast(buffer.data(), Count(buffer), MPI_DOUBLE, 0, MPI_COMM_WORLD);
 }
