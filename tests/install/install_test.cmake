@@ -74,7 +74,8 @@ if(WITH_CLI)
     message(FATAL_ERROR "the installed program in table mode failed (${status}):\n${out}\n${err}")
   endif()
 endif()
-# The Monte Carlo mode finds its installed data from the empty folder too.
+# The Monte Carlo mode finds its installed data from the empty folder too:
+# the cross sections and, for H*(10), the conversion tables.
 if(WITH_MONTE_CARLO)
   foreach(installed share/talmero/xs/MDATX3.008 share/talmero/xs/air_muen.txt
                     share/talmero/conversion/icrp74_h10_photons.txt)
@@ -84,7 +85,7 @@ if(WITH_MONTE_CARLO)
   endforeach()
   file(REMOVE ${empty}/silo.out)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TALMERO_DATA
-                          ${prefix}/bin/talmero ${arguments} --monte-carlo 100
+                          ${prefix}/bin/talmero ${arguments} --monte-carlo 100 --quantity h10
                   WORKING_DIRECTORY ${empty}
                   INPUT_FILE ${WORK_DIR}/stdin
                   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
