@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "montecarlo/monte_carlo.h"
+#include "montecarlo/process_agreement.h"
 #include "transport/electron_data.h"
 #include "transport/secondary_electron.h"
 
@@ -109,7 +110,8 @@ bool ParseElementFractions(const std::string& text, std::vector<std::pair<int, d
 }
 
 bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& result,
-                            std::string& error, const MonteCarloProgress& progress) {
+                            std::string& error, const MonteCarloProgress& progress,
+                            const ProcessSharing* processes) {
   MaterialChoice materials;
   MonteCarloOptions options;
   options.histories = settings.histories;
@@ -118,6 +120,7 @@ bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& resu
   options.threads = settings.threads;
   options.seed = settings.seed;
   options.progress = progress;
+  options.processes = processes;
   if (settings.wallMaterial != "black") {
     if (settings.wallMaterial == "soil" || settings.wallMaterial == "air" ||
         !lbrf::CompositionByName(settings.wallMaterial, materials.wall)) {
@@ -156,14 +159,16 @@ bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& resu
     options.site.shieldThickness = input.shieldThickness / materials.shield.density;
   }
   MonteCarloTables tables;
-  if (!PrepareMonteCarloTables(settings.dataFolder, settings.conversionFolder,
-                               result.settings.quantity, input.airDensity, materials,
-                               settings.bremsstrahlung, tables, error)) {
+  const bool ready = PrepareMonteCarloTables(settings.dataFolder, settings.conversionFolder,
+                                             result.settings.quantity, input.airDensity, materials,
+                                             settings.bremsstrahlung, tables, error);
+  if (!AgreeAllProcessesReady(processes, ready, error)) {
     return false;
   }
   if (settings.bremsstrahlung && settings.electronTracks) {
     lbrf::ElectronData electrons;
-    if (!lbrf::LoadElectronData(settings.dataFolder, electrons, error)) {
+    const bool loaded = lbrf::LoadElectronData(settings.dataFolder, electrons, error);
+    if (!AgreeAllProcessesReady(processes, loaded, error)) {
       return false;
     }
     tables.electrons = std::make_unique<lbrf::CondensedHistoryBremsstrahlung>(std::move(electrons));
