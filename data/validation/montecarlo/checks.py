@@ -13,6 +13,7 @@ out as tables with their errors.
    transport, with the unshielded runs beside.
 5. The silos at 6.2 and 10 MeV, electrons at their starting point (SP) or on condensed-history
    tracks (CH): CH/SP against the adjoint's (data/validation/README.md), and the line-beam doses.
+6. The silos at 6.2 MeV without bremsstrahlung, against the independent code's ratios.
 
 Relative errors of a ratio are the root sum of squares of the Monte Carlo relative errors (the
 runs are independent); the program's doses carry none.
@@ -226,7 +227,8 @@ def section_i2(out):
         return
     for walls, (header, _) in runs.items():
         for line in header:
-            out.append("   " + line[2:])
+            if not line.startswith("# x_m"):
+                out.append("   " + line[2:])
     out.append("   x_ft  walls         MC(mR/h)    rel.err  through-wall  uncollided  classic/MC  "
                "table/MC  (MC+unc)/classic  (MC+unc)/table")
     for i, ft in enumerate((200, 1000, 3000, 5000)):
@@ -372,6 +374,48 @@ def section_electrons(out, talmero):
     out.append("")
 
 
+# The independent code (no bremsstrahlung) at 6.2 MeV, 100 300 700 1000 1500 2000 m: the
+# program's classic dose and its adjoint-table dose over that code's.
+INDEPENDENT = {
+    "S1-6.2": {"classic": [0.93, None, None, None, None, 2.18], "table": [1.10, None, None, None, None, 1.60]},
+    "S2-6.2": {"classic": [0.83, 0.59, 0.98, 1.80, 5.34, 14.5], "table": [1.12, 1.10, 1.15, 1.31, 2.46, 8.0]},
+}
+
+
+def section_no_bremsstrahlung(out, talmero):
+    out.append("6. The silos at 6.2 MeV without bremsstrahlung (NB, --mc-no-bremsstrahlung: the physics")
+    out.append("   of the independent code), against the runs with it (SP, CH merged) and the program's")
+    out.append("   line-beam doses; 'code' = the same ratio from the independent code (classic, table)")
+    for case in ("S1-6.2", "S2-6.2"):
+        nb, _ = merged_rows(case + "-nb")
+        if nb is None:
+            out.append("   %s: not run" % case)
+            continue
+        (sp, _), (ch, _) = merged_rows(case + "-sp"), merged_rows(case + "-ch")
+        table = table_mode(talmero, os.path.join(CHECKS, case + "-nb.inp"))
+        out.append("")
+        out.append("   " + case + " MeV")
+        out.append("   x_m   NB rel.err  SP/NB             CH/NB             classic/NB  code   "
+                   "table/NB  code")
+        for x in SILO_ROWS:
+            d, r = float(nb[x]["mc_dose_rad_per_photon"]), float(nb[x]["mc_rel_error"])
+            lb = float(nb[x]["dose_rad_per_photon"])
+            cells = "   %5d  %.4f     " % (x, r)
+            for other in (sp, ch):
+                if other is None:
+                    cells += "-                 "
+                else:
+                    cells += fmt(*ratio(float(other[x]["mc_dose_rad_per_photon"]),
+                                        float(other[x]["mc_rel_error"]), d, r)) + "  "
+            k = ADJOINT_ROWS.index(x) if x in ADJOINT_ROWS else None
+            code = INDEPENDENT[case]
+            show = lambda v: ("%5.2f" % v) if v is not None else "  -  "
+            cells += "%.3f       %s  %.3f     %s" % (lb / d, show(code["classic"][k] if k is not None else None),
+                                                  table[x] / d, show(code["table"][k] if k is not None else None))
+            out.append(cells)
+    out.append("")
+
+
 def main():
     talmero = os.path.abspath(sys.argv[1])
     out = ["# The Monte Carlo checks (data/validation/montecarlo/checks/, run-checks.sh); made by checks.py",
@@ -381,6 +425,7 @@ def main():
     section_i2(out)
     section_shield(out, talmero)
     section_electrons(out, talmero)
+    section_no_bremsstrahlung(out, talmero)
     print("\n".join(out))
 
 

@@ -21,7 +21,8 @@
 #                              56.75 g/cm^2 lead (5 cm), the slab transported (talmero itself)
 #   S{1,2}-E-{sp,ch}           the silos at 6.2 and 10 MeV, electrons by the starting-point model
 #                              or on condensed-history tracks (talmero --mc-electrons);
-#                              S{1,2}-E-ch-2 a second round of the tracks (seed 20261226)
+#                              S{1,2}-E-{sp,ch}-2 second rounds (seed 20261226);
+#                              S{1,2}-6.2-nb without bremsstrahlung
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
 JOBS=${2:-4}
@@ -70,6 +71,17 @@ pieces() {
     echo "$1-10-sp program 10 $2 0 0. 600000 starting-point"
     echo "$1-10-ch program 10 $2 0 0. 250000 condensed-history"
   done
+  # Second rounds of the starting-point runs.
+  for s in "S1 2,2,2" "S2 4,4,1"; do
+    set -- $s
+    echo "$1-6.2-sp-2 program 6.2 $2 0 0. 1500000 starting-point 20261226"
+    echo "$1-10-sp-2 program 10 $2 0 0. 1200000 starting-point 20261226"
+  done
+  # Without bremsstrahlung at 6.2 MeV: the physics of the independent code.
+  echo "S1-6.2-nb program 6.2 2,2,2 0 0. 1000000 none"
+  echo "S2-6.2-nb program 6.2 4,4,1 0 0. 1000000 none"
+  echo "S1-6.2-nb-2 program 6.2 2,2,2 0 0. 3000000 none 20261226"
+  echo "S2-6.2-nb-2 program 6.2 4,4,1 0 0. 3000000 none 20261226"
   # Second rounds of the tracks (another seed), merged with the first by histories.
   for s in "S1 2,2,2" "S2 4,4,1"; do
     set -- $s
@@ -79,7 +91,7 @@ pieces() {
 }
 
 # One piece: NAME check ARGS... (talmero-mc-check) or NAME program E HS,HD,R SHIELD G/CM2
-# HISTORIES MODEL [SEED] (talmero on a silo case, rows every 100 m to 2000 m, Gauss order 32).
+# HISTORIES MODEL|none [SEED] (talmero on a silo case, rows every 100 m to 2000 m, Gauss order 32).
 run_piece() {
   local name=$1 kind=$2
   shift 2
@@ -94,12 +106,13 @@ run_piece() {
     mv "$OUT/$name.tmp" "$OUT/$name.txt"
   else
     local e=$1 geometry=${2//,/, } shield=$3 thickness=$4 histories=$5 model=$6
-    local seed=${7:-20261225}
+    local seed=${7:-20261225} electrons="--mc-electrons $6"
+    [ "$6" = none ] && electrons=--mc-no-bremsstrahlung
     printf '%s.out\n-\n%s\n1, 0.0012, 19, %s, %s, 32, 1\n%s, 1\n%s, 2000\n' "$name" "$name" \
       "$shield" "$thickness" "$e" "$geometry" > "$OUT/$name.inp"
     (cd "$OUT" && TALMERO_DATA=$ROOT/data "$TALMERO" --quiet --input "$name.inp" \
       --csv "$name.tmp" --monte-carlo "$histories" --mc-threads 1 --mc-data "$ROOT/data/xs" \
-      --mc-electrons "$model" --mc-seed "$seed" 2> "$name.log")
+      $electrons --mc-seed "$seed" 2> "$name.log")
     # The log keeps the last progress line: histories, seconds and the farthest row's error.
     tail -n 1 "$OUT/$name.log" > "$OUT/$name.log.tmp"
     mv "$OUT/$name.log.tmp" "$OUT/$name.log"
