@@ -70,7 +70,9 @@ TEST(TableModeSession, ReportAndTablesNameTheTabulatedModel) {
   std::string header, first;
   std::getline(csv, header);
   std::getline(csv, first);
-  EXPECT_NE(header.find(",response_model,gauss_order_used,warnings"), std::string::npos) << header;
+  EXPECT_NE(header.find(",response_model,gauss_order_used,direction_panels,warnings"),
+            std::string::npos)
+      << header;
   EXPECT_NE(first.find(",tabulated,"), std::string::npos) << first;
 #if TALMERO_WITH_JSON
   const auto json = nlohmann::json::parse(result.files.at("silo.json"));
@@ -106,9 +108,12 @@ TEST(TableModeSession, ResponseToleranceSetsWhereTheOrdersStop) {
     std::string line;
     std::getline(csv, line);
     std::vector<int> used;
+    // The nodes per direction dimension: gauss_order_used x direction_panels,
+    // the two columns before the warnings.
     while (std::getline(csv, line)) {
-      const std::size_t end = line.rfind(',');
-      used.push_back(std::stoi(line.substr(line.rfind(',', end - 1) + 1)));
+      const std::size_t panels = line.rfind(',', line.rfind(',') - 1);
+      const std::size_t order = line.rfind(',', panels - 1);
+      used.push_back(std::stoi(line.substr(order + 1)) * std::stoi(line.substr(panels + 1)));
     }
     return used;
   };
