@@ -211,9 +211,12 @@ bool Agree(double coarser, double finer, double tolerance) {
 // A row's dose with the nodes per dimension doubled from the case's order
 // until two successive steps agree to the tolerance, or the composite rule
 // of maxPanels panels. The case's order is the least whose dose is kept: an
-// order below 32 is compared with the next, order 32 with order 16 (so that
-// a row converged at 32 costs no composite rule); a row that does not agree
-// there goes on with the composite rules.
+// order below 32 is compared with the next. Order 32 is compared with the
+// coarser orders instead, so that a row converged at 32 costs no composite
+// rule: with order 8 first (a sixteenth of its nodes), then, where those
+// differ, with order 16 (a quarter). Either difference bounds the error of
+// the coarser rule, and so, the rules converging, of order 32. A row that
+// agrees with neither goes on with the composite rules.
 template <class Rows>
 SteppedDose ConvergedRowDose(SteppedRowDose<Rows>& dose, std::int32_t least, double tolerance,
                              std::int32_t maxPanels, const PlacedRow& at) {
@@ -221,7 +224,8 @@ SteppedDose ConvergedRowDose(SteppedRowDose<Rows>& dose, std::int32_t least, dou
   double D = dose.Dose(step, at);
   bool converged = false;
   if (step == kLastGaussStep) {
-    converged = Agree(dose.Dose(step - 1, at), D, tolerance);
+    converged = Agree(dose.Dose(step - 2, at), D, tolerance) ||
+                Agree(dose.Dose(step - 1, at), D, tolerance);
   }
   while (!converged && (step < kLastGaussStep || PanelsOfStep(step) < maxPanels)) {
     const double finer = dose.Dose(step + 1, at);

@@ -253,8 +253,8 @@ TEST(ComputeCase, RowsThe32PointRuleDoesNotConvergeGoOnWithCompositeRules) {
 }
 
 // At the last rule a row that has not converged keeps that rule's dose and
-// is flagged; a row of order 32 is compared with order 16, and where they
-// agree it keeps the bits of the single order-32 integral.
+// is flagged; a row of order 32 is compared with orders 8 and 16, and where
+// one agrees it keeps the bits of the single order-32 integral.
 TEST(ComputeCase, RowNotConvergedAtTheLastRuleIsFlagged) {
   SkyshineCase single = FarBuildingCase(32, 1e-3, 1);
   single.directionTolerance.reset();
