@@ -237,7 +237,7 @@ SteppedDose ConvergedRowDose(SteppedRowDose<Rows>& dose, std::int32_t least, dou
   return {D, panels > 1 ? 32 : 4 << step, panels, converged};
 }
 
-// The rows with each direction integral converged in the Gauss order.
+// The rows with each direction integral converged over the steps of the rules.
 template <class Rows>
 std::vector<DoseRow> ComputeConvergedRows(const SkyshineCase& c, const Rows& rows,
                                           TransmittedNodes transmitted) {
