@@ -83,8 +83,8 @@ void DeclareMonteCarloOptions(CLI::App& app, CommandLine& options) {
   AddValueOption(app, "--mc-error", mc.targetError,
                  "Stop the Monte Carlo once the farthest row's relative error is at most E", "E")
       ->check(PositiveValueUpTo(1, "1"));
-  AddValueOption(app, "--mc-threads", mc.threads, "Monte Carlo threads (the result is the same)",
-                 "N")
+  AddValueOption(app, "--mc-threads", mc.threads,
+                 "Monte Carlo threads, of each rank under mpirun (the result is the same)", "N")
       ->check(CLI::PositiveNumber.description(""));
   AddValueOption(app, "--mc-seed", mc.seed, "Monte Carlo run seed (default 20261225)", "N");
   AddValueOption(app, "--mc-walls", mc.wallMaterial,
@@ -107,7 +107,9 @@ void DeclareMonteCarloOptions(CLI::App& app, CommandLine& options) {
          "--mc-no-bremsstrahlung", [&mc](std::int64_t) { mc.bremsstrahlung = false; },
          "Leave out the bremsstrahlung of secondary electrons")
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
-  AddValueOption(app, "--mc-data", mc.dataFolder, "Folder of the cross sections (default data/xs)",
+  AddValueOption(app, "--mc-data", mc.dataFolder,
+                 "Folder of the cross sections (default: data/xs, else xs in TALMERO_DATA or in "
+                 "the installed data folder)",
                  "DIR");
 }
 #endif
@@ -261,6 +263,7 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
   if (parse.options.monteCarloHistories) {
     parse.options.monteCarlo.histories = *parse.options.monteCarloHistories;
   }
+  parse.options.monteCarloDataGiven = app.count("--mc-data") > 0;
 #endif
   bool afterSeparator = false;
   for (const std::string& argument : app.remaining()) {

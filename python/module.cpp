@@ -171,7 +171,9 @@ py::dict Compute(const std::string& title, std::int64_t geometryCode,
   values.gaussOrder = RecordInteger(kGaussOrderLimit, gaussOrder);
   values.emid = emid;
   values.frequency = frequency;
-  const RunSettings settings{QuantityOf(quantity), photonsPerHour};
+  RunSettings settings;
+  settings.quantity = QuantityOf(quantity);
+  settings.photonsPerHour = photonsPerHour;
   const ClassicCase classic = ClassicCaseOf(values);
   SkyshineCase skyshineCase = MakeSkyshineCase(classic.caseData, classic.geometry, response.model);
   // The tabulated set's direction integral converges in the Gauss order, as
