@@ -41,7 +41,7 @@ TEST(CompositeGaussRule, PanelsInOrderEachTheMappedRule) {
         EXPECT_LT(c.x[n - 1], c.x[n]);
       }
       const std::size_t p = n / 32, k = n % 32;
-      const double lo = -1.0 + 2.0 * p / P;
+      const double lo = -1.0 + 2.0 * static_cast<double>(p) / P;
       EXPECT_GT(c.x[n], lo);
       EXPECT_LT(c.x[n], lo + 2.0 / P);
       EXPECT_NEAR(c.w[n], rule.w[k] / P, 1e-17);
