@@ -160,7 +160,8 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
       ->check(CLI::IsMember({"classic", "table"}).description(""));
   AddValueOption(app, "--response-tolerance", options.responseTolerance,
                  "With --response table: the relative tolerance FRACTION (1e-6 to 0.1, default "
-                 "0.001) to which two Gauss orders of a row's direction integral must agree",
+                 "0.001) to which two successive rules of a row's direction integral must agree "
+                 "(Gauss orders up to 32, then the 32-point rule on 2, 4, 8 panels)",
                  "FRACTION")
       ->check(CLI::Validator(
           [](const std::string& value) {
