@@ -21,7 +21,8 @@
 #                              56.75 g/cm^2 lead (5 cm), the slab transported (talmero itself)
 #   S{1,2}-E-{sp,ch}           the silos at 6.2 and 10 MeV, electrons by the starting-point model
 #                              or on condensed-history tracks (talmero --mc-electrons);
-#                              S{1,2}-E-{sp,ch}-2 second rounds (seed 20261226);
+#                              S{1,2}-E-{sp,ch}-2 second rounds (seed 20261226), S2-E-ch-3
+#                              third rounds (seed 20261227);
 #                              S{1,2}-6.2-nb without bremsstrahlung
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
@@ -88,6 +89,9 @@ pieces() {
     echo "$1-6.2-ch-2 program 6.2 $2 0 0. 600000 condensed-history 20261226"
     echo "$1-10-ch-2 program 10 $2 0 0. 500000 condensed-history 20261226"
   done
+  # A third round of the tracks for the narrow silo (its far rows converge slowest).
+  echo "S2-6.2-ch-3 program 6.2 4,4,1 0 0. 450000 condensed-history 20261227"
+  echo "S2-10-ch-3 program 10 4,4,1 0 0. 400000 condensed-history 20261227"
 }
 
 # One piece: NAME check ARGS... (talmero-mc-check) or NAME program E HS,HD,R SHIELD G/CM2
