@@ -243,6 +243,7 @@ std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& 
   }
   std::size_t precise = 0, within = 0, count = 0, countWithin = 0;
   double largestPrecise = 0.0;
+  const SetPointDeviation* worst = nullptr;
   for (const SetPointDeviation& p : points) {
     if (!p.inGoalRange) {
       continue;
@@ -252,7 +253,10 @@ std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& 
     if (p.setError < kPointErrorLimit) {
       ++precise;
       within += std::fabs(p.deviation) <= kPointTolerance ? 1 : 0;
-      largestPrecise = std::max(largestPrecise, std::fabs(p.deviation));
+      if (std::fabs(p.deviation) >= largestPrecise) {
+        largestPrecise = std::fabs(p.deviation);
+        worst = &p;
+      }
     }
   }
   const double share =
@@ -261,10 +265,11 @@ std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& 
   std::snprintf(line, sizeof line,
                 "\nPointwise (R_set / R_check - 1, angles within the set's, goal range): %zu of "
                 "%zu values where the set's own error is below 0.5 %% are within 1 %% (%.2f %%; "
-                "goal 99 %%: %s), largest there %.3f %%; over all %zu values %.2f %% within 1 "
-                "%%.\n",
+                "goal 99 %%: %s), largest there %.3f %% (%g MeV, %g degrees, %.1f m); over all "
+                "%zu values %.2f %% within 1 %%.\n",
                 within, precise, 100.0 * share, share >= kPointShareGoal ? "met" : "MISSED",
-                100.0 * largestPrecise, count,
+                100.0 * largestPrecise, worst == nullptr ? 0.0 : worst->E,
+                worst == nullptr ? 0.0 : worst->phi, worst == nullptr ? 0.0 : worst->x, count,
                 count == 0 ? 0.0
                            : 100.0 * static_cast<double>(countWithin) / static_cast<double>(count));
   put(line);

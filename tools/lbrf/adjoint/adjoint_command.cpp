@@ -187,7 +187,7 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
          "with --electrons condensed-history: electrons above this kinetic energy (MeV) keep the "
          "starting-point emission (default: none; a set's: " +
              DegreesText(kTabulatedSetTracksUpTo) + ")")
-      ->check(CLI::Range(0.01, 1e6));
+      ->check(PositiveNumber());
   app.add_option("--compare-with", c.compareWith, "Monte Carlo response table to compare with");
   app.add_option("--comparison-out", c.comparisonOut,
                  "where the comparison with --compare-with is written")
