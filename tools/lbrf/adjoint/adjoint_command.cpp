@@ -97,7 +97,7 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
         }
       },
       "comma-separated beam angles in degrees (default: the 32 angles of both coefficient "
-      "grids; a set's: 0.1 and 0.25 before them)");
+      "grids; a set's: those with 0.1, 0.25 and 90)");
   app.add_option_function<std::string>(
       "--distances",
       [&o](const std::string& text) {
