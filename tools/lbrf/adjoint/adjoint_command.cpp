@@ -421,9 +421,9 @@ int RunAdjointCommand(const AdjointCommand& command) {
     return 1;
   }
   if (o.progress) {
-    std::fprintf(stderr,
-                 "talmero-lbrf adjoint: %d energy nodes, %d cells, %.1f s in all; written %s\n",
-                 run.nodes, run.cells, seconds, c.out.c_str());
+    std::fprintf(
+        stderr, "talmero-lbrf adjoint: %d energy nodes, %d cells, %.1f s in all; written %s\n",
+        run.nodes, run.cells, seconds, set && !c.outGiven ? c.setOut.c_str() : c.out.c_str());
   }
   return ReportSolverTrouble(run);
 }
