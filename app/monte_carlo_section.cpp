@@ -5,6 +5,8 @@
 #include <iostream>
 #include <string>
 
+#include "app/coefficient_search.h"
+#include "app/monte_carlo_worker.h"
 #include "montecarlo/case_monte_carlo.h"
 #include "text/io_failure.h"
 #include "text/layout.h"
@@ -45,13 +47,17 @@ void WriteSectionEnd(TextState& text) {
 
 }  // namespace
 
-void RunMonteCarloSection(TextState& text, const MonteCarloSettings& settings, CaseResult& result) {
+void RunMonteCarloSection(TextState& text, const MonteCarloSettings& settings, CaseResult& result,
+                          ProcessGroup& processes) {
   std::string error;
   const auto progress = [](std::size_t histories, double seconds, double farthest) {
     std::fprintf(stderr, "Monte Carlo: %zu histories, %.1f s, farthest row %.2f %%\n", histories,
                  seconds, 100.0 * farthest);
   };
-  if (!montecarlo::AddMonteCarloReference(settings, result, error, progress)) {
+  const bool done = processes.size() > 1
+                        ? RunMonteCarloOnAllRanks(processes, settings, result, error, progress)
+                        : montecarlo::AddMonteCarloReference(settings, result, error, progress);
+  if (!done) {
     throw IoFailure("Monte Carlo data cannot be used", "read", settings.dataFolder, error);
   }
   WriteSectionHead(text, *result.monteCarlo);
@@ -59,6 +65,14 @@ void RunMonteCarloSection(TextState& text, const MonteCarloSettings& settings, C
     WriteSectionRow(text, result.rows[k], result.monteCarlo->rows[k]);
   }
   WriteSectionEnd(text);
+}
+
+void LocateMonteCarloData(CommandLine& options) {
+  const std::vector<SearchPlace> places = CoefficientSearchPlaces();
+  if (!options.monteCarloDataGiven) {
+    options.monteCarlo.dataFolder = FindDataFolder(places, "xs");
+  }
+  options.monteCarlo.conversionFolder = FindDataFolder(places, "conversion");
 }
 
 }  // namespace talmero

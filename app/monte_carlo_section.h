@@ -4,6 +4,8 @@
 // before it is untouched.
 #pragma once
 
+#include "app/command_line.h"
+#include "app/process_group.h"
 #include "core/case_result.h"
 #include "core/monte_carlo_dose.h"
 #include "text/text_state.h"
@@ -11,9 +13,17 @@
 namespace talmero {
 
 // Runs the Monte Carlo reference of the case just computed (filling its
-// rows' and summary's Monte Carlo fields) and writes the section to the
-// report pair. Progress lines go to the standard error stream. Data that
-// cannot be read end the run as a read failure.
-void RunMonteCarloSection(TextState& text, const MonteCarloSettings& settings, CaseResult& result);
+// rows' and summary's Monte Carlo fields), on every rank of `processes`, and
+// writes the section to the report pair. Progress lines go to the standard
+// error stream. Data that cannot be read (by any rank) end the run as a read
+// failure.
+void RunMonteCarloSection(TextState& text, const MonteCarloSettings& settings, CaseResult& result,
+                          ProcessGroup& processes);
+
+// The Monte Carlo's data where the command line does not name them: the
+// cross sections (xs) unless --mc-data is given, and the dose conversion
+// tables (conversion), each the first of data/<name> in the working folder,
+// <name> in TALMERO_DATA and in the installed data folder that exists.
+void LocateMonteCarloData(CommandLine& options);
 
 }  // namespace talmero

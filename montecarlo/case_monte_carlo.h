@@ -15,12 +15,18 @@ namespace talmero::montecarlo {
 // Histories done, seconds, relative error of the farthest row.
 using MonteCarloProgress = std::function<void(std::size_t, double, double)>;
 
+struct ProcessSharing;
+
 // False, with a one-sentence `error`, when a data file cannot be read or a
 // setting is not usable (an unknown wall material, a malformed ground
-// composition); the rows are then left as they were.
+// composition); the rows are then left as they were. With `processes`, every
+// process calls it with the same settings and case and runs its share of the
+// chunks; a process that cannot read its data ends it in all of them
+// (false, with that process's reason).
 [[nodiscard]] bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& result,
                                           std::string& error,
-                                          const MonteCarloProgress& progress = {});
+                                          const MonteCarloProgress& progress = {},
+                                          const ProcessSharing* processes = nullptr);
 
 // "Z:w,Z:w,...": element numbers and mass fractions (normalised to 1);
 // false when the text is not of that form or names no element.
