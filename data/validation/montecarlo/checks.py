@@ -336,7 +336,7 @@ def section_electrons(out, talmero):
     out.append("5. The silos at 6.2 and 10 MeV (black walls, infinite air, 0.0012 g/cm^3; detectors at the")
     out.append("   source's height): electrons radiating at their starting point (SP) or along")
     out.append("   condensed-history tracks (CH) in this mode, against the adjoint's CH/SP; the line-beam")
-    out.append("   doses (classic, table: both with the shipped starting-point response) over each")
+    out.append("   doses over each (classic: starting-point emission; table: as shipped in data/)")
     for case in ("S1-6.2", "S2-6.2", "S1-10", "S2-10"):
         (sp, nsp), (ch, nch) = merged_rows(case + "-sp"), merged_rows(case + "-ch")
         if sp is None and ch is None:
@@ -385,7 +385,8 @@ INDEPENDENT = {
 def section_no_bremsstrahlung(out, talmero):
     out.append("6. The silos at 6.2 MeV without bremsstrahlung (NB, --mc-no-bremsstrahlung: the physics")
     out.append("   of the independent code), against the runs with it (SP, CH merged) and the program's")
-    out.append("   line-beam doses; 'code' = the same ratio from the independent code (classic, table)")
+    out.append("   line-beam doses; 'code' = the same ratio from the independent code (classic, and the")
+    out.append("   table of that time, with the starting-point emission)")
     for case in ("S1-6.2", "S2-6.2"):
         nb, _ = merged_rows(case + "-nb")
         if nb is None:
