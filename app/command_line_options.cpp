@@ -103,11 +103,10 @@ void DeclareMonteCarloOptions(CLI::App& app, CommandLine& options) {
   AddValueOption(app, "--mc-source-height", mc.sourceHeight,
                  "Source height H above the ground (m, default 1); the structure stands on it", "H")
       ->check(PositiveValueUpTo(1e4, "1e4"));
-  CLI::Option* noBremsstrahlung =
-      app.add_flag_function(
-             "--mc-no-bremsstrahlung", [&mc](std::int64_t) { mc.bremsstrahlung = false; },
-             "Leave out the bremsstrahlung of secondary electrons")
-          ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  app.add_flag_function(
+         "--mc-no-bremsstrahlung", [&mc](std::int64_t) { mc.bremsstrahlung = false; },
+         "Leave out the bremsstrahlung of secondary electrons")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   app.add_option_function<std::string>(
          "--mc-electrons",
          [&mc](const std::string& model) { mc.electronTracks = model == "condensed-history"; },
@@ -116,8 +115,7 @@ void DeclareMonteCarloOptions(CLI::App& app, CommandLine& options) {
       ->type_name("M")
       ->check(PresentValue())
       ->check(CLI::IsMember({"starting-point", "condensed-history"}).description(""))
-      ->multi_option_policy(CLI::MultiOptionPolicy::Throw)
-      ->excludes(noBremsstrahlung);
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   AddValueOption(app, "--mc-data", mc.dataFolder,
                  "Folder of the cross sections (default: data/xs, else xs in TALMERO_DATA or in "
                  "the installed data folder)",
@@ -270,6 +268,10 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
       parse.error = option->get_name() + " needs --monte-carlo";
       return parse;
     }
+  }
+  if (app.count("--mc-electrons") > 0 && !parse.options.monteCarlo.bremsstrahlung) {
+    parse.error = "--mc-electrons names how electrons radiate: it takes no --mc-no-bremsstrahlung";
+    return parse;
   }
   if (parse.options.monteCarloHistories) {
     parse.options.monteCarlo.histories = *parse.options.monteCarloHistories;
