@@ -16,13 +16,14 @@
 #   ans-I2-{black,concrete}    ANS 6.6.1 I.2: the roofless building, walls 62 ft high (base 60 ft
 #                              below the source), black or 4 ft of concrete at 2.34 g/cm^3;
 #                              ans-I2-no-structure the directions through its top opening
-#                              without the building; NAME-2 second rounds (seed 20261226)
+#                              without the building; NAME-2, NAME-3 further rounds (seeds
+#                              20261226, 20261227)
 #   S1-1.25-{concrete,lead}    the silo S1 at 1.25 MeV under 69 g/cm^2 concrete (30 cm) or
 #                              56.75 g/cm^2 lead (5 cm), the slab transported (talmero itself)
 #   S{1,2}-E-{sp,ch}           the silos at 6.2 and 10 MeV, electrons by the starting-point model
 #                              or on condensed-history tracks (talmero --mc-electrons);
-#                              S{1,2}-E-{sp,ch}-2 second rounds (seed 20261226), S2-E-ch-3
-#                              third rounds (seed 20261227);
+#                              S{1,2}-E-{sp,ch}-2 second rounds (seed 20261226), S{1,2}-6.2-ch-3
+#                              and S2-10-ch-3 third rounds (seed 20261227);
 #                              S{1,2}-6.2-nb without bremsstrahlung
 set -euo pipefail
 BUILD=$(cd "$1" && pwd)
@@ -36,6 +37,18 @@ CHECK=$BUILD/tools/montecarlo/talmero-mc-check
 TALMERO=$BUILD/app/talmero
 ANS_ROWS=60.96,304.8,914.4,1524
 ANS_BUILDING="--building 14.0208,14.0208,21.6408,21.6408 --hs 0.6096 --hd 17.9832"
+
+# The ANS I.2 building's check arguments of each configuration (without histories and seed).
+ans_i2() {
+  local common="check $ANS_BUILDING --energy 6.2 --air-density 0.00122 --rows $ANS_ROWS"
+  case $1 in
+  no-structure) echo "$common --no-structure --escape-directions-only" ;;
+  black) echo "$common --wall-depth 18.288" ;;
+  concrete)
+    echo "$common --walls concrete --wall-thickness 121.92 --wall-density 2.34 --wall-depth 18.288"
+    ;;
+  esac
+}
 
 pieces() {
   for s in "S1 2 2 2" "S2 4 4 1"; do
@@ -63,6 +76,9 @@ pieces() {
   echo "ans-I2-concrete-2 check $ANS_BUILDING --energy 6.2 --air-density 0.00122 --rows $ANS_ROWS" \
     "--walls concrete --wall-thickness 121.92 --wall-density 2.34 --wall-depth 18.288" \
     "--histories 6000000 --seed 20261226"
+  for walls in no-structure black concrete; do
+    echo "ans-I2-$walls-3 $(ans_i2 $walls) --histories 9000000 --seed 20261227"
+  done
   echo "S1-1.25-concrete program 1.25 2,2,2 2 69 2000000 starting-point"
   echo "S1-1.25-lead program 1.25 2,2,2 4 56.75 2000000 starting-point"
   for s in "S1 2,2,2" "S2 4,4,1"; do
@@ -90,6 +106,7 @@ pieces() {
     echo "$1-10-ch-2 program 10 $2 0 0. 500000 condensed-history 20261226"
   done
   # A third round of the tracks for the narrow silo (its far rows converge slowest).
+  echo "S1-6.2-ch-3 program 6.2 2,2,2 0 0. 450000 condensed-history 20261227"
   echo "S2-6.2-ch-3 program 6.2 4,4,1 0 0. 450000 condensed-history 20261227"
   echo "S2-10-ch-3 program 10 4,4,1 0 0. 400000 condensed-history 20261227"
 }
