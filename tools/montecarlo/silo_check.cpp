@@ -6,12 +6,17 @@
 // variance, the split by origin and the figure of merit per row.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "loaders/lbrf_table_file.h"
 #include "montecarlo/monte_carlo.h"
 
 #if TALMERO_WITH_MPI
@@ -50,7 +55,10 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
   int threads = 2;
   std::uint64_t seed = 20261225;
   bool ground = false, noBremsstrahlung = false, escapeOnly = false, stable = false;
-  std::string csv, data = "data/xs", conversion = "data/conversion";
+  std::string csv, data = "data/xs", conversion = "data/conversion", responseData;
+  bool noWindow = false;
+  double windowRatio = 2.0, windowScale = 1.0, windowMfp = 0.5, seconds = 0;
+  int splitCap = 10;
   app.add_option("--energy", E, "source energy (MeV)");
   app.add_option("--hs", Hs, "source depth below the rim (m)");
   app.add_option("--hd", Hd, "detector depth below the rim (m)");
@@ -72,6 +80,18 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
                "leave out the timing line and the figures of merit (for comparing runs)");
   app.add_flag("--escape-directions-only", escapeOnly,
                "the source emits into the escape cone only (no floor or wall penetration)");
+  app.add_option(
+      "--response-data", responseData,
+      "folder of LOWGAM.DAT and HIGHGAM.DAT: the line-beam response of the weight window "
+      "(default: the folder holding --data)");
+  app.add_flag("--no-weight-window", noWindow,
+               "importance shells about the source instead of the line-beam weight window");
+  app.add_option("--window-ratio", windowRatio, "weight window: bounds target / r .. target * r");
+  app.add_option("--window-scale", windowScale, "weight window: scale of the target weight");
+  app.add_option("--split-cap", splitCap, "weight window: at most this many photons per split");
+  app.add_option("--window-mfp", windowMfp,
+                 "weight window: mean free paths between checks along flights");
+  app.add_option("--seconds", seconds, "time budget (s; 0: none): chunks not started are left out");
   CLI11_PARSE(app, argc, argv);
 
   MonteCarloProblem p;
@@ -91,6 +111,29 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
   o.escapeDirectionsOnly = escapeOnly;
   o.processes = processes;
   o.shellWidth = shellWidth;
+  o.seconds = seconds;
+  o.weightWindow = !noWindow;
+  o.windowRatio = windowRatio;
+  o.windowScale = windowScale;
+  o.splitCap = splitCap;
+  o.windowMeanFreePaths = windowMfp;
+  std::shared_ptr<const LineBeamResponse> response;
+  if (!noWindow) {
+    try {
+      const std::filesystem::path folder = responseData.empty()
+                                               ? std::filesystem::path(data).parent_path()
+                                               : std::filesystem::path(responseData);
+      response = LoadThreeParameterResponse(folder, DoseQuantity::kAirDose);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+    // Within the coefficients' angles; the window needs a smooth, positive
+    // importance rather than the extrapolated ends.
+    p.beamResponse = [response](double energy, double phi, double x) {
+      return response->Evaluate(energy, std::clamp(phi, 1.0, 170.0), x, 0.0012);
+    };
+  }
   o.site.sourceHeight = 100.0 * sourceHeight;
   if (wallCm > 0) {
     o.site.blackWalls = false;
@@ -115,9 +158,17 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
               escapeOnly ? ", source into the escape cone only" : "",
               static_cast<unsigned long long>(seed));
   if (!stable) {
-    std::printf("# %zu histories in %.1f s on %d threads x %d processes (%.0f CPU-s); importance "
-                "shells %.0f cm\n",
-                r.histories, r.seconds, threads, ranks, cpu, r.shellWidth);
+    if (r.weightWindow) {
+      std::printf("# %zu histories in %.1f s on %d threads x %d processes (%.0f CPU-s); line-beam "
+                  "weight window, ratio %g, scale %g, split cap %d, checks every %g mean free "
+                  "paths\n",
+                  r.histories, r.seconds, threads, ranks, cpu, windowRatio, windowScale, splitCap,
+                  windowMfp);
+    } else {
+      std::printf("# %zu histories in %.1f s on %d threads x %d processes (%.0f CPU-s); importance "
+                  "shells %.0f cm\n",
+                  r.histories, r.seconds, threads, ranks, cpu, r.shellWidth);
+    }
   }
   std::printf("# x_m line_beam monte_carlo lb_over_mc rel_error vov converged fom_per_cpu_s "
               "over_rim through_wall off_ground uncollided\n");
