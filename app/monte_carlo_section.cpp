@@ -1,7 +1,9 @@
 // The Monte Carlo section of the report (see the header).
 #include "app/monte_carlo_section.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <string>
 
@@ -43,15 +45,32 @@ void WriteSectionEnd(TextState& text) {
   WriteReport(text, kEnd);
 }
 
+// The model's response as the weight window's importance takes it: within
+// the beam angles of the coefficients (the ends extrapolate), 0 where the
+// model cannot give one.
+montecarlo::BeamResponse ImportanceResponse(const LineBeamResponse& model, double airDensity) {
+  return [&model, airDensity](double E, double phi, double x) {
+    try {
+      return model.Evaluate(E, std::clamp(phi, 1.0, 170.0), x, airDensity);
+    } catch (const std::exception&) {
+      return 0.0;
+    }
+  };
+}
+
 }  // namespace
 
-void RunMonteCarloSection(TextState& text, const MonteCarloSettings& settings, CaseResult& result) {
+void RunMonteCarloSection(TextState& text, const MonteCarloSettings& settings, CaseResult& result,
+                          const LineBeamResponse* model) {
   std::string error;
   const auto progress = [](std::size_t histories, double seconds, double farthest) {
     std::fprintf(stderr, "Monte Carlo: %zu histories, %.1f s, farthest row %.2f %%\n", histories,
                  seconds, 100.0 * farthest);
   };
-  if (!montecarlo::AddMonteCarloReference(settings, result, error, progress)) {
+  const montecarlo::BeamResponse response =
+      model != nullptr ? ImportanceResponse(*model, result.input.airDensity)
+                       : montecarlo::BeamResponse{};
+  if (!montecarlo::AddMonteCarloReference(settings, result, error, progress, response)) {
     throw IoFailure("Monte Carlo data cannot be used", "read", settings.dataFolder, error);
   }
   WriteSectionHead(text, *result.monteCarlo);

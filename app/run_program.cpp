@@ -433,7 +433,7 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
       CaseResult result = RunCase(text, caseData, run.entryMode, model, caseSettings);
 #if TALMERO_WITH_MONTE_CARLO
       if (options.monteCarloHistories) {
-        RunMonteCarloSection(text, options.monteCarlo, result);
+        RunMonteCarloSection(text, options.monteCarlo, result, model.get());
       }
 #endif
       WriteOutputs([&] {

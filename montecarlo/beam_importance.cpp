@@ -24,6 +24,7 @@ constexpr double kNearest = 1000.0;  // cm
 constexpr int kRingPoints = 6;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSmallest = 1e-300;
+constexpr double kUnknown = 1e300;  // a node the model gave no positive response at
 
 struct Bracket {
   int i = 0;
@@ -56,7 +57,38 @@ BeamImportance::BeamImportance(const BeamResponse& response, double eMin, double
         const double xm = 0.01 * std::exp(logXMin_ + d * logXStep_);
         const double R = response(E, a * kAngleStep, xm);
         logR_[static_cast<std::size_t>((e * kAngles + a) * kDistances + d)] =
-            std::log(std::isfinite(R) && R > kSmallest ? R : kSmallest);
+            std::isfinite(R) && R > kSmallest ? std::log(R) : kUnknown;
+      }
+    }
+  }
+  FillUnknownEnergies();
+}
+
+// Where the model gives no positive response at an energy node (outside its
+// data), the nearest energy's value at the same angle and distance stands in.
+void BeamImportance::FillUnknownEnergies() {
+  const double floor = std::log(kSmallest);
+  for (int a = 0; a < angles_; ++a) {
+    for (int d = 0; d < distances_; ++d) {
+      auto at = [&](int e) -> double& {
+        return logR_[static_cast<std::size_t>((e * angles_ + a) * distances_ + d)];
+      };
+      for (int e = 0; e < energies_; ++e) {
+        if (at(e) != kUnknown) {
+          continue;
+        }
+        double value = floor;
+        for (int step = 1; step < energies_; ++step) {
+          if (e - step >= 0 && at(e - step) != kUnknown) {
+            value = at(e - step);
+            break;
+          }
+          if (e + step < energies_ && at(e + step) != kUnknown) {
+            value = at(e + step);
+            break;
+          }
+        }
+        at(e) = value;
       }
     }
   }

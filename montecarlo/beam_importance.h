@@ -43,6 +43,7 @@ public:
 
 private:
   [[nodiscard]] double LogResponse(int ie, double fe, double cosPhi, double x) const;
+  void FillUnknownEnergies();
 
   std::vector<ImportanceRow> rows_;
   bool rings_ = false;

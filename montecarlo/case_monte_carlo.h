@@ -9,6 +9,7 @@
 
 #include "core/case_result.h"
 #include "core/monte_carlo_dose.h"
+#include "montecarlo/beam_importance.h"
 
 namespace talmero::montecarlo {
 
@@ -17,10 +18,13 @@ using MonteCarloProgress = std::function<void(std::size_t, double, double)>;
 
 // False, with a one-sentence `error`, when a data file cannot be read or a
 // setting is not usable (an unknown wall material, a malformed ground
-// composition); the rows are then left as they were.
+// composition); the rows are then left as they were. `response`, the case's
+// line-beam response at its air density, sets the weight window's
+// importance (without it the importance shells about the source).
 [[nodiscard]] bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& result,
                                           std::string& error,
-                                          const MonteCarloProgress& progress = {});
+                                          const MonteCarloProgress& progress = {},
+                                          const BeamResponse& response = {});
 
 // "Z:w,Z:w,...": element numbers and mass fractions (normalised to 1);
 // false when the text is not of that form or names no element.
