@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/tools/fit_synthetic_table.h"
@@ -147,11 +149,22 @@ TEST(GeneratorThreads, AWorkersExceptionReachesTheCallingThread) {
   for (const int threads : {1, 4}) {
     SCOPED_TRACE(threads);
     std::atomic<int> ran{0};
+    std::atomic<bool> thrown{false};
+    // The later indices wait for the throw and then take a millisecond each,
+    // so that on a loaded machine the other threads cannot run through every
+    // index while the throwing thread is descheduled.
     EXPECT_THROW(adjoint::ParallelFor(100000, threads,
                                       [&](std::size_t k) {
                                         ++ran;
                                         if (k == 7) {
+                                          thrown = true;
                                           throw std::bad_alloc();
+                                        }
+                                        for (int i = 0; k > 7 && !thrown && i < 30000; ++i) {
+                                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                        }
+                                        if (k > 7) {
+                                          std::this_thread::sleep_for(std::chrono::milliseconds(1));
                                         }
                                       }),
                  std::bad_alloc);
