@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 #include "montecarlo/beam_importance.h"
@@ -229,29 +230,57 @@ std::vector<ImportanceRow> ImportanceRows(const MonteCarloProblem& p, const Hist
   return rows;
 }
 
+// Whether the ray from the source along u enters a black solid.
+bool BlockedFromSource(const Site& site, const double* u) {
+  const double origin[3] = {0, 0, 0};
+  std::vector<double> t;
+  site.Crossings(origin, u, std::numeric_limits<double>::infinity(), t);
+  double t0 = 0;
+  for (double t1 : t) {
+    const double mid = 0.5 * (t0 + t1);
+    const double p[3] = {mid * u[0], mid * u[1], mid * u[2]};
+    if (site.MediumAt(p) == Medium::kBlack) {
+      return true;
+    }
+    t0 = t1;
+  }
+  return false;
+}
+
 // The mean importance of the source photons times their weight, over the
-// directions of the bound set (stratified in cosine and azimuth) and the
-// source groups by frequency: the weight window's constant before its scale.
+// directions of the bound set that no black wall stops (stratified in cosine
+// and azimuth; all of them where every one is stopped) and the source groups
+// by frequency: the weight window's constant before its scale. (The stopped
+// directions, towards the detectors under the wall tops, would weigh the
+// most and leave the escaping photons far below the window.)
 double SourceImportanceWeight(const BeamImportance& importance, const HistorySetup& setup) {
   constexpr int kCosines = 32, kAzimuths = 16;
   const double c = setup.sourceCosine;
   const double boundShare = 0.5 * (1.0 - c);
   const double w = setup.totalFrequency * (setup.emitEverywhere ? 2.0 * boundShare : boundShare);
   const double origin[3] = {0, 0, 0};
+  std::vector<std::array<double, 3>> open, all;
+  for (int i = 0; i < kCosines; ++i) {
+    const double mu = c + (1.0 - c) * (i + 0.5) / kCosines;
+    const double s = std::sqrt(std::max(0.0, 1.0 - mu * mu));
+    for (int j = 0; j < kAzimuths; ++j) {
+      const double phi = 2.0 * kPi * (j + 0.5) / kAzimuths;
+      const std::array<double, 3> u = {s * std::cos(phi), s * std::sin(phi), mu};
+      all.push_back(u);
+      if (!BlockedFromSource(*setup.site, u.data())) {
+        open.push_back(u);
+      }
+    }
+  }
+  const std::vector<std::array<double, 3>>& directions = open.empty() ? all : open;
   double sum = 0, frequency = 0;
   for (std::size_t g = 0; g < setup.energies.size(); ++g) {
     const double f = setup.groupCumulative[g] - (g == 0 ? 0.0 : setup.groupCumulative[g - 1]);
     double mean = 0;
-    for (int i = 0; i < kCosines; ++i) {
-      const double mu = c + (1.0 - c) * (i + 0.5) / kCosines;
-      const double s = std::sqrt(std::max(0.0, 1.0 - mu * mu));
-      for (int j = 0; j < kAzimuths; ++j) {
-        const double phi = 2.0 * kPi * (j + 0.5) / kAzimuths;
-        const double u[3] = {s * std::cos(phi), s * std::sin(phi), mu};
-        mean += importance.At(origin, u, setup.energies[g]);
-      }
+    for (const std::array<double, 3>& u : directions) {
+      mean += importance.At(origin, u.data(), setup.energies[g]);
     }
-    sum += f * mean / (kCosines * kAzimuths);
+    sum += f * mean / static_cast<double>(directions.size());
     frequency += f;
   }
   return frequency > 0 ? w * sum / frequency : 0.0;

@@ -38,12 +38,17 @@ protected:
     delete tables_;
     tables_ = nullptr;
   }
-  // The silo S1 (radius 2 m, source 2 m below the rim), detectors at the
-  // source's height, black walls, infinite air.
-  static MonteCarloProblem Silo(bool window) {
+  // The silo S1 (radius 2 m, source 2 m below the rim; rings) or a roofless
+  // building (point detectors), detectors at the source's height, black
+  // walls, infinite air.
+  static MonteCarloProblem Site(bool window, bool building = false) {
     MonteCarloProblem p;
     p.rowX = {100.0, 300.0, 600.0};
-    p.geometry = SiloGeometry{2.0, 2.0, 2.0, p.rowX.back()};
+    if (building) {
+      p.geometry = BuildingGeometry{1.0, 1.0, 5.0, 6.0, 4.0, 7.0, 0.0, p.rowX.back()};
+    } else {
+      p.geometry = SiloGeometry{2.0, 2.0, 2.0, p.rowX.back()};
+    }
     p.lineBeamDose = {5e-19, 5e-20, 2e-21};
     p.energies = {1.25};
     p.frequencies = {1.0};
@@ -59,20 +64,22 @@ TEST_F(WeightWindow, KeepsTheMeanOfTheImportanceShells) {
   MonteCarloOptions o;
   o.histories = 20000;
   o.threads = 2;
-  const MonteCarloResult shells = RunMonteCarlo(*tables_, Silo(false), o);
-  const MonteCarloResult window = RunMonteCarlo(*tables_, Silo(true), o);
-  ASSERT_FALSE(shells.weightWindow);
-  ASSERT_TRUE(window.weightWindow);
-  for (std::size_t k = 0; k < shells.rows.size(); ++k) {
-    SCOPED_TRACE(::testing::Message() << "row " << k);
-    const MonteCarloRow& a = shells.rows[k];
-    const MonteCarloRow& b = window.rows[k];
-    ASSERT_GT(a.dose, 0.0);
-    EXPECT_LT(b.relError, 0.1);
-    const double sigma = std::hypot(a.relError, b.relError);
-    EXPECT_LT(std::fabs(b.dose / a.dose - 1.0), 4.0 * sigma)
-        << "shells " << a.dose << " +- " << a.relError << ", window " << b.dose << " +- "
-        << b.relError;
+  for (const bool building : {false, true}) {
+    const MonteCarloResult shells = RunMonteCarlo(*tables_, Site(false, building), o);
+    const MonteCarloResult window = RunMonteCarlo(*tables_, Site(true, building), o);
+    ASSERT_FALSE(shells.weightWindow);
+    ASSERT_TRUE(window.weightWindow);
+    for (std::size_t k = 0; k < shells.rows.size(); ++k) {
+      SCOPED_TRACE(::testing::Message() << (building ? "building" : "silo") << " row " << k);
+      const MonteCarloRow& a = shells.rows[k];
+      const MonteCarloRow& b = window.rows[k];
+      ASSERT_GT(a.dose, 0.0);
+      EXPECT_LT(b.relError, 0.1) << "shells " << a.relError << " " << shells.histories;
+      const double sigma = std::hypot(a.relError, b.relError);
+      EXPECT_LT(std::fabs(b.dose / a.dose - 1.0), 4.0 * sigma)
+          << "shells " << a.dose << " +- " << a.relError << ", window " << b.dose << " +- "
+          << b.relError;
+    }
   }
 }
 
@@ -81,9 +88,9 @@ TEST_F(WeightWindow, TheResultDoesNotDependOnTheThreadCount) {
   o.histories = 600;
   o.chunkSize = 50;
   o.threads = 1;
-  const MonteCarloResult one = RunMonteCarlo(*tables_, Silo(true), o);
+  const MonteCarloResult one = RunMonteCarlo(*tables_, Site(true), o);
   o.threads = 3;
-  const MonteCarloResult three = RunMonteCarlo(*tables_, Silo(true), o);
+  const MonteCarloResult three = RunMonteCarlo(*tables_, Site(true), o);
   ASSERT_EQ(three.histories, one.histories);
   for (std::size_t k = 0; k < one.rows.size(); ++k) {
     EXPECT_EQ(one.rows[k].dose, three.rows[k].dose);

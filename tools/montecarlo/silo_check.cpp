@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -146,12 +147,17 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  const std::clock_t started = std::clock();
   const MonteCarloResult r = RunMonteCarlo(tables, p, o);
   if (processes != nullptr && processes->rank != 0) {
     return 0;
   }
   const int ranks = processes != nullptr ? processes->size : 1;
+  // Wall time times threads: the CPU-seconds the figures of merit are per.
+  // The processor time this process used (on a shared machine less than
+  // that) is written beside it.
   const double cpu = r.seconds * threads * ranks;
+  const double used = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
   const std::string walls = wallCm > 0 ? std::to_string(wallCm) + " cm concrete" : "black";
   std::printf("# silo Hs %g m, Hd %g m, R %g m, E %g MeV, %s walls, %s%s, seed %llu\n", Hs, Hd, R,
               E, walls.c_str(), ground ? "soil ground" : "infinite air",
@@ -159,15 +165,17 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
               static_cast<unsigned long long>(seed));
   if (!stable) {
     if (r.weightWindow) {
-      std::printf("# %zu histories in %.1f s on %d threads x %d processes (%.0f CPU-s); line-beam "
+      std::printf("# %zu histories in %.1f s on %d threads x %d processes (%.0f CPU-s; %.0f used "
+                  "by this process); line-beam "
                   "weight window, ratio %g, scale %g, split cap %d, checks every %g mean free "
                   "paths\n",
-                  r.histories, r.seconds, threads, ranks, cpu, windowRatio, windowScale, splitCap,
-                  windowMfp);
+                  r.histories, r.seconds, threads, ranks, cpu, used, windowRatio, windowScale,
+                  splitCap, windowMfp);
     } else {
-      std::printf("# %zu histories in %.1f s on %d threads x %d processes (%.0f CPU-s); importance "
+      std::printf("# %zu histories in %.1f s on %d threads x %d processes (%.0f CPU-s; %.0f used "
+                  "by this process); importance "
                   "shells %.0f cm\n",
-                  r.histories, r.seconds, threads, ranks, cpu, r.shellWidth);
+                  r.histories, r.seconds, threads, ranks, cpu, used, r.shellWidth);
     }
   }
   std::printf("# x_m line_beam monte_carlo lb_over_mc rel_error vov converged fom_per_cpu_s "
