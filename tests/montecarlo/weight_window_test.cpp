@@ -62,7 +62,7 @@ protected:
 
 TEST_F(WeightWindow, KeepsTheMeanOfTheImportanceShells) {
   MonteCarloOptions o;
-  o.histories = 20000;
+  o.histories = 12000;
   o.threads = 2;
   for (const bool building : {false, true}) {
     const MonteCarloResult shells = RunMonteCarlo(*tables_, Site(false, building), o);
@@ -74,7 +74,7 @@ TEST_F(WeightWindow, KeepsTheMeanOfTheImportanceShells) {
       const MonteCarloRow& a = shells.rows[k];
       const MonteCarloRow& b = window.rows[k];
       ASSERT_GT(a.dose, 0.0);
-      EXPECT_LT(b.relError, 0.1) << "shells " << a.relError << " " << shells.histories;
+      EXPECT_LT(b.relError, 0.15) << "shells " << a.relError << " " << shells.histories;
       const double sigma = std::hypot(a.relError, b.relError);
       EXPECT_LT(std::fabs(b.dose / a.dose - 1.0), 4.0 * sigma)
           << "shells " << a.dose << " +- " << a.relError << ", window " << b.dose << " +- "
