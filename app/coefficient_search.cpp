@@ -98,6 +98,19 @@ std::string DescribePlaces(const std::vector<SearchPlace>& places) {
   return lines;
 }
 
+std::string FindDataFolder(const std::vector<SearchPlace>& places, const std::string& name) {
+  const std::string inWorkingFolder = (fs::path("data") / name).string();
+  for (const SearchPlace& place : places) {
+    const std::string folder =
+        place.folder.empty() ? inWorkingFolder : (fs::path(place.folder) / name).string();
+    std::error_code error;
+    if (fs::is_directory(folder, error)) {
+      return folder;
+    }
+  }
+  return inWorkingFolder;
+}
+
 std::string InstalledDataFolder() {
   const fs::path configured(TALMERO_DATA_FROM_BINDIR);
   if (configured.is_absolute()) {

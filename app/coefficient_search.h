@@ -63,6 +63,12 @@ struct CoefficientSearch {
 // --version.
 [[nodiscard]] std::string DescribePlaces(const std::vector<SearchPlace>& places);
 
+// The Monte Carlo's data folder `name` ("xs", "conversion"): data/<name> for
+// the working folder, <name> in the other places; the first that is a
+// folder, else data/<name> (whose reading then reports it missing).
+[[nodiscard]] std::string FindDataFolder(const std::vector<SearchPlace>& places,
+                                         const std::string& name);
+
 // The installed data folder: set at configure time relative to the installed
 // program and resolved against where this program runs from.
 [[nodiscard]] std::string InstalledDataFolder();

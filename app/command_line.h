@@ -54,6 +54,7 @@ struct CommandLine {
   // transport only).
   std::optional<std::size_t> monteCarloHistories;
   MonteCarloSettings monteCarlo;
+  bool monteCarloDataGiven = false;  // --mc-data: the cross sections are not searched for
 };
 
 // Source photons per hour of the options' activity, if one is given:

@@ -83,8 +83,8 @@ void DeclareMonteCarloOptions(CLI::App& app, CommandLine& options) {
   AddValueOption(app, "--mc-error", mc.targetError,
                  "Stop the Monte Carlo once the farthest row's relative error is at most E", "E")
       ->check(PositiveValueUpTo(1, "1"));
-  AddValueOption(app, "--mc-threads", mc.threads, "Monte Carlo threads (the result is the same)",
-                 "N")
+  AddValueOption(app, "--mc-threads", mc.threads,
+                 "Monte Carlo threads, of each rank under mpirun (the result is the same)", "N")
       ->check(CLI::PositiveNumber.description(""));
   AddValueOption(app, "--mc-seed", mc.seed, "Monte Carlo run seed (default 20261225)", "N");
   AddValueOption(app, "--mc-walls", mc.wallMaterial,
@@ -107,7 +107,9 @@ void DeclareMonteCarloOptions(CLI::App& app, CommandLine& options) {
          "--mc-no-bremsstrahlung", [&mc](std::int64_t) { mc.bremsstrahlung = false; },
          "Leave out the bremsstrahlung of secondary electrons")
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
-  AddValueOption(app, "--mc-data", mc.dataFolder, "Folder of the cross sections (default data/xs)",
+  AddValueOption(app, "--mc-data", mc.dataFolder,
+                 "Folder of the cross sections (default: data/xs, else xs in TALMERO_DATA or in "
+                 "the installed data folder)",
                  "DIR");
 }
 #endif
@@ -147,7 +149,8 @@ void DeclareOptions(CLI::App& app, CommandLine& options) {
       ->check(CLI::IsMember({"classic", "table"}).description(""));
   AddValueOption(app, "--response-tolerance", options.responseTolerance,
                  "With --response table: the relative tolerance FRACTION (1e-6 to 0.1, default "
-                 "0.001) to which two Gauss orders of a row's direction integral must agree",
+                 "0.001) to which two successive rules of a row's direction integral must agree "
+                 "(Gauss orders up to 32, then the 32-point rule on 2, 4, 8 panels)",
                  "FRACTION")
       ->check(CLI::Validator(
           [](const std::string& value) {
@@ -260,6 +263,7 @@ CommandLineParse ParseCommandLine(std::span<const std::string> arguments) {
   if (parse.options.monteCarloHistories) {
     parse.options.monteCarlo.histories = *parse.options.monteCarloHistories;
   }
+  parse.options.monteCarloDataGiven = app.count("--mc-data") > 0;
 #endif
   bool afterSeparator = false;
   for (const std::string& argument : app.remaining()) {

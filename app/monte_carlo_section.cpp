@@ -5,8 +5,12 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
+#include "app/coefficient_search.h"
+#include "app/monte_carlo_worker.h"
+#include "loaders/lbrf_table_file.h"
 #include "montecarlo/case_monte_carlo.h"
 #include "text/io_failure.h"
 #include "text/layout.h"
@@ -45,32 +49,48 @@ void WriteSectionEnd(TextState& text) {
   WriteReport(text, kEnd);
 }
 
-// The model's response as the weight window's importance takes it: within
-// the beam angles of the coefficients (the ends extrapolate), 0 where the
-// model cannot give one.
-montecarlo::BeamResponse ImportanceResponse(const LineBeamResponse& model, double airDensity) {
-  return [&model, airDensity](double E, double phi, double x) {
+}  // namespace
+
+std::shared_ptr<const LineBeamResponse> LoadImportanceModel() {
+  const CoefficientSearch search = FindCoefficientFolder(CoefficientSearchPlaces());
+  if (!search.found) {
+    return nullptr;
+  }
+  try {
+    return LoadThreeParameterResponse(search.found->folder, DoseQuantity::kAirDose);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+montecarlo::BeamResponse ImportanceResponse(const LineBeamResponse* model, double airDensity) {
+  if (model == nullptr) {
+    return {};
+  }
+  return [model, airDensity](double E, double phi, double x) {
     try {
-      return model.Evaluate(E, std::clamp(phi, 1.0, 170.0), x, airDensity);
-    } catch (const std::exception&) {
+      return model->Evaluate(E, std::clamp(phi, 1.0, 170.0), x, airDensity);
+    } catch (...) {
       return 0.0;
     }
   };
 }
 
-}  // namespace
-
 void RunMonteCarloSection(TextState& text, const MonteCarloSettings& settings, CaseResult& result,
-                          const LineBeamResponse* model) {
+                          ProcessGroup& processes) {
   std::string error;
   const auto progress = [](std::size_t histories, double seconds, double farthest) {
     std::fprintf(stderr, "Monte Carlo: %zu histories, %.1f s, farthest row %.2f %%\n", histories,
                  seconds, 100.0 * farthest);
   };
-  const montecarlo::BeamResponse response =
-      model != nullptr ? ImportanceResponse(*model, result.input.airDensity)
-                       : montecarlo::BeamResponse{};
-  if (!montecarlo::AddMonteCarloReference(settings, result, error, progress, response)) {
+  const std::shared_ptr<const LineBeamResponse> model = LoadImportanceModel();
+  const bool done =
+      processes.size() > 1
+          ? RunMonteCarloOnAllRanks(processes, settings, result, error, progress, model.get())
+          : montecarlo::AddMonteCarloReference(
+                settings, result, error, progress, nullptr,
+                ImportanceResponse(model.get(), result.input.airDensity));
+  if (!done) {
     throw IoFailure("Monte Carlo data cannot be used", "read", settings.dataFolder, error);
   }
   WriteSectionHead(text, *result.monteCarlo);
@@ -78,6 +98,14 @@ void RunMonteCarloSection(TextState& text, const MonteCarloSettings& settings, C
     WriteSectionRow(text, result.rows[k], result.monteCarlo->rows[k]);
   }
   WriteSectionEnd(text);
+}
+
+void LocateMonteCarloData(CommandLine& options) {
+  const std::vector<SearchPlace> places = CoefficientSearchPlaces();
+  if (!options.monteCarloDataGiven) {
+    options.monteCarlo.dataFolder = FindDataFolder(places, "xs");
+  }
+  options.monteCarlo.conversionFolder = FindDataFolder(places, "conversion");
 }
 
 }  // namespace talmero

@@ -339,7 +339,8 @@ bool AnotherCaseWanted(TextState& text, RunState& run) {
 }
 
 void RunCases(TextState& text, const CommandLine& options, const CoefficientSearch& search,
-              const CaseFile* caseFile, TableOutputs& outputs, std::optional<HtmlRunReport>& html);
+              const CaseFile* caseFile, TableOutputs& outputs, std::optional<HtmlRunReport>& html,
+              ProcessGroup& processes);
 
 // The run from the banner to the last case: returns when the keyboard user
 // wants no other case; every other end is thrown. However it ends, the plot
@@ -347,7 +348,7 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
 // cannot be written then turns an orderly end into the failure exit (any
 // other end already is one).
 void RunSession(TextState& text, const CommandLine& options, const CoefficientSearch& search,
-                const CaseFile* caseFile) {
+                const CaseFile* caseFile, ProcessGroup& processes) {
   TableOutputs outputs(options);
   std::optional<HtmlRunReport> html;
   const auto finish = [&outputs, &html] {
@@ -357,7 +358,7 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
     }
   };
   try {
-    RunCases(text, options, search, caseFile, outputs, html);
+    RunCases(text, options, search, caseFile, outputs, html, processes);
   } catch (const OrderlyStop&) {
     WriteOutputs(finish);
     throw;
@@ -374,7 +375,8 @@ void RunSession(TextState& text, const CommandLine& options, const CoefficientSe
 
 // The case loop of a session.
 void RunCases(TextState& text, const CommandLine& options, const CoefficientSearch& search,
-              const CaseFile* caseFile, TableOutputs& outputs, std::optional<HtmlRunReport>& html) {
+              const CaseFile* caseFile, TableOutputs& outputs, std::optional<HtmlRunReport>& html,
+              [[maybe_unused]] ProcessGroup& processes) {
   CaseData caseData;
   RunState run;
   run.outputFiles = OutputFilesOf(options);
@@ -433,7 +435,7 @@ void RunCases(TextState& text, const CommandLine& options, const CoefficientSear
       CaseResult result = RunCase(text, caseData, run.entryMode, model, caseSettings);
 #if TALMERO_WITH_MONTE_CARLO
       if (options.monteCarloHistories) {
-        RunMonteCarloSection(text, options.monteCarlo, result, model.get());
+        RunMonteCarloSection(text, options.monteCarlo, result, processes);
       }
 #endif
       WriteOutputs([&] {
@@ -522,6 +524,11 @@ int WriteClassicFile(const CaseFile& caseFile, const std::string& name) {
 }  // namespace
 
 int RunProgram(int argc, char** argv) {
+  ProcessGroup alone;
+  return RunProgram(argc, argv, alone);
+}
+
+int RunProgram(int argc, char** argv, ProcessGroup& processes) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   if (CommandLineOptionsBuiltIn() && !arguments.empty() && arguments.front() == "nuclides") {
     return RunNuclidesCommand(std::span<const std::string>(arguments).subspan(1), std::cout,
@@ -533,7 +540,8 @@ int RunProgram(int argc, char** argv) {
   }
   CommandLine options = parse.options;
   if (options.help) {
-    std::cout << UsageText(UsageFooter(CoefficientSearchPlaces()));
+    std::cout << UsageText(UsageFooter(CoefficientSearchPlaces()) +
+                           (BuiltWithMpi() ? std::string(kMpiUsageNote) : std::string()));
     return 0;
   }
   if (options.toCase) {
@@ -563,6 +571,9 @@ int RunProgram(int argc, char** argv) {
     }
     WriteLinesLeftOut(*caseFile, std::cerr);
   }
+#if TALMERO_WITH_MONTE_CARLO
+  LocateMonteCarloData(options);
+#endif
   if (options.responseTolerance && options.response != ResponseModelKind::kTable) {
     return RefuseCommandLine("--response-tolerance needs --response table");
   }
@@ -581,8 +592,8 @@ int RunProgram(int argc, char** argv) {
   SetCommandLineNames(text, options.names);
   SetConsoleReportCopy(text,
                        options.quiet ? ConsoleReportCopy::kHidden : ConsoleReportCopy::kShown);
-  return RunToEnd(text,
-                  [&] { RunSession(text, options, search, caseFile ? &*caseFile : nullptr); });
+  return RunToEnd(
+      text, [&] { RunSession(text, options, search, caseFile ? &*caseFile : nullptr, processes); });
 }
 
 }  // namespace talmero

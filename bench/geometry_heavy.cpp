@@ -214,7 +214,8 @@ template <class Geometry> void BM_HeavyCase(benchmark::State& state) {
 
 // The same case in table mode: the shipped air-dose tabulated set behind the
 // response interface, each row's direction integral converged in the order
-// (the given order the least). Counter: the largest order a row used.
+// (the given order the least). Counters: the largest order and panels a row
+// used, and the rows that needed a composite rule.
 template <class Geometry> void BM_HeavyCaseTable(benchmark::State& state) {
   const bool lead = state.range(0) != 0;
   Geometry geometry;
@@ -227,14 +228,21 @@ template <class Geometry> void BM_HeavyCaseTable(benchmark::State& state) {
   SkyshineCase skyshineCase = MakeSkyshineCase(caseData, geometry.Geometry(), model);
   skyshineCase.directionTolerance = kTableDirectionTolerance;
   std::int32_t largest = 0;
+  std::int32_t panels = 0;
+  std::int32_t composite = 0;
   for (auto _ : state) {
     const SkyshineResult computed = ComputeCase(skyshineCase, settings);
+    composite = 0;
     for (const DoseRow& row : computed.rows) {
       largest = std::max(largest, row.gaussOrderUsed);
+      panels = std::max(panels, row.directionPanels);
+      composite += row.directionPanels > 1 ? 1 : 0;
     }
     benchmark::DoNotOptimize(computed.rows.data());
   }
   state.counters["largest_order"] = largest;
+  state.counters["largest_panels"] = panels;
+  state.counters["composite_rows"] = composite;
 }
 
 #define TALMERO_HEAVY_TABLE_CASE(Geometry)                                                         \

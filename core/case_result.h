@@ -24,6 +24,9 @@ enum class RowWarning {
   kDetectorInsideBuilding,
   kDetectorSeesSource,
   kBeyondResponseRange,  // the scaled distance lies beyond the 3000 m of the response data
+  // The converged direction integral (table mode) reached its last rule
+  // without two successive rules agreeing to the tolerance.
+  kDirectionNotConverged,
 };
 
 struct DoseRow {
@@ -39,6 +42,10 @@ struct DoseRow {
   // The Gauss order of the row's direction integral: the case's own in the
   // classic model, the order the tabulated model's integral converged at.
   std::int32_t gaussOrderUsed = 0;
+  // The equal panels of each direction dimension that rule was used on: 1
+  // for one Gauss rule, more where the converged integral needed a
+  // composite rule (gaussOrderUsed x directionPanels nodes per dimension).
+  std::int32_t directionPanels = 1;
 };
 
 // The geometry record of a case, in metres, named like its questions.

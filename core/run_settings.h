@@ -4,6 +4,7 @@
 // plot. The command line sets them once; every case of the run shares them.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "core/dose_quantity.h"
@@ -30,6 +31,11 @@ enum class ResponseModelKind {
 inline constexpr double kTableDirectionTolerance = 1e-3;
 inline constexpr double kLeastTableDirectionTolerance = 1e-6;
 inline constexpr double kGreatestTableDirectionTolerance = 0.1;
+// The most equal panels of each direction dimension the converged integral
+// puts the 32-point rule on (32 x 8 = 256 nodes per dimension) before it
+// stops and flags the row: a row that needs them all costs about 85 times
+// one of order 32; the demanding rows measured converge on 4 at most.
+inline constexpr std::int32_t kMaxDirectionPanels = 8;
 
 struct RunSettings {
   DoseQuantity quantity = DoseQuantity::kAirDose;

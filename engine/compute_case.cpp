@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <variant>
+#include <vector>
 
 #include "engine/case_checks.h"
 #include "geometry/building/building_row_dose.h"
@@ -21,7 +22,9 @@
 #include "geometry/silo/silo_row_dose.h"
 #include "geometry/wall/wall_edge.h"
 #include "geometry/wall/wall_row_dose.h"
+#include "physics/composite_gauss_rule.h"
 #include "physics/gauss_rule.h"
+#include "physics/quadrature_rule.h"
 
 namespace talmero {
 namespace {
@@ -66,7 +69,7 @@ struct SiloRows {
   double Edge() const {
     return R;
   }
-  DirectionNodes Nodes(const GaussRule& rule, std::int32_t N, const PlacedRow&) const {
+  DirectionNodes Nodes(const QuadratureRule& rule, std::int32_t N, const PlacedRow&) const {
     return MakeSiloNodes(rule, N, c);
   }
   static double Dose(const LineBeamResponse& model, DirectionNodes& nodes,
@@ -85,7 +88,7 @@ struct WallRows {
   double Edge() const {
     return R;
   }
-  DirectionNodes Nodes(const GaussRule& rule, std::int32_t N, const PlacedRow& row) const {
+  DirectionNodes Nodes(const QuadratureRule& rule, std::int32_t N, const PlacedRow& row) const {
     return MakeWallNodes(rule, N, WallEdge{R, Hs}, row.beta);
   }
   static double Dose(const LineBeamResponse& model, DirectionNodes& nodes,
@@ -104,7 +107,7 @@ struct BuildingRows {
   double Edge() const {
     return walls.X2;
   }
-  DirectionNodes Nodes(const GaussRule& rule, std::int32_t N, const PlacedRow& row) const {
+  DirectionNodes Nodes(const QuadratureRule& rule, std::int32_t N, const PlacedRow& row) const {
     return MakeBuildingNodes(rule, N, walls, SeenBuildingAzimuths(walls, row.beta));
   }
   static double Dose(const LineBeamResponse& model, DirectionNodes& nodes,
@@ -113,27 +116,35 @@ struct BuildingRows {
   }
 };
 
-// The dose of rows at each Gauss order a converged direction integral uses:
-// per order the rule and the slab transmissions shared by every row (formed
-// from the first row's nodes of that order, as the single-order loop forms them).
-template <class Rows> class OrderedRowDose {
+// The rules a converged direction integral steps through, each with twice
+// the nodes per direction dimension of the one before: Gauss orders 4, 8, 16
+// and 32 (steps 0 to 3), then the 32-point rule on 2, 4, 8 ... equal panels
+// of each dimension (steps 4, 5, 6 ...).
+constexpr std::int32_t kLastGaussStep = 3;
+
+std::int32_t StepOfOrder(std::int32_t order) {
+  return order == 4 ? 0 : order == 8 ? 1 : order == 16 ? 2 : kLastGaussStep;
+}
+
+std::int32_t PanelsOfStep(std::int32_t step) {
+  return step <= kLastGaussStep ? 1 : 1 << (step - kLastGaussStep);
+}
+
+// The dose of rows at each step of the rules: per step the rule and the slab
+// transmissions shared by every row (formed from the first row's nodes of
+// that step, as the single-order loop forms them). The composite rules form
+// only the shared sector's transmissions once: every node's would grow with
+// the square of the nodes per dimension.
+template <class Rows> class SteppedRowDose {
 public:
-  OrderedRowDose(const SkyshineCase& c, const Rows& rows, const CaseMedium& medium,
+  SteppedRowDose(const SkyshineCase& c, const Rows& rows, const CaseMedium& medium,
                  TransmittedNodes transmitted)
       : c_(c), rows_(rows), medium_(medium), transmitted_(transmitted) {}
 
-  double Dose(std::int32_t order, const PlacedRow& at) {
-    Quadrature& q = quadrature_[Slot(order)];
+  double Dose(std::int32_t step, const PlacedRow& at) {
+    Quadrature& q = QuadratureOf(step);
     const LineBeamResponse& model = *c_.response;
-    if (!q.ready) {
-      MakeGaussRule(order, q.rule);
-      const PlacedRow first = rows_.Place(c_.source, c_.receptors, 1);
-      DirectionNodes firstNodes = rows_.Nodes(q.rule, order, first);
-      PlaceNodeAngles(model, first.alpha, firstNodes);
-      q.transmission = MakeCaseTransmission(medium_, firstNodes, transmitted_);
-      q.ready = true;
-    }
-    DirectionNodes nodes = rows_.Nodes(q.rule, order, at);
+    DirectionNodes nodes = rows_.Nodes(q.Rule(), q.nodesPerDimension, at);
     PlaceNodeAngles(model, at.alpha, nodes);
     return SpectrumWeightedDose(medium_, at.distance, [&](std::int32_t K, const GroupAtRow& group) {
       return Rows::Dose(model, nodes, q.transmission[static_cast<std::size_t>(K)], group);
@@ -142,48 +153,97 @@ public:
 
 private:
   struct Quadrature {
-    GaussRule rule;
+    GaussRule gauss;
+    CompositeGaussRule composite;  // used where panels > 1
+    std::int32_t panels = 0;
+    std::int32_t nodesPerDimension = 0;
     CaseTransmission transmission;
-    bool ready = false;
+    QuadratureRule Rule() const {
+      return panels > 1 ? QuadratureRule(composite) : QuadratureRule(gauss);
+    }
   };
-  static std::size_t Slot(std::int32_t order) {
-    return order <= 4 ? 0 : order <= 8 ? 1 : order <= 16 ? 2 : 3;
+
+  Quadrature& QuadratureOf(std::int32_t step) {
+    const auto slot = static_cast<std::size_t>(step);
+    if (quadrature_.size() <= slot) {
+      quadrature_.resize(slot + 1);
+    }
+    Quadrature& q = quadrature_[slot];
+    if (q.panels == 0) {
+      q.panels = PanelsOfStep(step);
+      if (q.panels > 1) {
+        q.composite = MakeCompositeGaussRule(q.panels);
+        q.nodesPerDimension = q.composite.order;
+      } else {
+        MakeGaussRule(4 << step, q.gauss);
+        q.nodesPerDimension = q.gauss.order;
+      }
+      const PlacedRow first = rows_.Place(c_.source, c_.receptors, 1);
+      DirectionNodes firstNodes = rows_.Nodes(q.Rule(), q.nodesPerDimension, first);
+      PlaceNodeAngles(*c_.response, first.alpha, firstNodes);
+      q.transmission = MakeCaseTransmission(
+          medium_, firstNodes, q.panels > 1 ? TransmittedNodes::kSharedSector : transmitted_);
+    }
+    return q;
   }
+
   const SkyshineCase& c_;
   const Rows& rows_;
   const CaseMedium& medium_;
   TransmittedNodes transmitted_;
-  Quadrature quadrature_[4];
+  std::vector<Quadrature> quadrature_;
 };
 
-// A row's dose with the order doubled from the case's until two successive
-// orders agree to the tolerance, or order 32; the order it ended at.
-template <class Rows>
-double ConvergedRowDose(OrderedRowDose<Rows>& dose, std::int32_t least, double tolerance,
-                        const PlacedRow& at, std::int32_t& orderUsed) {
-  std::int32_t order = least;
-  double D = dose.Dose(order, at);
-  while (order < 32) {
-    const std::int32_t next = order * 2;
-    const double finer = dose.Dose(next, at);
-    const bool converged = std::fabs(finer - D) <= tolerance * std::fabs(finer);
-    D = finer;
-    order = next;
-    if (converged) {
-      break;
-    }
-  }
-  orderUsed = order;
-  return D;
+// How a row's direction integral ended: the last step's dose, its Gauss
+// order and panels, and whether it agreed with the step before it.
+struct SteppedDose {
+  double dose = 0;
+  std::int32_t gaussOrder = 0;
+  std::int32_t panels = 1;
+  bool converged = false;
+};
+
+// Two successive steps agree to the tolerance, relative to the finer one.
+bool Agree(double coarser, double finer, double tolerance) {
+  return std::fabs(finer - coarser) <= tolerance * std::fabs(finer);
 }
 
-// The rows with each direction integral converged in the Gauss order.
+// A row's dose with the nodes per dimension doubled from the case's order
+// until two successive steps agree to the tolerance, or the composite rule
+// of maxPanels panels. The case's order is the least whose dose is kept: an
+// order below 32 is compared with the next. Order 32 is compared with the
+// coarser orders instead, so that a row converged at 32 costs no composite
+// rule: with order 8 first (a sixteenth of its nodes), then, where those
+// differ, with order 16 (a quarter). Either difference bounds the error of
+// the coarser rule, and so, the rules converging, of order 32. A row that
+// agrees with neither goes on with the composite rules.
+template <class Rows>
+SteppedDose ConvergedRowDose(SteppedRowDose<Rows>& dose, std::int32_t least, double tolerance,
+                             std::int32_t maxPanels, const PlacedRow& at) {
+  std::int32_t step = StepOfOrder(least);
+  double D = dose.Dose(step, at);
+  bool converged = false;
+  if (step == kLastGaussStep) {
+    converged = Agree(dose.Dose(step - 2, at), D, tolerance) ||
+                Agree(dose.Dose(step - 1, at), D, tolerance);
+  }
+  while (!converged && (step < kLastGaussStep || PanelsOfStep(step) < maxPanels)) {
+    const double finer = dose.Dose(step + 1, at);
+    converged = Agree(D, finer, tolerance);
+    D = finer;
+    ++step;
+  }
+  const std::int32_t panels = PanelsOfStep(step);
+  return {D, panels > 1 ? 32 : 4 << step, panels, converged};
+}
+
+// The rows with each direction integral converged over the steps of the rules.
 template <class Rows>
 std::vector<DoseRow> ComputeConvergedRows(const SkyshineCase& c, const Rows& rows,
                                           TransmittedNodes transmitted) {
   const LineBeamResponse& model = *c.response;
   const CaseMedium medium{c.source.spectrum, c.airDensity, c.shield.material, c.shield.thickness};
-  OrderedRowDose<Rows> dose(c, rows, medium, transmitted);
+  SteppedRowDose<Rows> dose(c, rows, medium, transmitted);
   std::vector<DoseRow> table;
   table.reserve(static_cast<std::size_t>(c.receptors.rowCount));
   for (std::int32_t J = 1; J <= c.receptors.rowCount; ++J) {
@@ -200,8 +260,18 @@ std::vector<DoseRow> ComputeConvergedRows(const SkyshineCase& c, const Rows& row
     }
     row.distance = at.distance;
     row.massDistance = at.distance * c.airDensity * 100;
-    row.dosePerPhoton =
-        ConvergedRowDose(dose, c.gaussOrder, *c.directionTolerance, at, row.gaussOrderUsed);
+    // With the source in sight the detector's own direction is among the
+    // escaping ones, where the response has its forward peak: composite rules
+    // gain little there at many times the cost, and the row ends at order 32.
+    const bool seesSource = at.dz / at.X >= c.source.Hs / rows.Edge();
+    const SteppedDose stepped = ConvergedRowDose(dose, c.gaussOrder, *c.directionTolerance,
+                                                 seesSource ? 1 : c.maxDirectionPanels, at);
+    row.dosePerPhoton = stepped.dose;
+    row.gaussOrderUsed = stepped.gaussOrder;
+    row.directionPanels = stepped.panels;
+    if (!stepped.converged) {
+      row.warnings.push_back(RowWarning::kDirectionNotConverged);
+    }
     if constexpr (Rows::kAlongNormal) {
       row.x = at.X;
     }

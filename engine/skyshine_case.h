@@ -73,10 +73,13 @@ struct SkyshineCase {
   std::shared_ptr<const LineBeamResponse> response;
   std::int32_t gaussOrder = 0;  // of the polar and azimuth rules: 4, 8, 16 or 32
   // When given, every row's direction integral is repeated with the next
-  // larger rule (orders 4, 8, 16, 32) until two successive orders agree to
-  // this relative tolerance, or order 32 is reached: gaussOrder is then the
-  // least order used, and each row records the order it ended at.
+  // larger rule (orders 4, 8, 16, 32, then the 32-point rule on 2, 4, 8 ...
+  // panels of each direction dimension) until two successive rules agree to
+  // this relative tolerance, or the rule of maxDirectionPanels panels is
+  // reached: gaussOrder is then the least order used, and each row records
+  // the order and panels it ended at, and a warning where it did not agree.
   std::optional<double> directionTolerance;
+  std::int32_t maxDirectionPanels = kMaxDirectionPanels;
 };
 
 // The engine's case from the classic case record and geometry record (the

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "montecarlo/monte_carlo.h"
+#include "montecarlo/process_agreement.h"
 
 namespace talmero::montecarlo {
 namespace {
@@ -105,7 +106,7 @@ bool ParseElementFractions(const std::string& text, std::vector<std::pair<int, d
 
 bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& result,
                             std::string& error, const MonteCarloProgress& progress,
-                            const BeamResponse& response) {
+                            const ProcessSharing* processes, const BeamResponse& response) {
   MaterialChoice materials;
   MonteCarloOptions options;
   options.histories = settings.histories;
@@ -114,6 +115,7 @@ bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& resu
   options.threads = settings.threads;
   options.seed = settings.seed;
   options.progress = progress;
+  options.processes = processes;
   if (settings.wallMaterial != "black") {
     if (settings.wallMaterial == "soil" || settings.wallMaterial == "air" ||
         !lbrf::CompositionByName(settings.wallMaterial, materials.wall)) {
@@ -152,9 +154,10 @@ bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& resu
     options.site.shieldThickness = input.shieldThickness / materials.shield.density;
   }
   MonteCarloTables tables;
-  if (!PrepareMonteCarloTables(settings.dataFolder, settings.conversionFolder,
-                               result.settings.quantity, input.airDensity, materials,
-                               settings.bremsstrahlung, tables, error)) {
+  const bool ready = PrepareMonteCarloTables(settings.dataFolder, settings.conversionFolder,
+                                             result.settings.quantity, input.airDensity, materials,
+                                             settings.bremsstrahlung, tables, error);
+  if (!AgreeAllProcessesReady(processes, ready, error)) {
     return false;
   }
   MonteCarloProblem problem;

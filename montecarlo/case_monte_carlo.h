@@ -16,14 +16,20 @@ namespace talmero::montecarlo {
 // Histories done, seconds, relative error of the farthest row.
 using MonteCarloProgress = std::function<void(std::size_t, double, double)>;
 
+struct ProcessSharing;
+
 // False, with a one-sentence `error`, when a data file cannot be read or a
 // setting is not usable (an unknown wall material, a malformed ground
-// composition); the rows are then left as they were. `response`, the case's
-// line-beam response at its air density, sets the weight window's
-// importance (without it the importance shells about the source).
+// composition); the rows are then left as they were. With `processes`, every
+// process calls it with the same settings and case and runs its share of the
+// chunks; a process that cannot read its data ends it in all of them
+// (false, with that process's reason). `response`, a line-beam response at
+// the case's air density (the same in every process), sets the weight
+// window's importance (without it the importance shells about the source).
 [[nodiscard]] bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& result,
                                           std::string& error,
                                           const MonteCarloProgress& progress = {},
+                                          const ProcessSharing* processes = nullptr,
                                           const BeamResponse& response = {});
 
 // "Z:w,Z:w,...": element numbers and mass fractions (normalised to 1);

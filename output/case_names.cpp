@@ -48,6 +48,8 @@ std::string_view RowWarningName(RowWarning warning) {
     return "detector_sees_source";
   case RowWarning::kBeyondResponseRange:
     return "beyond_response_range";
+  case RowWarning::kDirectionNotConverged:
+    return "direction_not_converged";
   }
   return "";
 }

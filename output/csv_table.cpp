@@ -74,7 +74,7 @@ std::string Header(const TableUnits& units) {
     header += DoseRateColumn(units.settings) + ",";
   }
   if (units.settings.response == ResponseModelKind::kTable) {
-    header += "response_model,gauss_order_used,";
+    header += "response_model,gauss_order_used,direction_panels,";
   }
   header += "warnings";
   if (units.monteCarlo) {
@@ -136,6 +136,7 @@ std::string CsvLine(const CaseResult& result, std::size_t rowNumber, const DoseR
   if (units.settings.response == ResponseModelKind::kTable) {
     line += ',' + result.responseModel;
     line += ',' + std::to_string(row.gaussOrderUsed);
+    line += ',' + std::to_string(row.directionPanels);
   }
   line += ',' + WarningsField(row.warnings);
   if (units.monteCarlo) {

@@ -251,6 +251,8 @@ std::string RowWarningText(RowWarning warning) {
     return "detector sees the source";
   case RowWarning::kBeyondResponseRange:
     return "beyond the 3000 m range of the response data";
+  case RowWarning::kDirectionNotConverged:
+    return "direction integral not converged to its tolerance";
   }
   return "";
 }

@@ -90,6 +90,7 @@ ordered_json RowJson(std::size_t rowNumber, const DoseRow& row, const RunSetting
   }
   if (settings.response == ResponseModelKind::kTable) {
     r["gauss_order_used"] = row.gaussOrderUsed;
+    r["direction_panels"] = row.directionPanels;
   }
   ordered_json warnings = ordered_json::array();
   for (const RowWarning warning : row.warnings) {

@@ -130,6 +130,11 @@ py::dict ResultDict(const SkyshineResult& result, const RunSettings& settings) {
       orders.mutable_at(i) = rows[static_cast<std::size_t>(i)].gaussOrderUsed;
     }
     columns["gauss_order_used"] = orders;
+    py::array_t<std::int64_t> panels(n);
+    for (py::ssize_t i = 0; i < n; ++i) {
+      panels.mutable_at(i) = rows[static_cast<std::size_t>(i)].directionPanels;
+    }
+    columns["direction_panels"] = panels;
   }
   py::list warnings;
   for (const DoseRow& row : rows) {
@@ -166,7 +171,9 @@ py::dict Compute(const std::string& title, std::int64_t geometryCode,
   values.gaussOrder = RecordInteger(kGaussOrderLimit, gaussOrder);
   values.emid = emid;
   values.frequency = frequency;
-  const RunSettings settings{QuantityOf(quantity), photonsPerHour};
+  RunSettings settings;
+  settings.quantity = QuantityOf(quantity);
+  settings.photonsPerHour = photonsPerHour;
   const ClassicCase classic = ClassicCaseOf(values);
   SkyshineCase skyshineCase = MakeSkyshineCase(classic.caseData, classic.geometry, response.model);
   // The tabulated set's direction integral converges in the Gauss order, as

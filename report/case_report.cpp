@@ -145,6 +145,8 @@ void WriteRowWarning(TextState& text, RowWarning warning) {
       ParseLayout(R"~((" **** Warning: Detector sees source at this distance"))~");
   static const Layout kBeyondRange =
       ParseLayout(R"~((" **** Warning: Beyond the 3000 m range of the LBRF data"))~");
+  static const Layout kNotConverged =
+      ParseLayout(R"~((" **** Warning: Direction integral not converged at this distance"))~");
   switch (warning) {
   case RowWarning::kDetectorInsideSilo:
     WriteReport(text, kInsideSilo);
@@ -160,6 +162,9 @@ void WriteRowWarning(TextState& text, RowWarning warning) {
     return;
   case RowWarning::kBeyondResponseRange:
     WriteReport(text, kBeyondRange);
+    return;
+  case RowWarning::kDirectionNotConverged:
+    WriteReport(text, kNotConverged);
     return;
   }
 }

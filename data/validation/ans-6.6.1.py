@@ -42,6 +42,13 @@ def run(cases, model):
     return rows
 
 
+def rule_used(row):
+    """The rule a table-mode row's direction integral ended at: the Gauss order, with the panels of
+    each direction dimension where it needed more than one ("32x4")."""
+    panels = row.get("direction_panels", "1")
+    return row["gauss_order_used"] + ("" if panels == "1" else "x" + panels)
+
+
 def air_coefficients(energy):
     """mu/rho and mu_en/rho of dry air (cm2/g) at energy (MeV), log-log between the rows of
     data/xs/air_muen.txt (NIST, Hubbell and Seltzer)."""
@@ -128,7 +135,7 @@ def section_i1(out):
                                float(rows[2 * i + 1]["dose_rad_per_photon"])) / base)
             used = ""
             if model == "table":
-                used = "  (orders used, up and down at each distance: %s)" % ",".join(r["gauss_order_used"] for r in rows)
+                used = "  (orders used, up and down at each distance: %s)" % ",".join(rule_used(r) for r in rows)
             out.append("  %-7s order %2d, Hs %.3f m, R %4.1f m: %s%s" %
                        (model, order, hs_v, radius_v, "  ".join("%.4f" % r for r in ratios), used))
     out.append("")
@@ -149,15 +156,15 @@ def section_i2(out):
     out.append("below the top) at y = 0. Program case: building, Hs 0.6096, Hd 17.9832, X1 = X2 14.0208,")
     out.append("Y1 = Y2 21.6408, Yd 0 m. Scattered dose of the escaping directions (no uncollided dose:")
     out.append("the walls hide the source), mR/h per photon/s; in table mode the order is the least used")
-    out.append("and gauss_order_used the order the converged integral ended at.")
+    out.append("and 'used' the rule the converged integral ended at (order x panels per dimension).")
     out.append("")
     out.append("  x(ft)  classic-8   classic-32  8/32    table(8)    used  table(32)   used  table/classic-32  table/classic-8")
     for i, d in enumerate(distances_ft):
         val = lambda k: float(runs[k][i]["dose_R_per_photon"]) * SECONDS_PER_HOUR * MR_PER_R
         c8, c32, t8, t32 = val(("classic", 8)), val(("classic", 32)), val(("table", 8)), val(("table", 32))
         out.append("  %5d  %.4e  %.4e  %.4f  %.4e  %4s  %.4e  %4s  %.4f            %.4f" %
-                   (d, c8, c32, c8 / c32, t8, runs[("table", 8)][i]["gauss_order_used"], t32,
-                    runs[("table", 32)][i]["gauss_order_used"], t32 / c32, t8 / c8))
+                   (d, c8, c32, c8 / c32, t8, rule_used(runs[("table", 8)][i]), t32,
+                    rule_used(runs[("table", 32)][i]), t32 / c32, t8 / c8))
     out.append("")
     out.append("")
 
@@ -197,7 +204,7 @@ def section_silos(out):
             warn = t["warnings"]
             detail.append("    %5d m  classic %.4e  table %.4e rad/photon  order %s%s" %
                           (d, float(c["dose_rad_per_photon"]), float(t["dose_rad_per_photon"]),
-                           t["gauss_order_used"], ("  [" + warn + "]") if warn else ""))
+                           rule_used(t), ("  [" + warn + "]") if warn else ""))
     out.append("")
     out.append("Doses (rad per source photon) and the table mode's order used:")
     out.extend(detail)

@@ -13,7 +13,7 @@ namespace {
 // Sector k from lo to hi; wallTopAngle(omega) gives the polar angle of the
 // wall top seen along omega = beta + phi.
 template <class WallTopAngle>
-void SetSectorNodes(const GaussRule& rule, std::int32_t k, double lo, double hi, double beta,
+void SetSectorNodes(const QuadratureRule& rule, std::int32_t k, double lo, double hi, double beta,
                     WallTopAngle&& wallTopAngle, DirectionNodes& nodes) {
   const std::int32_t N = nodes.N;
   const auto n = static_cast<std::size_t>(N);
@@ -34,8 +34,8 @@ void SetSectorNodes(const GaussRule& rule, std::int32_t k, double lo, double hi,
 
 }  // namespace
 
-DirectionNodes MakeBuildingNodes(const GaussRule& rule, std::int32_t N, const BuildingWalls& walls,
-                                 const BuildingAzimuths& azimuths) {
+DirectionNodes MakeBuildingNodes(const QuadratureRule& rule, std::int32_t N,
+                                 const BuildingWalls& walls, const BuildingAzimuths& azimuths) {
   DirectionNodes nodes = SizedDirectionNodes(N, 4);
   const std::array<double, 5>& corners = azimuths.corners;
   const double beta = azimuths.beta;

@@ -9,15 +9,15 @@
 #include "geometry/building/building_walls.h"
 #include "geometry/direction_nodes.h"
 #include "geometry/direction_response.h"
-#include "physics/gauss_rule.h"
 #include "physics/line_beam_response.h"
+#include "physics/quadrature_rule.h"
 
 namespace talmero {
 
 // The building's nodes for the N-point rule, the walls and the azimuths as
 // the engine forms them (SeenBuildingAzimuths). No sector shares its polar nodes. The angles
 // still have to be placed for the row's elevation (PlaceNodeAngles).
-[[nodiscard]] DirectionNodes MakeBuildingNodes(const GaussRule& rule, std::int32_t N,
+[[nodiscard]] DirectionNodes MakeBuildingNodes(const QuadratureRule& rule, std::int32_t N,
                                                const BuildingWalls& walls,
                                                const BuildingAzimuths& azimuths);
 

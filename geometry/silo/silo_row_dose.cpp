@@ -7,7 +7,7 @@
 
 namespace talmero {
 
-DirectionNodes MakeSiloNodes(const GaussRule& rule, std::int32_t N, double c) {
+DirectionNodes MakeSiloNodes(const QuadratureRule& rule, std::int32_t N, double c) {
   const double pi = std::acos(-1.0);
   DirectionNodes nodes = SizedDirectionNodes(N, 1);
   nodes.sharedSector = 0;

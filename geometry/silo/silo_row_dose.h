@@ -8,15 +8,15 @@
 
 #include "geometry/direction_nodes.h"
 #include "geometry/direction_response.h"
-#include "physics/gauss_rule.h"
 #include "physics/line_beam_response.h"
+#include "physics/quadrature_rule.h"
 
 namespace talmero {
 
-// The silo's nodes for the N-point rule and cone cosine c: one sector, whose
-// polar nodes are shared by every azimuth node and every row. The angles
-// still have to be placed for the row's elevation (PlaceNodeAngles).
-[[nodiscard]] DirectionNodes MakeSiloNodes(const GaussRule& rule, std::int32_t N, double c);
+// The silo's nodes for the N-point rule (one Gauss rule, or a composite rule of N entries) and cone
+// cosine c: one sector, whose polar nodes are shared by every azimuth node and every row. The
+// angles still have to be placed for the row's elevation (PlaceNodeAngles).
+[[nodiscard]] DirectionNodes MakeSiloNodes(const QuadratureRule& rule, std::int32_t N, double c);
 
 // SiloDose of one group over nodes whose angles are placed for the row's
 // elevation; transmission is the group's.

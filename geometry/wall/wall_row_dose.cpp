@@ -9,8 +9,8 @@ namespace talmero {
 namespace {
 
 // The polar nodes of a wall-side azimuth node: from the wall top to the zenith.
-void SetWallSidePolarNodes(const GaussRule& rule, const WallEdge& wall, double beta, double phi,
-                           std::size_t first, DirectionNodes& nodes) {
+void SetWallSidePolarNodes(const QuadratureRule& rule, const WallEdge& wall, double beta,
+                           double phi, std::size_t first, DirectionNodes& nodes) {
   const std::int32_t N = nodes.N;
   const double theta0 = std::atan(wall.R / (wall.Hs * std::cos(phi - beta)));
   const double mu0 = std::cos(theta0);
@@ -22,7 +22,7 @@ void SetWallSidePolarNodes(const GaussRule& rule, const WallEdge& wall, double b
 }
 
 // The polar nodes away from the wall: the whole upper hemisphere.
-void SetAwayPolarNodes(const GaussRule& rule, std::size_t first, DirectionNodes& nodes) {
+void SetAwayPolarNodes(const QuadratureRule& rule, std::size_t first, DirectionNodes& nodes) {
   const std::int32_t N = nodes.N;
   for (std::int32_t j = 0; j < N; ++j) {
     const std::size_t n = first + static_cast<std::size_t>(j);
@@ -33,7 +33,7 @@ void SetAwayPolarNodes(const GaussRule& rule, std::size_t first, DirectionNodes&
 
 }  // namespace
 
-DirectionNodes MakeWallNodes(const GaussRule& rule, std::int32_t N, const WallEdge& wall,
+DirectionNodes MakeWallNodes(const QuadratureRule& rule, std::int32_t N, const WallEdge& wall,
                              double beta) {
   const double pi = std::acos(-1.0);
   DirectionNodes nodes = SizedDirectionNodes(N, 3);

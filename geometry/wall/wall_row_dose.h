@@ -9,8 +9,8 @@
 #include "geometry/direction_nodes.h"
 #include "geometry/direction_response.h"
 #include "geometry/wall/wall_edge.h"
-#include "physics/gauss_rule.h"
 #include "physics/line_beam_response.h"
+#include "physics/quadrature_rule.h"
 
 namespace talmero {
 
@@ -18,7 +18,7 @@ namespace talmero {
 // The away sector's polar nodes are the same for every row and are the
 // shared sector. The angles still have to be placed for the row's elevation
 // (PlaceNodeAngles).
-[[nodiscard]] DirectionNodes MakeWallNodes(const GaussRule& rule, std::int32_t N,
+[[nodiscard]] DirectionNodes MakeWallNodes(const QuadratureRule& rule, std::int32_t N,
                                            const WallEdge& wall, double beta);
 
 // WallDose of one group over nodes whose angles are placed for the row's

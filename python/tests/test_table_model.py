@@ -70,6 +70,7 @@ def test_table_model_is_found_as_the_program_finds_it(workdir, table_data, monke
     assert talmero.load_response("classic").model == "three-parameter"
     classic = talmero.run(response="classic", **inputs_of(CASES[0]))
     assert "gauss_order_used" not in classic.columns
+    assert "direction_panels" not in classic.columns
     assert numpy.array_equal(classic["dose_rad_per_photon"],
                              talmero.run(**inputs_of(CASES[0]))["dose_rad_per_photon"])
     monkeypatch.setenv("TALMERO_DATA", FIXTURES)

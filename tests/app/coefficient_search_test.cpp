@@ -108,5 +108,37 @@ TEST_F(CoefficientSearchTest, FilePathsAndTheDescriptionOfThePlaces) {
                                         " (installed data folder)\n");
 }
 
+// The Monte Carlo's folders: data/<name> in the working folder, then <name>
+// in TALMERO_DATA, then in the installed data folder; a file of that name is
+// no folder; found nowhere, data/<name>.
+TEST_F(CoefficientSearchTest, TheMonteCarloDataFolderIsTheFirstThatExists) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> folders;  // created under the root
+    std::string found;                 // relative to the root, or as returned
+  };
+  const Case kCases[] = {
+      {"nowhere", {}, "data/xs"},
+      {"installed only", {"installed/xs"}, "installed/xs"},
+      {"TALMERO_DATA before installed", {"env/xs", "installed/xs"}, "env/xs"},
+      {"working folder first", {"work/data/xs", "env/xs", "installed/xs"}, "data/xs"},
+      {"the working folder itself is no place", {"work/xs", "installed/xs"}, "installed/xs"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    for (const char* folder : {"work/data", "work/xs", "env/xs", "installed/xs"}) {
+      fs::remove_all(root_ / folder);
+    }
+    for (const std::string& folder : c.folders) {
+      fs::create_directories(root_ / folder);
+    }
+    const std::string expected = c.found == "data/xs" ? c.found : (root_ / c.found).string();
+    EXPECT_EQ(FindDataFolder(Places(), "xs"), expected);
+  }
+  Put("env", "conversion");
+  fs::create_directories(root_ / "installed" / "conversion");
+  EXPECT_EQ(FindDataFolder(Places(), "conversion"), (root_ / "installed" / "conversion").string());
+}
+
 }  // namespace
 }  // namespace talmero::testing

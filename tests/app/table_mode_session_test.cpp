@@ -70,7 +70,9 @@ TEST(TableModeSession, ReportAndTablesNameTheTabulatedModel) {
   std::string header, first;
   std::getline(csv, header);
   std::getline(csv, first);
-  EXPECT_NE(header.find(",response_model,gauss_order_used,warnings"), std::string::npos) << header;
+  EXPECT_NE(header.find(",response_model,gauss_order_used,direction_panels,warnings"),
+            std::string::npos)
+      << header;
   EXPECT_NE(first.find(",tabulated,"), std::string::npos) << first;
 #if TALMERO_WITH_JSON
   const auto json = nlohmann::json::parse(result.files.at("silo.json"));
@@ -106,9 +108,12 @@ TEST(TableModeSession, ResponseToleranceSetsWhereTheOrdersStop) {
     std::string line;
     std::getline(csv, line);
     std::vector<int> used;
+    // The nodes per direction dimension: gauss_order_used x direction_panels,
+    // the two columns before the warnings.
     while (std::getline(csv, line)) {
-      const std::size_t end = line.rfind(',');
-      used.push_back(std::stoi(line.substr(line.rfind(',', end - 1) + 1)));
+      const std::size_t panels = line.rfind(',', line.rfind(',') - 1);
+      const std::size_t order = line.rfind(',', panels - 1);
+      used.push_back(std::stoi(line.substr(order + 1)) * std::stoi(line.substr(panels + 1)));
     }
     return used;
   };
@@ -183,6 +188,52 @@ TEST(TableModeSession, MissingOrForeignSetEndsTheRunNamingIt) {
     const ProgramResult refused = RunProgram(run);
     EXPECT_EQ(refused.status, 2);
   }
+}
+
+}  // namespace
+}  // namespace talmero::testing
+
+namespace talmero::testing {
+namespace {
+
+std::size_t Occurrences(const std::string& text, const std::string& word) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(word); at != std::string::npos; at = text.find(word, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+// A row whose integral ends at its last rule without two rules agreeing is
+// warned in the report (its lines end in CR LF) after its other warnings and named in the CSV: at a
+// tolerance of 1e-6 the example's near rows, whose detector sees the source,
+// stop at order 32 unconverged.
+TEST(TableModeSession, ARowNotConvergedIsWarnedInTheReportAndTheTable) {
+  ProgramRun run = SiloRun({"--input", "silo.inp", "--response", "table", "--csv", "silo.csv",
+                            "--response-tolerance", "1e-6"});
+  run.files["LBRF-TABLE.BIN"] = SyntheticSet(DoseQuantity::kAirDose);
+  const ProgramResult result = RunProgram(run);
+  ASSERT_EQ(result.status, 0) << result.err;
+  const std::string& report = result.files.at("silo.out");
+  const std::string warning =
+      " **** Warning: Direction integral not converged at this distance\r\n";
+  EXPECT_NE(report.find(" **** Warning: Detector sees source at this distance\r\n" + warning),
+            std::string::npos)
+      << report;
+  std::istringstream csv(result.files.at("silo.csv"));
+  std::string line;
+  std::getline(csv, line);
+  std::size_t flagged = 0;
+  while (std::getline(csv, line)) {
+    if (line.find("direction_not_converged") != std::string::npos) {
+      ++flagged;
+      EXPECT_NE(line.find(",tabulated,32,1,"), std::string::npos) << line;
+      const std::string last = "detector_sees_source;direction_not_converged";
+      EXPECT_EQ(line.substr(line.size() - std::min(line.size(), last.size())), last) << line;
+    }
+  }
+  EXPECT_GT(flagged, 0u);
+  EXPECT_EQ(Occurrences(report, warning), flagged);
 }
 
 }  // namespace

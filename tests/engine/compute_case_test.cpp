@@ -4,6 +4,7 @@
 // bit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/compute_case.h"
+#include "loaders/tabulated_response_file.h"
 #include "physics/three_parameter_response.h"
 #include "tests/support/fixture_tables.h"
 
@@ -61,6 +63,34 @@ std::vector<SkyshineCase> VariedCases() {
   return cases;
 }
 
+// A far detector seen over a building's wall (ANS 6.6.1 I.2: 6.2 MeV, the
+// source 0.61 m below the top of walls 14 and 21.6 m from it, detectors 18 m
+// below the top) with the shipped tabulated response, rows from 305 to
+// 1524 m: the dose comes from a narrow band of directions just over the
+// front wall, where the response has its forward peak.
+SkyshineCase FarBuildingCase(std::int32_t least, double tolerance, std::int32_t maxPanels) {
+  static const std::shared_ptr<const LineBeamResponse> table =
+      LoadTabulatedResponseModel(TALMERO_SOURCE_DIR "/data", DoseQuantity::kAirDose);
+  CaseData caseData;
+  caseData.airDensity = 0.00122;
+  caseData.intermediateDistances = 4;
+  caseData.gaussOrder = least;
+  caseData.spectrum.groupCount = 1;
+  caseData.spectrum.emid[0] = 6.2;
+  caseData.spectrum.frequency[0] = 1.0;
+  SkyshineCase c = MakeSkyshineCase(
+      caseData, BuildingGeometry{0.6096, 17.9832, 14.0208, 14.0208, 21.6408, 21.6408, 0, 1524.0},
+      table);
+  c.directionTolerance = tolerance;
+  c.maxDirectionPanels = maxPanels;
+  return c;
+}
+
+bool Flagged(const DoseRow& row) {
+  return std::find(row.warnings.begin(), row.warnings.end(), RowWarning::kDirectionNotConverged) !=
+         row.warnings.end();
+}
+
 void ExpectSameBits(const SkyshineResult& a, const SkyshineResult& b) {
   ASSERT_EQ(a.rows.size(), b.rows.size());
   for (std::size_t j = 0; j < a.rows.size(); ++j) {
@@ -75,6 +105,8 @@ void ExpectSameBits(const SkyshineResult& a, const SkyshineResult& b) {
     EXPECT_EQ(x.massDistance, y.massDistance);
     EXPECT_EQ(x.x, y.x);
     EXPECT_EQ(x.warnings, y.warnings);
+    EXPECT_EQ(x.gaussOrderUsed, y.gaussOrderUsed);
+    EXPECT_EQ(x.directionPanels, y.directionPanels);
   }
 }
 
@@ -123,7 +155,8 @@ TEST(ComputeCase, ARefusedCaseThrowsTheProgramsMessage) {
 }
 
 TEST(ComputeCase, CasesOnSeveralThreadsGiveTheSequentialBits) {
-  const std::vector<SkyshineCase> cases = VariedCases();
+  std::vector<SkyshineCase> cases = VariedCases();
+  cases.push_back(FarBuildingCase(8, 1e-3, 16));  // composite rules in some rows
   std::vector<SkyshineResult> sequential;
   for (const SkyshineCase& c : cases) {
     sequential.push_back(ComputeCase(c, RunSettings{}));
@@ -185,6 +218,73 @@ TEST(ComputeCase, ConvergedDirectionIntegralEndsAtTheRecordedOrder) {
       }
     }
   }
+}
+
+}  // namespace
+}  // namespace talmero
+
+namespace talmero {
+namespace {
+
+// Rows the 32-point rule leaves short of the tolerance go on with the
+// 32-point rule on 2, 4 ... panels of each direction dimension; what they
+// end at agrees with a reference converged a thousand times finer, whatever
+// order the case gives, and names its order and panels.
+TEST(ComputeCase, RowsThe32PointRuleDoesNotConvergeGoOnWithCompositeRules) {
+  const SkyshineResult reference = ComputeCase(FarBuildingCase(32, 1e-6, 16), RunSettings{});
+  std::int32_t composite = 0;
+  for (const std::int32_t least : {4, 32}) {
+    SCOPED_TRACE(least);
+    const SkyshineResult converged = ComputeCase(FarBuildingCase(least, 1e-3, 16), RunSettings{});
+    for (std::size_t j = 0; j < converged.rows.size(); ++j) {
+      SCOPED_TRACE(j);
+      const DoseRow& row = converged.rows[j];
+      ASSERT_FALSE(Flagged(reference.rows[j]));
+      EXPECT_FALSE(Flagged(row));
+      const double D = reference.rows[j].dosePerPhoton;
+      EXPECT_LE(std::fabs(row.dosePerPhoton - D), 1e-3 * D);
+      if (row.directionPanels > 1) {
+        EXPECT_EQ(row.gaussOrderUsed, 32);
+        composite += 1;
+      }
+    }
+  }
+  EXPECT_GE(composite, 4);  // the far rows of both
+}
+
+// At the last rule a row that has not converged keeps that rule's dose and
+// is flagged; a row of order 32 is compared with orders 8 and 16, and where
+// one agrees it keeps the bits of the single order-32 integral.
+TEST(ComputeCase, RowNotConvergedAtTheLastRuleIsFlagged) {
+  SkyshineCase single = FarBuildingCase(32, 1e-3, 1);
+  single.directionTolerance.reset();
+  const SkyshineResult order32 = ComputeCase(single, RunSettings{});
+  const SkyshineResult capped = ComputeCase(FarBuildingCase(32, 1e-3, 1), RunSettings{});
+  const SkyshineResult coarse = ComputeCase(FarBuildingCase(32, 0.1, 1), RunSettings{});
+  const SkyshineResult twoPanels = ComputeCase(FarBuildingCase(32, 1e-3, 2), RunSettings{});
+  const SkyshineResult reference = ComputeCase(FarBuildingCase(32, 1e-6, 16), RunSettings{});
+  bool flagged = false;
+  for (std::size_t j = 0; j < capped.rows.size(); ++j) {
+    SCOPED_TRACE(j);
+    for (const SkyshineResult* result : {&capped, &coarse}) {
+      const DoseRow& row = result->rows[j];
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(row.dosePerPhoton),
+                std::bit_cast<std::uint64_t>(order32.rows[j].dosePerPhoton));
+      EXPECT_EQ(row.gaussOrderUsed, 32);
+      EXPECT_EQ(row.directionPanels, 1);
+    }
+    EXPECT_FALSE(Flagged(coarse.rows[j]));
+    flagged = flagged || Flagged(capped.rows[j]);
+    const DoseRow& two = twoPanels.rows[j];
+    EXPECT_EQ(two.directionPanels, Flagged(capped.rows[j]) ? 2 : 1);
+  }
+  EXPECT_TRUE(flagged);
+  // The farthest row, flagged at the cap, is further from the reference than
+  // the tolerance.
+  const DoseRow& last = capped.rows.back();
+  EXPECT_TRUE(Flagged(last));
+  const double D = reference.rows.back().dosePerPhoton;
+  EXPECT_GT(std::fabs(last.dosePerPhoton - D), 1e-3 * D);
 }
 
 }  // namespace

@@ -113,7 +113,9 @@ TEST(CaseChecks, EachRefusedValueIsNamedAsTheProgramNamesIt) {
 TEST(CaseChecks, AModelOfAnotherQuantityThanTheRunsIsRefused) {
   const SkyshineCase c =
       MakeSkyshineCase(OneGroupCase(), SiloGeometry{10, 2, 5, 400}, FixtureModel());
-  EXPECT_EQ(CaseRefusal(c, RunSettings{DoseQuantity::kAmbientDoseEquivalent, std::nullopt}),
+  RunSettings h10Run;
+  h10Run.quantity = DoseQuantity::kAmbientDoseEquivalent;
+  EXPECT_EQ(CaseRefusal(c, h10Run),
             "Response model of air-dose is refused for a run of h10; it must be of the run's "
             "quantity");
 }

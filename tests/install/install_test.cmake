@@ -3,7 +3,11 @@
 # the silo example from an empty folder: the installed program must find its
 # installed coefficient files by itself.
 #
+# Where the program has the Monte Carlo mode, its cross sections and
+# conversion tables are installed beside them and found the same way.
+#
 # -DBUILD_DIR=<build tree> -DWORK_DIR=<scratch folder> -DWITH_CLI=<ON|OFF>
+# -DWITH_MONTE_CARLO=<1|0>
 
 file(REMOVE_RECURSE ${WORK_DIR})
 set(prefix ${WORK_DIR}/prefix)
@@ -68,6 +72,26 @@ if(WITH_CLI)
   file(READ ${empty}/silo.out report)
   if(NOT status EQUAL 0 OR NOT report MATCHES "Tabulated LBRF used")
     message(FATAL_ERROR "the installed program in table mode failed (${status}):\n${out}\n${err}")
+  endif()
+endif()
+# The Monte Carlo mode finds its installed data from the empty folder too:
+# the cross sections and, for H*(10), the conversion tables.
+if(WITH_MONTE_CARLO)
+  foreach(installed share/talmero/xs/MDATX3.008 share/talmero/xs/air_muen.txt
+                    share/talmero/conversion/icrp74_h10_photons.txt)
+    if(NOT EXISTS ${prefix}/${installed})
+      message(FATAL_ERROR "not installed: ${installed}")
+    endif()
+  endforeach()
+  file(REMOVE ${empty}/silo.out)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=TALMERO_DATA
+                          ${prefix}/bin/talmero ${arguments} --monte-carlo 100 --quantity h10
+                  WORKING_DIRECTORY ${empty}
+                  INPUT_FILE ${WORK_DIR}/stdin
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  file(READ ${empty}/silo.out report)
+  if(NOT status EQUAL 0 OR NOT report MATCHES "MONTE CARLO REFERENCE")
+    message(FATAL_ERROR "the installed program's Monte Carlo failed (${status}):\n${out}\n${err}")
   endif()
 endif()
 file(REMOVE_RECURSE ${WORK_DIR})

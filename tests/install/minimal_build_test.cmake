@@ -19,6 +19,7 @@ execute_process(
           -DCMAKE_DISABLE_FIND_PACKAGE_PkgConfig=ON
           -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON
           -DCMAKE_DISABLE_FIND_PACKAGE_pybind11=ON
+          -DTALMERO_WITH_MPI=OFF -DCMAKE_DISABLE_FIND_PACKAGE_MPI=ON
   RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "configure failed:\n${out}\n${err}")

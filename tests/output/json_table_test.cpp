@@ -51,15 +51,15 @@ TEST(JsonTable, RatesNameWhatTheDosesArePerAndTheirUnit) {
     c.settings.photonsPerHour = 3.6e12;
     c.settings.rateUnit = DoseRateUnit::kRoentgenPerHour;
   }
-  const nlohmann::json json = nlohmann::json::parse(JsonTable(cases));
-  const nlohmann::json& inputs = json["cases"][0]["inputs"];
+  const nlohmann::json table = nlohmann::json::parse(JsonTable(cases));
+  const nlohmann::json& inputs = table["cases"][0]["inputs"];
   EXPECT_EQ(inputs["activity_Bq"], 1e9);
   EXPECT_EQ(inputs["source_decays_per_hour"], 3.6e12);
   EXPECT_FALSE(inputs.contains("source_photons_per_hour"));
   EXPECT_FALSE(inputs.contains("photons_per_decay"));
   EXPECT_EQ(inputs["dose_per"], "per decay");
   EXPECT_EQ(inputs["dose_rate_unit"], "R/h");
-  const nlohmann::json& row = json["cases"][0]["rows"][0];
+  const nlohmann::json& row = table["cases"][0]["rows"][0];
   EXPECT_EQ(row["dose_R_per_decay"], cases[0].rows[0].exposureR);
   EXPECT_EQ(row["exposure_rate_R_per_h"], cases[0].rows[0].exposureR * 3.6e12);
   EXPECT_FALSE(row.contains("dose_rad_per_photon"));

@@ -1,14 +1,18 @@
 // The tabulated response: exact on a table whose ln R is a cubic in ln E,
 // ln x and ln phi (what four-point Lagrange stencils reproduce), the stated
 // rules at zeros and beyond the nodes, the density scaling, and the split
-// (row part, node part) against the one-point evaluation.
+// (row part, node part) against the one-point evaluation, in the response
+// and in the model's node evaluation.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "physics/lbrf_grid.h"
 #include "physics/tabulated_response.h"
+#include "physics/tabulated_response_model.h"
 
 namespace talmero {
 namespace {
@@ -151,6 +155,32 @@ TEST(TabulatedResponse, SplitEvaluationIsTheOnePointEvaluation) {
   for (const double phi : {0.1, 0.5, 3.3, 47.0, 90.0, 171.0, 180.0}) {
     EXPECT_EQ(TabulatedResponse::Evaluate(row, response.PrepareAngle(phi)),
               response.Evaluate(0.662, phi, 420.0, 0.0011));
+  }
+}
+
+// The model's node evaluation gives every node the one-point value to the
+// last bit: rows whose angle nodes all have values, beyond the last angle
+// (the two-point stencil), and rows without values (zeros).
+TEST(TabulatedResponse, ModelNodesAreTheOnePointEvaluationBitForBit) {
+  TabulatedResponseTable table = CubicTable();
+  for (std::size_t a = 0; a < table.angles.size(); ++a) {
+    for (std::size_t k = 1; k < table.distances.size(); ++k) {
+      table.value[table.Index(1, a, k)] = 0.0;
+    }
+  }
+  const TabulatedResponseModel model(table);
+  const std::vector<double> phi = {0.1, 0.5, 3.3, 47.0, 90.0, 171.0, 180.0};
+  const auto placed = model.PlaceAngles(phi);
+  for (const double E : {0.04, 0.05, 0.662, 6.2}) {
+    for (const double x : {0.0, 2.0, 420.0, 5000.0}) {
+      std::vector<double> response(phi.size());
+      model.EvaluateNodes(*placed, E, x, 0.0011, response);
+      for (std::size_t n = 0; n < phi.size(); ++n) {
+        SCOPED_TRACE(::testing::Message() << E << " MeV, " << x << " m, " << phi[n] << " deg");
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(response[n]),
+                  std::bit_cast<std::uint64_t>(model.Evaluate(E, phi[n], x, 0.0011)));
+      }
+    }
   }
 }
 
