@@ -84,7 +84,8 @@ TEST_F(AdjointAir, KernelConservesScatteredPhotonsAndCountsTwoAnnihilationPhoton
 // The bremsstrahlung moments from condensed-history tracks carry the energy
 // the starting-point model radiates above the photon cut (both from the ESTAR
 // radiative stopping power, within the spectra's different splits and the
-// tracks' statistics), and are the same for any thread count.
+// tracks' statistics), and are the same for any thread count; electrons above
+// the tracks' limit keep the starting-point emission.
 TEST_F(AdjointAir, TrackBremsstrahlungMomentsCarryTheRadiatedEnergy) {
   const EnergyGrid grid = MakeEnergyGrid(0.01, 10.0, 20, {0.51099895, 1.0, 10.0});
   ElectronData electrons;
@@ -114,6 +115,20 @@ TEST_F(AdjointAir, TrackBremsstrahlungMomentsCarryTheRadiatedEnergy) {
   }
   EXPECT_GT(energyA, 0.0);
   EXPECT_NEAR(energyB / energyA, 1.0, 0.15);
+
+  // Electrons above tracksUpTo keep the starting-point emission: with every
+  // electron above it the kernel is the starting-point one; with 5 MeV the
+  // row of photons of about 3 MeV (their electrons below it) is the tracks'
+  // one.
+  o.tracksUpTo = 1e-6;
+  EXPECT_EQ(BuildTransferKernel(*tables_, grid, o).secondary[static_cast<std::size_t>(i)].m, a.m);
+  o.tracksUpTo = 5.0;
+  int low = 0;  // the node at or just below 3 MeV
+  while (grid.energy[static_cast<std::size_t>(low + 1)] <= 3.0) {
+    ++low;
+  }
+  EXPECT_EQ(BuildTransferKernel(*tables_, grid, o).secondary[static_cast<std::size_t>(low)].m,
+            one.secondary[static_cast<std::size_t>(low)].m);
 }
 
 // Per source node the weights on a flux of 1 at every ordinate are the

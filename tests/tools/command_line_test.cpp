@@ -45,6 +45,11 @@ TEST(GeneratorCommandLine, RefusesBadValuesWithOneLineAndStatusTwo) {
       {"simulate --electrons thick",
        "talmero-lbrf simulate: --electrons: thick not in {starting-point,condensed-history} (see "
        "--help).\n"},
+      {"adjoint --electron-tracks 5",
+       "talmero-lbrf adjoint: --electron-tracks: needs a whole number from 10 to 1000000, not 5 "
+       "(see --help).\n"},
+      {"adjoint --tracks-up-to 0",
+       "talmero-lbrf adjoint: --tracks-up-to: needs a positive number, not 0 (see --help).\n"},
       {"simulate --seed -1",
        "talmero-lbrf simulate: --seed: needs a whole number of at least 0, not -1 (see --help).\n"},
       {"simulate --seed 1.5", "talmero-lbrf simulate: --seed: needs a whole number of at least 0, "

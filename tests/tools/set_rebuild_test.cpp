@@ -2,7 +2,8 @@
 // the set file in place, and the set written from a table solved apart
 // ("adjoint --out", then "adjoint --set-out --from-table") has the same bytes;
 // the program's loader reads it back with the solve's values. Cut down to a
-// coarse mesh and a few energies, angles and distances.
+// coarse mesh, a few energies, angles and distances and few electron tracks;
+// a table solved with the other electron model is refused.
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -23,7 +24,8 @@ using testing::ScratchFolder;
 #ifdef TALMERO_LBRF_BINARY
 const std::string kCoarse =
     " --nodes-per-decade 8 --ordinates 8 --cells-per-decade 20 --once-radii-per-decade 3 "
-    "--no-error-run --energies 0.1,1.5 --angles 10,90,150 --distances 10,100,1000 --quiet";
+    "--no-error-run --energies 0.1,1.5 --angles 10,90,150 --distances 10,100,1000 --quiet "
+    "--electrons condensed-history --electron-tracks 20 --tracks-up-to 10";
 
 // A folder with the cross sections where the generator runs as documented.
 void MakeRepositoryLike(const ScratchFolder& folder) {
@@ -65,6 +67,17 @@ TEST(SetRebuild, RebuildAndTheSetOfATableSolvedApartAreTheSameBytes) {
   EXPECT_EQ(set.value, table.value);
   EXPECT_NE(set.command.find("--set-out data/LBRF-TABLE.BIN"), std::string::npos) << set.command;
   EXPECT_NE(set.provenance.find("talmero-lbrf adjoint"), std::string::npos);
+  EXPECT_NE(set.command.find("--electrons condensed-history --no-error-run"), std::string::npos)
+      << set.command;
+  EXPECT_NE(set.command.find("--electron-tracks 20 --tracks-up-to 10"), std::string::npos)
+      << set.command;
+
+  // A table solved with the other electron model is refused as the set's.
+  EXPECT_NE(RunGenerator(apart, "adjoint --set-out other.BIN --from-table table.txt "
+                                "--electrons starting-point" +
+                                    kCoarse.substr(0, kCoarse.find(" --electrons"))),
+            0);
+  EXPECT_FALSE(fs::exists(apart.File("other.BIN")));
 }
 #endif
 

@@ -52,6 +52,36 @@ TabulatedResponse CheckAtEnergy(const ResponseTable& check, std::size_t e) {
   return TabulatedResponse(std::move(t));
 }
 
+// The check table without the energies that are nodes of the set (a check
+// solved with the set's top energy among its own, so that the tracks' kernel
+// samples the set's electron energies); those energies in `leftOut`.
+ResponseTable OffTheSetEnergies(const ResponseTable& check, const std::vector<double>& nodes,
+                                std::vector<double>& leftOut) {
+  ResponseTable out = check;
+  out.energies.clear();
+  out.value.clear();
+  out.relativeError.clear();
+  out.singleScattered.clear();
+  const std::size_t count = check.angles.size() * check.distances.size();
+  for (std::size_t e = 0; e < check.energies.size(); ++e) {
+    if (std::find(nodes.begin(), nodes.end(), check.energies[e]) != nodes.end()) {
+      leftOut.push_back(check.energies[e]);
+      continue;
+    }
+    out.energies.push_back(check.energies[e]);
+    const auto from = static_cast<std::ptrdiff_t>(check.Index(e, 0, 0));
+    const auto to = from + static_cast<std::ptrdiff_t>(count);
+    out.value.insert(out.value.end(), check.value.begin() + from, check.value.begin() + to);
+    out.relativeError.insert(out.relativeError.end(), check.relativeError.begin() + from,
+                             check.relativeError.begin() + to);
+    if (!check.singleScattered.empty()) {
+      out.singleScattered.insert(out.singleScattered.end(), check.singleScattered.begin() + from,
+                                 check.singleScattered.begin() + to);
+    }
+  }
+  return out;
+}
+
 double Rms(const std::vector<double>& v) {
   double s = 0.0;
   for (double d : v) {
@@ -182,8 +212,10 @@ std::string FormatSetCheckEnergy(const std::vector<SetDoseDeviation>& dose, doub
 }
 
 std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& set,
-                           const std::string& checkName, const ResponseTable& check,
+                           const std::string& checkName, const ResponseTable& solved,
                            const std::string& errorName, const TabulatedResponse* errors) {
+  std::vector<double> onNodes;
+  const ResponseTable check = OffTheSetEnergies(solved, set.Table().energies, onNodes);
   const std::vector<SetDoseDeviation> dose = SetDoseDeviations(set, check);
   const std::vector<SetPointDeviation> points = SetPointDeviations(set, check, errors);
   const std::vector<std::string> names = SetCheckGeometries();
@@ -206,6 +238,12 @@ std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& 
                 check.energies.size(), check.angles.size(), check.distances.size(),
                 check.distances.front(), check.distances.back());
   put(line);
+  for (double E : onNodes) {
+    std::snprintf(line, sizeof line,
+                  "  (solved also at %g MeV, a node of the set, which is left out of the check)\n",
+                  E);
+    put(line);
+  }
   put("\nDose terms: D_set / D_check - 1 (%), the set evaluated as the program's table mode\n"
       "evaluates it, the check's values interpolated the same way over its own angles; goal\n"
       "range 1 m to min(3000 m, 20 mean free paths), then out to 3000 m.\n\n");
@@ -243,6 +281,7 @@ std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& 
   }
   std::size_t precise = 0, within = 0, count = 0, countWithin = 0;
   double largestPrecise = 0.0;
+  const SetPointDeviation* worst = nullptr;
   for (const SetPointDeviation& p : points) {
     if (!p.inGoalRange) {
       continue;
@@ -252,7 +291,10 @@ std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& 
     if (p.setError < kPointErrorLimit) {
       ++precise;
       within += std::fabs(p.deviation) <= kPointTolerance ? 1 : 0;
-      largestPrecise = std::max(largestPrecise, std::fabs(p.deviation));
+      if (std::fabs(p.deviation) >= largestPrecise) {
+        largestPrecise = std::fabs(p.deviation);
+        worst = &p;
+      }
     }
   }
   const double share =
@@ -261,10 +303,11 @@ std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& 
   std::snprintf(line, sizeof line,
                 "\nPointwise (R_set / R_check - 1, angles within the set's, goal range): %zu of "
                 "%zu values where the set's own error is below 0.5 %% are within 1 %% (%.2f %%; "
-                "goal 99 %%: %s), largest there %.3f %%; over all %zu values %.2f %% within 1 "
-                "%%.\n",
+                "goal 99 %%: %s), largest there %.3f %% (%g MeV, %g degrees, %.1f m); over all "
+                "%zu values %.2f %% within 1 %%.\n",
                 within, precise, 100.0 * share, share >= kPointShareGoal ? "met" : "MISSED",
-                100.0 * largestPrecise, count,
+                100.0 * largestPrecise, worst == nullptr ? 0.0 : worst->E,
+                worst == nullptr ? 0.0 : worst->phi, worst == nullptr ? 0.0 : worst->x, count,
                 count == 0 ? 0.0
                            : 100.0 * static_cast<double>(countWithin) / static_cast<double>(count));
   put(line);

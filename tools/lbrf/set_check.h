@@ -72,6 +72,7 @@ SetPointDeviations(const TabulatedResponse& set, const ResponseTable& check,
 [[nodiscard]] std::string FormatSetCheckEnergy(const std::vector<SetDoseDeviation>& dose, double E);
 
 // The report: per energy and geometry, then the summary against the goals.
+// Check energies that are nodes of the set are left out (and named).
 [[nodiscard]] std::string FormatSetCheck(const std::string& setName, const TabulatedResponse& set,
                                          const std::string& checkName, const ResponseTable& check,
                                          const std::string& errorName = "",

@@ -22,6 +22,15 @@
 #include "transport/response/fluence_response.h"
 
 namespace talmero::lbrf {
+namespace {
+
+std::string DegreesText(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", v);
+  return text;
+}
+
+}  // namespace
 
 std::string AdjointTablePath(DoseQuantity quantity) {
   return quantity == DoseQuantity::kAirDose
@@ -87,7 +96,8 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
               "--angles", "needs increasing beam angles in degrees up to 180, not " + text);
         }
       },
-      "comma-separated beam angles in degrees (default: the 32 angles of both coefficient grids)");
+      "comma-separated beam angles in degrees (default: the 32 angles of both coefficient "
+      "grids; a set's: those with 0.1, 0.25 and 90)");
   app.add_option_function<std::string>(
       "--distances",
       [&o](const std::string& text) {
@@ -120,11 +130,18 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
          "--outer-radius", [&o](double m) { o.outerRadius = 100.0 * m; },
          "vacuum boundary in m (default 8000; beyond 3000)")
       ->check(CLI::Range(3000.0, 1e6));
-  app.add_option("--last-collision-from", o.lastCollisionFrom,
-                 "angles (degrees) from which the response is an exact-kernel last collision on "
-                 "the converged flux rather than read from the ordinates (above 180: never)")
+  app.add_option_function<double>(
+         "--last-collision-from",
+         [&c](double from) {
+           c.options.lastCollisionFrom = from;
+           c.lastCollisionGiven = true;
+         },
+         "angles (degrees) from which the response is an exact-kernel last collision on "
+         "the converged flux rather than read from the ordinates (above 180: never; a set's "
+         "default: " +
+             DegreesText(kTabulatedSetLastCollisionFrom) + ")")
       ->check(CLI::Range(0.0, 1000.0))
-      ->capture_default_str();
+      ->default_str(DegreesText(o.lastCollisionFrom));
   app.add_flag(
       "--no-error-run", [&c](std::int64_t) { c.errorRun = false; },
       "skip the refined and coarser solutions (error column 0)");
@@ -143,12 +160,34 @@ void AddAdjointOptions(CLI::App& app, AdjointCommand& c) {
          [&c](const std::string& name) {
            c.electrons = name == "condensed-history" ? ElectronModel::kCondensedHistory
                                                      : ElectronModel::kStartingPoint;
+           c.electronsGiven = true;
          },
          "what a secondary electron emits: thick-target bremsstrahlung at its starting point, "
-         "or the bremsstrahlung moments of condensed-history tracks (seeded, about a minute)")
+         "or the bremsstrahlung moments of condensed-history tracks (seeded, about a minute; "
+         "the default of a set)")
       ->check(CLI::IsMember({"starting-point", "condensed-history"}).description(""))
       ->type_name("starting-point|condensed-history")
       ->default_str("starting-point");
+  app.add_option_function<int>(
+         "--electron-tracks",
+         [&c](int n) {
+           c.options.electronTracksPerEnergy = n;
+           c.tracksGiven = true;
+         },
+         "with --electrons condensed-history: tracks per electron energy of the kernel (default "
+         "600; a set's: " +
+             std::to_string(kTabulatedSetElectronTracks) + ")")
+      ->check(WholeNumberFromTo(10, 1000000));
+  app.add_option_function<double>(
+         "--tracks-up-to",
+         [&c](double T) {
+           c.options.tracksUpTo = T;
+           c.tracksUpToGiven = true;
+         },
+         "with --electrons condensed-history: electrons above this kinetic energy (MeV) keep the "
+         "starting-point emission (default: none; a set's: " +
+             DegreesText(kTabulatedSetTracksUpTo) + ")")
+      ->check(PositiveNumber());
   app.add_option("--compare-with", c.compareWith, "Monte Carlo response table to compare with");
   app.add_option("--comparison-out", c.comparisonOut,
                  "where the comparison with --compare-with is written")
@@ -230,6 +269,14 @@ int WriteSetFromTable(const AdjointCommand& c, const std::vector<double>& energi
                  c.fromTable.c_str());
     return 1;
   }
+  const bool tracks = solved.provenance.find("condensed-history") != std::string::npos;
+  if (tracks != (c.electrons == ElectronModel::kCondensedHistory)) {
+    std::fprintf(stderr,
+                 "talmero-lbrf adjoint: %s was solved with the other model of secondary "
+                 "electrons; give the same --electrons.\n",
+                 c.fromTable.c_str());
+    return 1;
+  }
   if (solved.energies != energies) {
     std::fprintf(stderr,
                  "talmero-lbrf adjoint: %s does not hold the set's energies; solve it with "
@@ -240,10 +287,32 @@ int WriteSetFromTable(const AdjointCommand& c, const std::vector<double>& energi
   return WriteSet(c, solved);
 }
 
+// A set's reading where the command line does not say otherwise.
+void UseSetDefaults(AdjointCommand& c) {
+  if (c.options.angles.empty()) {
+    c.options.angles = TabulatedSetAngles();
+  }
+  if (!c.lastCollisionGiven) {
+    c.options.lastCollisionFrom = kTabulatedSetLastCollisionFrom;
+  }
+  if (!c.electronsGiven) {
+    c.electrons = ElectronModel::kCondensedHistory;
+  }
+  if (!c.tracksGiven) {
+    c.options.electronTracksPerEnergy = kTabulatedSetElectronTracks;
+  }
+  if (!c.tracksUpToGiven) {
+    c.options.tracksUpTo = kTabulatedSetTracksUpTo;
+  }
+}
+
 }  // namespace
 
 int RunAdjointCommand(const AdjointCommand& command) {
   AdjointCommand c = command;
+  if (!c.setOut.empty()) {
+    UseSetDefaults(c);
+  }
   adjoint::AdjointOptions o = c.options;
   if (!c.outGiven) {
     c.out = AdjointTablePath(c.quantity);
@@ -352,9 +421,9 @@ int RunAdjointCommand(const AdjointCommand& command) {
     return 1;
   }
   if (o.progress) {
-    std::fprintf(stderr,
-                 "talmero-lbrf adjoint: %d energy nodes, %d cells, %.1f s in all; written %s\n",
-                 run.nodes, run.cells, seconds, c.out.c_str());
+    std::fprintf(
+        stderr, "talmero-lbrf adjoint: %d energy nodes, %d cells, %.1f s in all; written %s\n",
+        run.nodes, run.cells, seconds, set && !c.outGiven ? c.setOut.c_str() : c.out.c_str());
   }
   return ReportSolverTrouble(run);
 }

@@ -37,6 +37,10 @@ struct AdjointCommand {
   // of a solve (a long solve run apart; the bytes are those of the solve's set).
   std::string fromTable;
   ElectronModel electrons = ElectronModel::kStartingPoint;  // what secondary electrons emit
+  // Whether the command line gave these; a set not told otherwise takes the
+  // set's own (TabulatedSetAngles, kTabulatedSetLastCollisionFrom, the tracks).
+  bool lastCollisionGiven = false, electronsGiven = false, tracksGiven = false,
+       tracksUpToGiven = false;
 };
 
 // The default tables of a quantity: data/response/air-response.txt (the shipped

@@ -274,6 +274,8 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
   };
   KernelOptions kernelOptions{L, o.bremsstrahlung};
   kernelOptions.electronTracks = o.electronTracks;
+  kernelOptions.tracksUpTo = o.tracksUpTo;
+  kernelOptions.tracks = o.electronTracksPerEnergy;
   kernelOptions.threads = o.threads;
   const TransferKernel kernel = BuildTransferKernel(t, grid, kernelOptions);
   progress("transfer kernel");
@@ -432,6 +434,18 @@ AdjointRun SolveAdjointResponse(const AdjointOptions& o, const PhysicsTables& t)
   table.provenance = provenance;
   if (o.electronTracks != nullptr) {
     table.provenance += ", bremsstrahlung moments from condensed-history electron tracks";
+    if (o.electronTracksPerEnergy != 600 || std::isfinite(o.tracksUpTo)) {
+      char note[128];
+      if (std::isfinite(o.tracksUpTo)) {
+        std::snprintf(note, sizeof note,
+                      " (%d per electron energy, for electrons up to %g MeV, the starting-point "
+                      "emission above)",
+                      o.electronTracksPerEnergy, o.tracksUpTo);
+      } else {
+        std::snprintf(note, sizeof note, " (%d per electron energy)", o.electronTracksPerEnergy);
+      }
+      table.provenance += note;
+    }
   }
   run.unconvergedNodes = solution.unconverged;
   run.negativeValues = negativeValues.load();

@@ -12,6 +12,7 @@
 //     source's singular field never reaches the mesh.
 #pragma once
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,8 @@ struct AdjointOptions {
   // starting point, else the electron data of condensed-history tracks (the
   // bremsstrahlung moments of the transfer kernel from tracks).
   const ElectronData* electronTracks = nullptr;
+  double tracksUpTo = std::numeric_limits<double>::infinity();  // MeV (KernelOptions)
+  int electronTracksPerEnergy = 600;
   // Angles (degrees) from which the table is read by an exact-kernel last
   // collision on the converged flux instead of from the ordinates; above 180: never.
   double lastCollisionFrom = 90;

@@ -20,6 +20,22 @@ struct AdjointCommand;
 // that they are the solver's own energy nodes and one solve gives them all).
 [[nodiscard]] std::vector<double> TabulatedSetEnergies();
 
+// The set's beam angles: 0.1 and 0.25 degrees, where the forward peak of the
+// high energies grows like 1/phi, before the 32 angles of both coefficient
+// grids (0.5 to 170 degrees), and 90 degrees, where the solution changes its
+// reading (ordinates below, the exact-kernel last collision from there on),
+// so that the interpolation does not reach across that change.
+[[nodiscard]] std::vector<double> TabulatedSetAngles();
+
+// The set's reading of the solution: the exact-kernel last collision from 90
+// degrees on (from lower angles it falls short near the source); the
+// bremsstrahlung of secondary electrons emitted along condensed-history
+// tracks, this many per electron energy, for electrons up to this kinetic
+// energy (the starting-point emission above).
+inline constexpr double kTabulatedSetLastCollisionFrom = 90.0;
+inline constexpr int kTabulatedSetElectronTracks = 2400;
+inline constexpr double kTabulatedSetTracksUpTo = 10.0;  // MeV
+
 // data/LBRF-TABLE.BIN for air dose, data/QUANTITY/LBRF-TABLE.BIN otherwise,
 // beside the quantity's coefficient files.
 [[nodiscard]] std::string TabulatedSetPath(DoseQuantity quantity);

@@ -30,6 +30,7 @@ struct BremsstrahlungTable {
   // on each node times the Legendre moments of their direction (empty: the
   // product of `photons` and `angular`).
   std::vector<std::vector<double>> joint;
+  double jointUpTo = 0;  // MeV: electrons above take `photons` and `angular`
 
   // Linear interpolation in ln T: lower table row and fraction.
   void Locate(double T, int& row, double& f) const {
@@ -139,10 +140,15 @@ void AddTrackEmission(const KernelOptions& o, const EnergyGrid& grid, int L,
   const std::size_t L1 = static_cast<std::size_t>(L + 1);
   const EmissionMoments intrinsic =
       BuildEmissionMoments(std::exp(table.lnTmin + (table.count - 1) * table.dlnT) * 1.01, L);
-  table.joint.assign(static_cast<std::size_t>(table.count),
-                     std::vector<double>(static_cast<std::size_t>(G) * L1, 0.0));
+  table.joint.assign(static_cast<std::size_t>(table.count), {});
+  table.jointUpTo = o.tracksUpTo;
   ParallelFor(static_cast<std::size_t>(table.count), o.threads, [&](std::size_t r) {
     const double T = std::exp(table.lnTmin + static_cast<double>(r) * table.dlnT);
+    // A row is needed where it or the row below is within the tracks' range.
+    if (r > 0 && std::exp(table.lnTmin + static_cast<double>(r - 1) * table.dlnT) > o.tracksUpTo) {
+      return;
+    }
+    table.joint[r].assign(static_cast<std::size_t>(G) * L1, 0.0);
     RandomState random = SeedRandomState(o.seed, r);
     std::vector<double> p(L1);
     std::vector<double>& row = table.joint[r];
@@ -183,7 +189,7 @@ void AddBremsstrahlung(const BremsstrahlungTable& b, double T, double cosElectro
   const auto& alo = b.angular[static_cast<std::size_t>(r)];
   const auto& ahi = b.angular[static_cast<std::size_t>(r + 1)];
   (void)cosElectron;
-  if (!b.joint.empty()) {
+  if (!b.joint.empty() && T <= b.jointUpTo) {
     const std::size_t L1 = static_cast<std::size_t>(L + 1);
     const auto& jlo = b.joint[static_cast<std::size_t>(r)];
     const auto& jhi = b.joint[static_cast<std::size_t>(r + 1)];

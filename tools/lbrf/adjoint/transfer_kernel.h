@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "energy_grid.h"
@@ -48,6 +49,10 @@ struct KernelOptions {
   // direction (the direction's Legendre moments about the electron's first
   // direction: the track direction's sampled, the emission's about it exact).
   const ElectronData* electronTracks = nullptr;
+  // Electrons above tracksUpTo (MeV) keep the starting-point emission: from
+  // about 20 MeV on the emission about the track's first steps is narrower
+  // than the Legendre order resolves.
+  double tracksUpTo = std::numeric_limits<double>::infinity();
   int tracks = 600;
   int emissions = 4;
   std::uint64_t seed = 20261225;
