@@ -1,12 +1,16 @@
 // The Monte Carlo section of the report (see the header).
 #include "app/monte_carlo_section.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "app/coefficient_search.h"
 #include "app/monte_carlo_worker.h"
+#include "loaders/lbrf_table_file.h"
 #include "montecarlo/case_monte_carlo.h"
 #include "text/io_failure.h"
 #include "text/layout.h"
@@ -47,6 +51,31 @@ void WriteSectionEnd(TextState& text) {
 
 }  // namespace
 
+std::shared_ptr<const LineBeamResponse> LoadImportanceModel() {
+  const CoefficientSearch search = FindCoefficientFolder(CoefficientSearchPlaces());
+  if (!search.found) {
+    return nullptr;
+  }
+  try {
+    return LoadThreeParameterResponse(search.found->folder, DoseQuantity::kAirDose);
+  } catch (...) {
+    return nullptr;
+  }
+}
+
+montecarlo::BeamResponse ImportanceResponse(const LineBeamResponse* model, double airDensity) {
+  if (model == nullptr) {
+    return {};
+  }
+  return [model, airDensity](double E, double phi, double x) {
+    try {
+      return model->Evaluate(E, std::clamp(phi, 1.0, 170.0), x, airDensity);
+    } catch (...) {
+      return 0.0;
+    }
+  };
+}
+
 void RunMonteCarloSection(TextState& text, const MonteCarloSettings& settings, CaseResult& result,
                           ProcessGroup& processes) {
   std::string error;
@@ -54,9 +83,13 @@ void RunMonteCarloSection(TextState& text, const MonteCarloSettings& settings, C
     std::fprintf(stderr, "Monte Carlo: %zu histories, %.1f s, farthest row %.2f %%\n", histories,
                  seconds, 100.0 * farthest);
   };
-  const bool done = processes.size() > 1
-                        ? RunMonteCarloOnAllRanks(processes, settings, result, error, progress)
-                        : montecarlo::AddMonteCarloReference(settings, result, error, progress);
+  const std::shared_ptr<const LineBeamResponse> model = LoadImportanceModel();
+  const bool done =
+      processes.size() > 1
+          ? RunMonteCarloOnAllRanks(processes, settings, result, error, progress, model.get())
+          : montecarlo::AddMonteCarloReference(
+                settings, result, error, progress, nullptr,
+                ImportanceResponse(model.get(), result.input.airDensity));
   if (!done) {
     throw IoFailure("Monte Carlo data cannot be used", "read", settings.dataFolder, error);
   }

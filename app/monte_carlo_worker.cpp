@@ -23,13 +23,16 @@ constexpr double kCaseMessage = 1;
 // waiting: the group notes it, for main to end them all.
 bool RunSharedCase(ProcessGroup& processes, const MonteCarloSettings& settings,
                    const std::vector<double>& message, CaseResult& into, std::string& error,
-                   const montecarlo::MonteCarloProgress& progress) {
+                   const montecarlo::MonteCarloProgress& progress,
+                   const LineBeamResponse* importance) {
   CaseResult shared = UnpackMonteCarloCase(std::vector<double>(message.begin() + 1, message.end()));
   const montecarlo::ProcessSharing sharing{
       processes.rank(), processes.size(),
       [&processes](std::vector<double>& buffer) { processes.Sum(buffer); }};
   try {
-    if (!montecarlo::AddMonteCarloReference(settings, shared, error, progress, &sharing)) {
+    if (!montecarlo::AddMonteCarloReference(
+            settings, shared, error, progress, &sharing,
+            ImportanceResponse(importance, shared.input.airDensity))) {
       return false;
     }
   } catch (...) {
@@ -44,11 +47,12 @@ bool RunSharedCase(ProcessGroup& processes, const MonteCarloSettings& settings,
 
 bool RunMonteCarloOnAllRanks(ProcessGroup& processes, const MonteCarloSettings& settings,
                              CaseResult& result, std::string& error,
-                             const montecarlo::MonteCarloProgress& progress) {
+                             const montecarlo::MonteCarloProgress& progress,
+                             const LineBeamResponse* importance) {
   std::vector<double> message = PackMonteCarloCase(result);
   message.insert(message.begin(), kCaseMessage);
   processes.BroadcastFromFirst(message);
-  return RunSharedCase(processes, settings, message, result, error, progress);
+  return RunSharedCase(processes, settings, message, result, error, progress, importance);
 }
 
 void ReleaseMonteCarloRanks(const ProcessGroup& processes, int status) {
@@ -62,6 +66,7 @@ int ServeMonteCarloCases(std::span<const std::string> arguments, ProcessGroup& p
   CommandLineParse parse = ParseCommandLine(arguments);
   MonteCarloSettings& settings = parse.options.monteCarlo;
   LocateMonteCarloData(parse.options);
+  const std::shared_ptr<const LineBeamResponse> importance = LoadImportanceModel();
   for (;;) {
     std::vector<double> message;
     processes.BroadcastFromFirst(message);
@@ -71,7 +76,8 @@ int ServeMonteCarloCases(std::span<const std::string> arguments, ProcessGroup& p
     CaseResult result;
     std::string error;  // rank 0 reports it
     try {
-      static_cast<void>(RunSharedCase(processes, settings, message, result, error, {}));
+      static_cast<void>(
+          RunSharedCase(processes, settings, message, result, error, {}, importance.get()));
     } catch (...) {
       return 1;
     }

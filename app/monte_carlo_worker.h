@@ -16,16 +16,19 @@
 #include "core/case_result.h"
 #include "core/monte_carlo_dose.h"
 #include "montecarlo/case_monte_carlo.h"
+#include "physics/line_beam_response.h"
 
 namespace talmero {
 
 // Rank 0: the case's Monte Carlo on every rank, filling result.monteCarlo;
 // false, with the reason (that of the first rank that cannot read its data),
-// when it cannot run.
+// when it cannot run. `importance` is LoadImportanceModel's (each rank loads
+// its own, the same).
 [[nodiscard]] bool RunMonteCarloOnAllRanks(ProcessGroup& processes,
                                            const MonteCarloSettings& settings, CaseResult& result,
                                            std::string& error,
-                                           const montecarlo::MonteCarloProgress& progress);
+                                           const montecarlo::MonteCarloProgress& progress,
+                                           const LineBeamResponse* importance);
 
 // Rank 0, at the end of the run: the other ranks end with this status.
 void ReleaseMonteCarloRanks(const ProcessGroup& processes, int status);

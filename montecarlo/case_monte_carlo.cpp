@@ -111,7 +111,7 @@ bool ParseElementFractions(const std::string& text, std::vector<std::pair<int, d
 
 bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& result,
                             std::string& error, const MonteCarloProgress& progress,
-                            const ProcessSharing* processes) {
+                            const ProcessSharing* processes, const BeamResponse& response) {
   MaterialChoice materials;
   MonteCarloOptions options;
   options.histories = settings.histories;
@@ -176,6 +176,7 @@ bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& resu
   MonteCarloProblem problem;
   problem.geometry = result.geometry;
   problem.rowX = RowDistances(result);
+  problem.beamResponse = response;
   for (const DoseRow& row : result.rows) {
     problem.lineBeamDose.push_back(row.dosePerPhoton);
   }

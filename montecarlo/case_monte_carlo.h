@@ -9,6 +9,7 @@
 
 #include "core/case_result.h"
 #include "core/monte_carlo_dose.h"
+#include "montecarlo/beam_importance.h"
 
 namespace talmero::montecarlo {
 
@@ -22,11 +23,14 @@ struct ProcessSharing;
 // composition); the rows are then left as they were. With `processes`, every
 // process calls it with the same settings and case and runs its share of the
 // chunks; a process that cannot read its data ends it in all of them
-// (false, with that process's reason).
+// (false, with that process's reason). `response`, a line-beam response at
+// the case's air density (the same in every process), sets the weight
+// window's importance (without it the importance shells about the source).
 [[nodiscard]] bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& result,
                                           std::string& error,
                                           const MonteCarloProgress& progress = {},
-                                          const ProcessSharing* processes = nullptr);
+                                          const ProcessSharing* processes = nullptr,
+                                          const BeamResponse& response = {});
 
 // "Z:w,Z:w,...": element numbers and mass fractions (normalised to 1);
 // false when the text is not of that form or names no element.

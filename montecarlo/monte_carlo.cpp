@@ -11,8 +11,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <limits>
 #include <thread>
 
+#include "montecarlo/beam_importance.h"
 #include "montecarlo/site_history.h"
 #include "transport/ring_detectors.h"
 #include "transport/scored_quantity.h"
@@ -23,6 +25,9 @@ namespace {
 using lbrf::kPi;
 
 constexpr std::size_t kBatchChunks = 8;  // chunks between precision checks
+// The least energy (MeV) of the importance's table; below it the response is
+// held at its value there.
+constexpr double kImportanceLeastEnergy = 0.02;
 
 struct ChunkSums {
   std::size_t histories = 0;
@@ -175,6 +180,112 @@ double ShellWidth(const MonteCarloTables& t, const MonteCarloProblem& p,
   return std::clamp(width, meanFreePath, 4.0 * meanFreePath);
 }
 
+// The rows the weight window's importance weighs, each by one over its
+// line-beam dose: every row with a dose, or of more than kImportanceRows,
+// that many spread evenly in the logarithm of the distance from the nearest
+// to the farthest. (A row left out gets no splitting near its detector: its
+// scores there come from photons of the weight its neighbours' importance
+// gives, a heavier tail.)
+constexpr std::size_t kImportanceRows = 32;
+
+std::vector<ImportanceRow> ImportanceRows(const MonteCarloProblem& p, const HistorySetup& setup,
+                                          const std::vector<double>& distance) {
+  std::vector<std::size_t> dosed;
+  for (std::size_t k = 0; k < p.lineBeamDose.size() && k < distance.size(); ++k) {
+    if (p.lineBeamDose[k] > 0 && distance[k] > 0) {
+      dosed.push_back(k);
+    }
+  }
+  std::vector<ImportanceRow> rows;
+  if (dosed.size() <= kImportanceRows) {
+    for (std::size_t k : dosed) {
+      rows.push_back(
+          {setup.detectorX[k], setup.detectorY[k], setup.detectorZ[k], 1.0 / p.lineBeamDose[k]});
+    }
+    return rows;
+  }
+  const double lo = std::log(distance[dosed.front()]);
+  const double hi = std::log(distance[dosed.back()]);
+  const std::size_t wanted = kImportanceRows;
+  std::size_t last = dosed.size();
+  for (std::size_t j = 0; j < wanted; ++j) {
+    const double aim =
+        wanted > 1 ? lo + (hi - lo) * static_cast<double>(j) / (static_cast<double>(wanted) - 1.0)
+                   : hi;
+    std::size_t best = 0;
+    for (std::size_t i = 1; i < dosed.size(); ++i) {
+      if (std::fabs(std::log(distance[dosed[i]]) - aim) <
+          std::fabs(std::log(distance[dosed[best]]) - aim)) {
+        best = i;
+      }
+    }
+    if (best == last) {
+      continue;
+    }
+    last = best;
+    const std::size_t k = dosed[best];
+    rows.push_back(
+        {setup.detectorX[k], setup.detectorY[k], setup.detectorZ[k], 1.0 / p.lineBeamDose[k]});
+  }
+  return rows;
+}
+
+// Whether the ray from the source along u enters a black solid.
+bool BlockedFromSource(const Site& site, const double* u) {
+  const double origin[3] = {0, 0, 0};
+  std::vector<double> t;
+  site.Crossings(origin, u, std::numeric_limits<double>::infinity(), t);
+  double t0 = 0;
+  for (double t1 : t) {
+    const double mid = 0.5 * (t0 + t1);
+    const double p[3] = {mid * u[0], mid * u[1], mid * u[2]};
+    if (site.MediumAt(p) == Medium::kBlack) {
+      return true;
+    }
+    t0 = t1;
+  }
+  return false;
+}
+
+// The mean importance of the source photons times their weight, over the
+// directions of the bound set that no black wall stops (stratified in cosine
+// and azimuth; all of them where every one is stopped) and the source groups
+// by frequency: the weight window's constant before its scale. (The stopped
+// directions, towards the detectors under the wall tops, would weigh the
+// most and leave the escaping photons far below the window.)
+double SourceImportanceWeight(const BeamImportance& importance, const HistorySetup& setup) {
+  constexpr int kCosines = 32, kAzimuths = 16;
+  const double c = setup.sourceCosine;
+  const double boundShare = 0.5 * (1.0 - c);
+  const double w = setup.totalFrequency * (setup.emitEverywhere ? 2.0 * boundShare : boundShare);
+  const double origin[3] = {0, 0, 0};
+  std::vector<std::array<double, 3>> open, all;
+  for (int i = 0; i < kCosines; ++i) {
+    const double mu = c + (1.0 - c) * (i + 0.5) / kCosines;
+    const double s = std::sqrt(std::max(0.0, 1.0 - mu * mu));
+    for (int j = 0; j < kAzimuths; ++j) {
+      const double phi = 2.0 * kPi * (j + 0.5) / kAzimuths;
+      const std::array<double, 3> u = {s * std::cos(phi), s * std::sin(phi), mu};
+      all.push_back(u);
+      if (!BlockedFromSource(*setup.site, u.data())) {
+        open.push_back(u);
+      }
+    }
+  }
+  const std::vector<std::array<double, 3>>& directions = open.empty() ? all : open;
+  double sum = 0, frequency = 0;
+  for (std::size_t g = 0; g < setup.energies.size(); ++g) {
+    const double f = setup.groupCumulative[g] - (g == 0 ? 0.0 : setup.groupCumulative[g - 1]);
+    double mean = 0;
+    for (const std::array<double, 3>& u : directions) {
+      mean += importance.At(origin, u.data(), setup.energies[g]);
+    }
+    sum += f * mean / static_cast<double>(directions.size());
+    frequency += f;
+  }
+  return frequency > 0 ? w * sum / frequency : 0.0;
+}
+
 // The direct dose of the source at the detector (uncollided photons through
 // any wall, ground or shield material on the way), where the source emits
 // towards it.
@@ -321,7 +432,25 @@ MonteCarloResult RunMonteCarlo(const MonteCarloTables& tables, const MonteCarloP
   const double meanFreePath =
       1.0 / (tables.physics.density * air.At(air.total, air.Locate(meanEnergy)));
   MonteCarloResult result;
-  if (options.splitting) {
+  std::unique_ptr<BeamImportance> importance;
+  if (options.splitting && options.weightWindow && problem.beamResponse) {
+    std::vector<ImportanceRow> rows = ImportanceRows(problem, setup, distance);
+    if (!rows.empty()) {
+      double eMax = 0;
+      for (double E : problem.energies) {
+        eMax = std::max(eMax, E);
+      }
+      importance = std::make_unique<BeamImportance>(
+          problem.beamResponse, std::max(options.cutoffEnergy, kImportanceLeastEnergy), eMax,
+          2.0 * setup.farthest, std::move(rows), site.axiallySymmetric);
+      setup.windowConstant = options.windowScale * SourceImportanceWeight(*importance, setup);
+      if (setup.windowConstant > 0) {
+        setup.importance = importance.get();
+        result.weightWindow = true;
+      }
+    }
+  }
+  if (options.splitting && setup.importance == nullptr) {
     setup.shellWidth = options.shellWidth > 0 ? options.shellWidth
                                               : ShellWidth(tables, problem, distance, meanFreePath);
     setup.maxShell = static_cast<int>(setup.farthest / setup.shellWidth);

@@ -86,6 +86,18 @@ struct MonteCarloOptions {
   // cm; 0 takes it from the line-beam doses of the rows (or 2 mean free paths).
   double shellWidth = 0;
   bool splitting = true;
+  // The weight window on the line-beam importance (where the problem gives
+  // the beam response and the rows' doses), in place of the shells: the
+  // photon's weight is held within [target / windowRatio, target *
+  // windowRatio], target = windowScale * (the source photon's weight times the
+  // mean importance of the source directions) / importance, by splitting
+  // (into at most splitCap photons at a time) and roulette, at every
+  // collision and every windowMeanFreePaths mean free paths along flights.
+  bool weightWindow = true;
+  double windowRatio = 2.0;
+  double windowScale = 1.0;
+  int splitCap = 10;
+  double windowMeanFreePaths = 0.5;
   // The source emits into the escape set's bound only (the cone or upper
   // hemisphere), also where the site would transport the other directions
   // (ground, material walls): the line-beam method's source.
@@ -106,6 +118,9 @@ struct MonteCarloProblem {
   std::vector<double> lineBeamDose;  // the rows' line-beam doses (importances); may be empty
   std::vector<double> energies;      // MeV, the source groups
   std::vector<double> frequencies;   // photons per source photon of each group
+  // The line-beam response R(E MeV, phi degrees, x m) at the case's air
+  // density, for the weight window's importance; empty: importance shells.
+  std::function<double(double, double, double)> beamResponse;
 };
 
 struct MonteCarloRow {
@@ -122,7 +137,8 @@ struct MonteCarloResult {
   std::vector<MonteCarloRow> rows;
   std::size_t histories = 0;
   double seconds = 0;
-  double shellWidth = 0;  // cm, of the importance shells used
+  double shellWidth = 0;      // cm, of the importance shells used (0: none)
+  bool weightWindow = false;  // the line-beam weight window was used
   // The track-length estimate of the dose averaged over the validation shell.
   double trackLengthDose = 0, trackLengthRelError = 0;
 };

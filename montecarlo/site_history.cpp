@@ -44,7 +44,8 @@ struct Photon {
   int shell;
   Origin origin;
   int scatterings;
-  bool collided;  // not the source photon before its first collision
+  bool collided;          // not the source photon before its first collision
+  bool windowed = false;  // its weight has been set by the weight window
 };
 
 // Length of the segment from p along u over `length` inside the spherical
@@ -163,6 +164,7 @@ private:
   void EmitElectron(const Photon& ph, int medium, double T, const double* direction, double count,
                     RandomState& r);
   void SampleSource(RandomState& r);
+  bool ApplyWindow(Photon& ph, RandomState& r);
   bool Fly(Photon& ph, RandomState& r, int& medium);
 
   const HistorySetup& s_;
@@ -376,14 +378,47 @@ void Tracker::SampleSource(RandomState& r) {
   queue_.push_back(ph);
 }
 
+// The weight window at the photon's state: above the window it splits into
+// n = min(splitCap, weight / target) photons of equal weight (the copies
+// queued), below it plays roulette for the target weight; false when it
+// ends by roulette.
+bool Tracker::ApplyWindow(Photon& ph, RandomState& r) {
+  ph.windowed = true;
+  if (s_.importance == nullptr) {
+    return true;
+  }
+  const double target = s_.windowConstant / s_.importance->At(ph.p, ph.u, ph.E);
+  const double ratio = s_.options->windowRatio;
+  if (ph.w > ratio * target) {
+    const double n = std::min(static_cast<double>(s_.options->splitCap), std::floor(ph.w / target));
+    if (n >= 2) {
+      ph.w /= n;
+      for (int k = 1; k < static_cast<int>(n); ++k) {
+        queue_.push_back(ph);
+      }
+    }
+  } else if (ph.w < target / ratio) {
+    if (UniformRandom(r) * target >= ph.w) {
+      return false;
+    }
+    ph.w = target;
+  }
+  return true;
+}
+
 // Moves the photon to its next collision; false when it ends on the way (a
-// black wall, too far out, roulette at a shell). `medium` is the medium of
-// the collision.
+// black wall, too far out, roulette at a shell or in the weight window).
+// `medium` is the medium of the collision. With the weight window the flight
+// stops every windowMeanFreePaths mean free paths for the window; the
+// optical depth left to the collision stays valid (the exponential law has no
+// memory), and split copies start flights of their own.
 bool Tracker::Fly(Photon& ph, RandomState& r, int& medium) {
   const double reachOut =
       s_.farthest + s_.options->maxOpticalDistance /
                         (t_.physics.density * air_.At(air_.minTotalBelow, air_.Locate(ph.E)));
   double tau = -std::log(UniformRandom(r));
+  const double checkDepth = s_.importance != nullptr ? s_.options->windowMeanFreePaths : kInf;
+  double tauCheck = checkDepth;
   for (;;) {
     const double probe[3] = {ph.p[0] + kNudge * ph.u[0], ph.p[1] + kNudge * ph.u[1],
                              ph.p[2] + kNudge * ph.u[2]};
@@ -404,7 +439,8 @@ bool Tracker::Fly(Photon& ph, RandomState& r, int& medium) {
     }
     int newShell = ph.shell;
     const double shellStep = s_.options->splitting ? DistanceToShellChange(s_, ph, newShell) : kInf;
-    const double step = std::min(boundary, shellStep);
+    const double checkStep = tauCheck / mu;
+    const double step = std::min({boundary, shellStep, checkStep});
     const double collision = tau / mu;
     if (s_.trackOuter > 0 && ph.collided) {
       const double chord =
@@ -424,11 +460,19 @@ bool Tracker::Fly(Photon& ph, RandomState& r, int& medium) {
       return false;  // leaves without another collision
     }
     tau -= step * mu;
+    tauCheck -= step * mu;
     for (int c = 0; c < 3; ++c) {
       ph.p[c] += step * ph.u[c];
     }
     if (Norm(ph.p) > reachOut) {
       return false;
+    }
+    if (checkStep <= std::min(boundary, shellStep)) {
+      tauCheck = checkDepth;
+      if (!ApplyWindow(ph, r)) {
+        return false;
+      }
+      continue;
     }
     if (shellStep <= boundary) {
       // Importance doubles per shell outward: split in two moving out, play
@@ -462,6 +506,9 @@ void Tracker::Run(RandomState& r) {
   while (!queue_.empty()) {
     Photon ph = queue_.back();
     queue_.pop_back();
+    if (!ph.windowed && !ApplyWindow(ph, r)) {
+      continue;
+    }
     for (;;) {
       int medium = 0;
       if (!Fly(ph, r, medium)) {
@@ -530,6 +577,12 @@ void Tracker::Run(RandomState& r) {
       }
       if (ph.E < o.cutoffEnergy) {
         break;
+      }
+      if (s_.importance != nullptr) {
+        if (!ApplyWindow(ph, r)) {
+          break;
+        }
+        continue;
       }
       // Weight roulette relative to the importance of the photon's shell.
       const double importance = std::ldexp(1.0, ph.shell);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "montecarlo/beam_importance.h"
 #include "montecarlo/monte_carlo.h"
 #include "transport/random.h"
 
@@ -24,6 +25,10 @@ struct HistorySetup {
   double shellWidth = 0;        // cm, 0: no splitting
   int maxShell = 0;
   double farthest = 0;  // cm, the farthest detector's distance from the source
+  // The weight window (null: none): the target weight is windowConstant /
+  // importance.
+  const BeamImportance* importance = nullptr;
+  double windowConstant = 0;
   // Validation: the track length of collided photons in the spherical shell
   // trackInner <= r < trackOuter (cm) about the source, times the dose per
   // unit fluence, in the last score (trackOuter 0: not scored).

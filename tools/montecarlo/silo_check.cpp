@@ -8,12 +8,18 @@
 // variance, the split by origin and the figure of merit per row.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
+#include <exception>
+#include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "loaders/lbrf_table_file.h"
 #include "montecarlo/monte_carlo.h"
 #include "transport/material_compositions.h"
 
@@ -56,7 +62,10 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
   double airDensity = 0.0012, wallDensity = 0, wallDepth = 0;
   bool noStructure = false;
   std::vector<double> rows, building;
-  std::string csv, walls = "black", data = "data/xs", conversion = "data/conversion";
+  std::string csv, walls = "black", data = "data/xs", conversion = "data/conversion", responseData;
+  bool noWindow = false;
+  double windowRatio = 2.0, windowScale = 1.0, windowMfp = 0.5, seconds = 0;
+  int splitCap = 10;
   app.add_option("--energy", E, "source energy (MeV)");
   app.add_option("--hs", Hs, "source depth below the rim (m)");
   app.add_option("--hd", Hd, "detector depth below the rim (m)");
@@ -99,6 +108,18 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
                "leave out the timing line and the figures of merit (for comparing runs)");
   app.add_flag("--escape-directions-only", escapeOnly,
                "the source emits into the escape cone only (no floor or wall penetration)");
+  app.add_option(
+      "--response-data", responseData,
+      "folder of LOWGAM.DAT and HIGHGAM.DAT: the line-beam response of the weight window "
+      "(default: the folder holding --data)");
+  app.add_flag("--no-weight-window", noWindow,
+               "importance shells about the source instead of the line-beam weight window");
+  app.add_option("--window-ratio", windowRatio, "weight window: bounds target / r .. target * r");
+  app.add_option("--window-scale", windowScale, "weight window: scale of the target weight");
+  app.add_option("--split-cap", splitCap, "weight window: at most this many photons per split");
+  app.add_option("--window-mfp", windowMfp,
+                 "weight window: mean free paths between checks along flights");
+  app.add_option("--seconds", seconds, "time budget (s; 0: none): chunks not started are left out");
   CLI11_PARSE(app, argc, argv);
 
   if (concreteCm > 0) {
@@ -144,6 +165,29 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
   o.escapeDirectionsOnly = escapeOnly;
   o.processes = processes;
   o.shellWidth = shellWidth;
+  o.seconds = seconds;
+  o.weightWindow = !noWindow;
+  o.windowRatio = windowRatio;
+  o.windowScale = windowScale;
+  o.splitCap = splitCap;
+  o.windowMeanFreePaths = windowMfp;
+  std::shared_ptr<const LineBeamResponse> response;
+  if (!noWindow) {
+    try {
+      const std::filesystem::path folder = responseData.empty()
+                                               ? std::filesystem::path(data).parent_path()
+                                               : std::filesystem::path(responseData);
+      response = LoadThreeParameterResponse(folder, DoseQuantity::kAirDose);
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "%s\n", e.what());
+      return 1;
+    }
+    // Within the coefficients' angles; the window needs a smooth, positive
+    // importance rather than the extrapolated ends.
+    p.beamResponse = [response](double energy, double phi, double x) {
+      return response->Evaluate(energy, std::clamp(phi, 1.0, 170.0), x, 0.0012);
+    };
+  }
   o.site.sourceHeight = 100.0 * sourceHeight;
   o.site.bare = noStructure;
   o.site.wallDepth = 100.0 * wallDepth;
@@ -166,12 +210,17 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
+  const std::clock_t started = std::clock();
   const MonteCarloResult r = RunMonteCarlo(tables, p, o);
   if (processes != nullptr && processes->rank != 0) {
     return 0;
   }
   const int ranks = processes != nullptr ? processes->size : 1;
+  // Wall time times threads: the CPU-seconds the figures of merit are per.
+  // The processor time this process used (on a shared machine less than
+  // that) is written beside it.
   const double cpu = r.seconds * threads * ranks;
+  const double used = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
   // The silo's header line as the black-wall and concrete runs have written it.
   char wallText[96];
   if (blackWalls) {
@@ -217,9 +266,19 @@ int Check(int argc, char** argv, const ProcessSharing* processes) {
               ground ? "soil ground" : "infinite air", extra.c_str(),
               static_cast<unsigned long long>(seed));
   if (!stable) {
-    std::printf("# %zu histories in %.1f s on %d threads x %d processes (%.0f CPU-s); importance "
-                "shells %.0f cm\n",
-                r.histories, r.seconds, threads, ranks, cpu, r.shellWidth);
+    if (r.weightWindow) {
+      std::printf("# %zu histories in %.1f s on %d threads x %d processes (%.0f CPU-s; %.0f used "
+                  "by this process); line-beam "
+                  "weight window, ratio %g, scale %g, split cap %d, checks every %g mean free "
+                  "paths\n",
+                  r.histories, r.seconds, threads, ranks, cpu, used, windowRatio, windowScale,
+                  splitCap, windowMfp);
+    } else {
+      std::printf("# %zu histories in %.1f s on %d threads x %d processes (%.0f CPU-s; %.0f used "
+                  "by this process); importance "
+                  "shells %.0f cm\n",
+                  r.histories, r.seconds, threads, ranks, cpu, used, r.shellWidth);
+    }
   }
   std::printf("# x_m line_beam monte_carlo lb_over_mc rel_error vov converged fom_per_cpu_s "
               "over_rim through_wall off_ground uncollided\n");

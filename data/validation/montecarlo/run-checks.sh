@@ -2,7 +2,9 @@
 # The Monte Carlo checks beyond the silo runs, each a reproducible piece (seed 20261225 unless
 # named, a fixed number of histories in chunks of 500, one thread: the result is the same on any
 # thread count), written into data/validation/montecarlo/checks/. A piece whose output is there is
-# skipped.
+# skipped. They were made with the importance shells at commit 18ecf69 (before the weight window);
+# the talmero-mc-check pieces take --no-weight-window to be the same now, the talmero pieces use
+# the program's weight window (same doses within the errors).
 #
 #     data/validation/montecarlo/run-checks.sh BUILD [JOBS] [PIECE...]
 #
@@ -123,7 +125,8 @@ run_piece() {
   echo "$name: started $(date -u +%H:%M:%S)" >&2
   cd "$ROOT"
   if [ "$kind" = check ]; then
-    "$CHECK" "$@" --threads 1 > "$OUT/$name.tmp"
+    # The pieces were made with the importance shells (before the weight window).
+    "$CHECK" "$@" --threads 1 --no-weight-window > "$OUT/$name.tmp"
     mv "$OUT/$name.tmp" "$OUT/$name.txt"
   else
     local e=$1 geometry=${2//,/, } shield=$3 thickness=$4 histories=$5 model=$6

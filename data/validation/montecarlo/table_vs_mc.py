@@ -11,6 +11,9 @@ Monte Carlo's relative error; the table carries no statistical error), and the c
 
     TALMERO_DATA=data /usr/bin/python3 data/validation/montecarlo/table_vs_mc.py \
         BUILD/app/talmero > data/validation/montecarlo/table-vs-mc.txt
+
+A second argument names other runs of the same cases: `window` reads CASE-E-window.txt (the
+line-beam weight window's 5-minute runs) for table-vs-mc-window.txt.
 """
 
 import csv
@@ -55,13 +58,15 @@ def run(talmero, inp, out_csv, extra):
 
 def main():
     talmero = os.path.abspath(sys.argv[1])
+    runs = sys.argv[2] if len(sys.argv) > 2 else "black"
     passed_total = 0
-    print("# tabulated line-beam dose (--response table) over the Monte Carlo, infinite air, black walls")
+    print("# tabulated line-beam dose (--response table) over the Monte Carlo, infinite air, black walls"
+          f" (runs CASE-E-{runs}.txt)")
     print("# check: |table/MC - 1| <= 2 R + 0.01, R the Monte Carlo's relative standard error")
     with tempfile.TemporaryDirectory() as tmp:
         for silo, energy in CASES:
             name = f"{silo}-{energy}"
-            (hs, hd, radius, e), mc = read_mc(os.path.join(HERE, f"{name}-black.txt"))
+            (hs, hd, radius, e), mc = read_mc(os.path.join(HERE, f"{name}-{runs}.txt"))
             inp = os.path.join(tmp, f"{name}.inp")
             with open(inp, "w") as f:
                 f.write(f"{name}.out\n-\n{silo} {energy} MeV\n1, 0.0012, 19, 0, 0, 32, 1\n"
