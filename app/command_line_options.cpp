@@ -107,6 +107,10 @@ void DeclareMonteCarloOptions(CLI::App& app, CommandLine& options) {
          "--mc-no-bremsstrahlung", [&mc](std::int64_t) { mc.bremsstrahlung = false; },
          "Leave out the bremsstrahlung of secondary electrons")
       ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+  app.add_flag_function(
+         "--mc-no-weight-window", [&mc](std::int64_t) { mc.weightWindow = false; },
+         "Importance shells about the source instead of the line-beam weight window")
+      ->multi_option_policy(CLI::MultiOptionPolicy::Throw);
   app.add_option_function<std::string>(
          "--mc-electrons",
          [&mc](const std::string& model) { mc.electronTracks = model == "condensed-history"; },

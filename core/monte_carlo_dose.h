@@ -51,6 +51,9 @@ struct MonteCarloSettings {
   // Secondary electrons followed on condensed-history tracks, emitting along
   // them, in place of the thick-target emission at their starting point.
   bool electronTracks = false;
+  // The weight window on the line-beam importance; false: the importance
+  // shells about the source (splitting by distance alone).
+  bool weightWindow = true;
   std::string dataFolder = "data/xs";
   std::string conversionFolder = "data/conversion";
 };

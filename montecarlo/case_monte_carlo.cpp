@@ -72,6 +72,9 @@ std::string Configuration(const MonteCarloSettings& s, const CaseResult& result)
   } else if (s.electronTracks) {
     line << ", electrons on condensed-history tracks";
   }
+  if (!s.weightWindow) {
+    line << ", importance shells";
+  }
   return line.str();
 }
 
@@ -119,6 +122,7 @@ bool AddMonteCarloReference(const MonteCarloSettings& settings, CaseResult& resu
   options.targetError = settings.targetError;
   options.threads = settings.threads;
   options.seed = settings.seed;
+  options.weightWindow = settings.weightWindow;
   options.progress = progress;
   options.processes = processes;
   if (settings.wallMaterial != "black") {

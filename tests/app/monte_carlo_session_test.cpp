@@ -86,6 +86,21 @@ TEST(MonteCarloSession, FollowsElectronsOnTracksWhenAsked) {
   EXPECT_NE(tracks.files.at("table.csv"), start.files.at("table.csv"));
 }
 
+// The importance shells instead of the weight window: the same case gives
+// other histories' doses and says which importance it used.
+TEST(MonteCarloSession, RunsWithTheImportanceShellsWhenAsked) {
+  std::vector<std::string> shellsArguments = MonteCarloArguments("1");
+  shellsArguments.push_back("--mc-no-weight-window");
+  const ProgramResult window = RunSilo(MonteCarloArguments("1"));
+  const ProgramResult shells = RunSilo(shellsArguments);
+  ASSERT_EQ(window.status, 0) << window.err;
+  ASSERT_EQ(shells.status, 0) << shells.err;
+  EXPECT_NE(shells.files.at("report.txt").find("black walls, infinite air, importance shells"),
+            std::string::npos);
+  EXPECT_EQ(window.files.at("report.txt").find("importance shells"), std::string::npos);
+  EXPECT_NE(window.files.at("table.csv"), shells.files.at("table.csv"));
+}
+
 TEST(MonteCarloSession, RefusesUnusableSettings) {
   struct Case {
     std::vector<std::string> arguments;

@@ -3,8 +3,9 @@
 # named, a fixed number of histories in chunks of 500, one thread: the result is the same on any
 # thread count), written into data/validation/montecarlo/checks/. A piece whose output is there is
 # skipped. They were made with the importance shells at commit 18ecf69 (before the weight window);
-# the talmero-mc-check pieces take --no-weight-window to be the same now, the talmero pieces use
-# the program's weight window (same doses within the errors).
+# the talmero-mc-check pieces take --no-weight-window to be the same now (checked on one piece),
+# the talmero pieces --mc-no-weight-window (the same importance shells; not rerun to compare
+# their bytes).
 #
 #     data/validation/montecarlo/run-checks.sh BUILD [JOBS] [PIECE...]
 #
@@ -136,7 +137,7 @@ run_piece() {
       "$shield" "$thickness" "$e" "$geometry" > "$OUT/$name.inp"
     (cd "$OUT" && TALMERO_DATA=$ROOT/data "$TALMERO" --quiet --input "$name.inp" \
       --csv "$name.tmp" --monte-carlo "$histories" --mc-threads 1 --mc-data "$ROOT/data/xs" \
-      $electrons --mc-seed "$seed" 2> "$name.log")
+      $electrons --mc-seed "$seed" --mc-no-weight-window 2> "$name.log")
     # The log keeps the last progress line: histories, seconds and the farthest row's error.
     tail -n 1 "$OUT/$name.log" > "$OUT/$name.log.tmp"
     mv "$OUT/$name.log.tmp" "$OUT/$name.log"
