@@ -33,7 +33,7 @@ struct AdjointCommand;
 // tracks, this many per electron energy, for electrons up to this kinetic
 // energy (the starting-point emission above).
 inline constexpr double kTabulatedSetLastCollisionFrom = 90.0;
-inline constexpr int kTabulatedSetElectronTracks = 2400;
+inline constexpr int kTabulatedSetElectronTracks = 16000;
 inline constexpr double kTabulatedSetTracksUpTo = 10.0;  // MeV
 
 // data/LBRF-TABLE.BIN for air dose, data/QUANTITY/LBRF-TABLE.BIN otherwise,
