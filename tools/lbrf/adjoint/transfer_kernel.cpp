@@ -40,6 +40,25 @@ struct BremsstrahlungTable {
   }
 };
 
+// Legendre moments to order L of the emission density (1 - b^2) / (2 (1 -
+// b mu)^2) about the electron's direction, on graded panels in the angle
+// (the density's width about sqrt(2 (1 - b))).
+std::vector<double> EmissionDensityMoments(double b, int L) {
+  const double width = std::sqrt(2.0 * std::max(1.0 - b, 1e-12));
+  const Quadrature q = GradedGauss(0.0, kPi, 0.02 * width, kPanelWidth);
+  std::vector<double> p(static_cast<std::size_t>(L + 1));
+  std::vector<double> moments(static_cast<std::size_t>(L + 1), 0.0);
+  for (std::size_t n = 0; n < q.x.size(); ++n) {
+    const double mu = std::cos(q.x[n]);
+    const double d = BremsstrahlungAngularDensity(b, mu) * std::sin(q.x[n]) * q.w[n];
+    LegendreValues(mu, L, p.data());
+    for (int l = 0; l <= L; ++l) {
+      moments[static_cast<std::size_t>(l)] += d * p[static_cast<std::size_t>(l)];
+    }
+  }
+  return moments;
+}
+
 BremsstrahlungTable BuildBremsstrahlungTable(const PhysicsTables& t, const EnergyGrid& grid,
                                              int L) {
   BremsstrahlungTable table;
@@ -50,7 +69,6 @@ BremsstrahlungTable BuildBremsstrahlungTable(const PhysicsTables& t, const Energ
   table.dlnT = std::log(Tmax / Tmin) / (table.count - 1);
   const int G = grid.Count();
   const double kmin = kBremsstrahlungMinPhotonEnergy;
-  std::vector<double> p(static_cast<std::size_t>(L + 1));
   for (int r = 0; r < table.count; ++r) {
     const double T = std::exp(table.lnTmin + r * table.dlnT);
     std::vector<double> photons(static_cast<std::size_t>(G), 0.0);
@@ -78,18 +96,7 @@ BremsstrahlungTable BuildBremsstrahlungTable(const PhysicsTables& t, const Energ
     table.photons.push_back(photons);
     // Angular density (1 - b^2) / (2 (1 - b mu)^2), width about sqrt(2 (1 - b)).
     const double b = BremsstrahlungAngularParameter(t.air, T);
-    const double width = std::sqrt(2.0 * std::max(1.0 - b, 1e-12));
-    const Quadrature q = GradedGauss(0.0, kPi, 0.02 * width, kPanelWidth);
-    std::vector<double> moments(static_cast<std::size_t>(L + 1), 0.0);
-    for (std::size_t n = 0; n < q.x.size(); ++n) {
-      const double mu = std::cos(q.x[n]);
-      const double d = BremsstrahlungAngularDensity(b, mu) * std::sin(q.x[n]) * q.w[n];
-      LegendreValues(mu, L, p.data());
-      for (int l = 0; l <= L; ++l) {
-        moments[static_cast<std::size_t>(l)] += d * p[static_cast<std::size_t>(l)];
-      }
-    }
-    table.angular.push_back(moments);
+    table.angular.push_back(EmissionDensityMoments(b, L));
   }
   return table;
 }
@@ -112,21 +119,9 @@ EmissionMoments BuildEmissionMoments(double Tmax, int L) {
   m.lnT0 = std::log(kElectronTrackCut);
   m.dlnT = std::log(10.0) / 400.0;
   const int count = static_cast<int>(std::ceil((std::log(Tmax) - m.lnT0) / m.dlnT)) + 2;
-  std::vector<double> p(static_cast<std::size_t>(L + 1));
   for (int r = 0; r < count; ++r) {
     const double b = ElectronBeta(std::exp(m.lnT0 + r * m.dlnT));
-    const double width = std::sqrt(2.0 * std::max(1.0 - b, 1e-12));
-    const Quadrature q = GradedGauss(0.0, kPi, 0.02 * width, kPanelWidth);
-    std::vector<double> moments(static_cast<std::size_t>(L + 1), 0.0);
-    for (std::size_t n = 0; n < q.x.size(); ++n) {
-      const double mu = std::cos(q.x[n]);
-      const double d = BremsstrahlungAngularDensity(b, mu) * std::sin(q.x[n]) * q.w[n];
-      LegendreValues(mu, L, p.data());
-      for (int l = 0; l <= L; ++l) {
-        moments[static_cast<std::size_t>(l)] += d * p[static_cast<std::size_t>(l)];
-      }
-    }
-    m.a.push_back(std::move(moments));
+    m.a.push_back(EmissionDensityMoments(b, L));
   }
   return m;
 }
