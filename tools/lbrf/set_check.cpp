@@ -10,6 +10,7 @@
 
 #include "loaders/tabulated_response_file.h"
 #include "physics/lbrf_grid.h"
+#include "tools/lbrf/adjoint/response_set.h"
 #include "tools/lbrf/fit/direction_integral.h"
 #include "tools/lbrf/fit/fit_range.h"
 
@@ -342,13 +343,8 @@ int RunSetCheck(const SetCheckOptions& o) {
                      o.errorTable.c_str());
         return 1;
       }
-      TabulatedResponseTable t;
-      t.energies = table.energies;
-      t.angles = table.angles;
-      t.distances = table.distances;
-      t.value = table.value;
-      t.relativeError = table.relativeError;
-      errors = std::make_unique<TabulatedResponse>(std::move(t));
+      errors = std::make_unique<TabulatedResponse>(
+          MakeTabulatedSet(table, set.Table().quantity, {}, {}));
     }
     const std::string report =
         FormatSetCheck(o.set, set, o.table, check, o.errorTable, errors.get());
