@@ -35,17 +35,21 @@ struct ChunkSums {
   // origin: sums of the score and its square.
   std::vector<double> s1, s2, s3, s4, o1, o2;
   double t1 = 0, t2 = 0;  // track-length score and its square
+
+  // The row and origin sums set to zero for `rows` rows.
+  void ZeroRows(std::size_t rows) {
+    for (std::vector<double>* v : {&s1, &s2, &s3, &s4}) {
+      v->assign(rows, 0.0);
+    }
+    o1.assign(rows * kOriginCount, 0.0);
+    o2.assign(rows * kOriginCount, 0.0);
+  }
 };
 
 void RunChunk(const HistorySetup& setup, std::size_t chunk, std::size_t begin, std::size_t end,
               ChunkSums& out) {
   const std::size_t rows = setup.detectorX.size();
-  out.s1.assign(rows, 0.0);
-  out.s2.assign(rows, 0.0);
-  out.s3.assign(rows, 0.0);
-  out.s4.assign(rows, 0.0);
-  out.o1.assign(rows * kOriginCount, 0.0);
-  out.o2.assign(rows * kOriginCount, 0.0);
+  out.ZeroRows(rows);
   lbrf::RandomState r = lbrf::SeedRandomState(setup.options->seed, chunk);
   std::vector<double> scores(rows * kOriginCount + 1, 0.0);
   for (std::size_t h = begin; h < end; ++h) {
@@ -461,12 +465,7 @@ MonteCarloResult RunMonteCarlo(const MonteCarloTables& tables, const MonteCarloP
   const std::size_t chunkSize = std::max<std::size_t>(1, options.chunkSize);
   const std::size_t chunks = (options.histories + chunkSize - 1) / chunkSize;
   ChunkSums total;
-  total.s1.assign(rows, 0.0);
-  total.s2.assign(rows, 0.0);
-  total.s3.assign(rows, 0.0);
-  total.s4.assign(rows, 0.0);
-  total.o1.assign(rows * kOriginCount, 0.0);
-  total.o2.assign(rows * kOriginCount, 0.0);
+  total.ZeroRows(rows);
   auto farthestError = [&] {
     if (rows == 0) {
       return 0.0;
